@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what building and testing SpinTallies needs, from Debian's packages.
+# Does nothing when everything is there already.
+set -euo pipefail
+
+packages=(
+  # native build and tests
+  g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  # fuzzing
+  clang-14 libclang-rt-14-dev
+  # Windows build and running it under Wine on a virtual display
+  g++-mingw-w64-x86-64 wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  # real taggers for the identification tests
+  id3v2 eyed3 python3-mutagen lame
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,23 @@
+// The list operations through which every chart build writes its rows.
+#pragma once
+
+#include <string>
+
+namespace spintallies {
+
+// The small picture beside a row's position.
+enum MovementImage : int { kImageNone = 0, kImageUp = 1, kImageDown = 2, kImageSame = 3, kImageNew = 4 };
+
+struct ChartList {
+    virtual ~ChartList() = default;
+    // Removes every row.
+    virtual void Clear() = 0;
+    // Appends a row with its own text (the position) and its movement image.
+    virtual void AddRow(const std::string& text, int image) = 0;
+    // Sets cell `cell` (1-based, after the row's own text) of row `row` (1-based).
+    virtual void SetCell(int row, int cell, const std::string& text) = 0;
+    // Repaints the list at once.
+    virtual void Refresh() = 0;
+};
+
+}  // namespace spintallies

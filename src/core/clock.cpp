@@ -1,0 +1,110 @@
+#include "core/clock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace spintallies {
+
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+// Serial day of 1970-01-01.
+constexpr int64_t kUnixEpochSerial = 25569;
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+}  // namespace
+
+SerialDay SerialFromCivil(int year, int month, int day) {
+    return static_cast<SerialDay>(DaysFromCivil(year, static_cast<unsigned>(month),
+                                                static_cast<unsigned>(day)) +
+                                  kUnixEpochSerial);
+}
+
+CivilDate CivilFromSerial(SerialDay serial) {
+    int64_t z = static_cast<int64_t>(serial) - kUnixEpochSerial + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return CivilDate{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+int WeekdayOf(SerialDay serial) {
+    // Day 0 (30 December 1899) was a Saturday.
+    int r = static_cast<int>(((static_cast<int64_t>(serial) % 7) + 7) % 7);  // 0 = Saturday
+    return r == 0 ? 7 : r;
+}
+
+bool ParseIsoDate(std::string_view text, SerialDay& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < lengths[p]; ++i) {
+            char c = text[static_cast<size_t>(starts[p] + i)];
+            if (c < '0' || c > '9') return false;
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    }
+    if (parts[0] < 1900 || parts[1] < 1 || parts[1] > 12) return false;
+    if (parts[2] < 1 || parts[2] > DaysInMonth(parts[0], parts[1])) return false;
+    out = SerialFromCivil(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+std::string FormatIsoDate(SerialDay serial) {
+    CivilDate c = CivilFromSerial(serial);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+    return buf;
+}
+
+SerialDay SystemClock::Today() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return SerialFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+double SystemClock::SecondsSinceMidnight() const {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    double fraction =
+        duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    if (fraction < 0) fraction = 0;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+}  // namespace spintallies

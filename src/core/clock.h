@@ -1,0 +1,50 @@
+// Today's date and the time of day, behind a small interface so tests can set them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace spintallies {
+
+// A day of the serial-date calendar in which day 0 is 30 December 1899
+// (1 January 1900 is day 2, 4 March 2002 is day 37319).
+using SerialDay = int32_t;
+
+struct Clock {
+    virtual ~Clock() = default;
+    // The local date today.
+    virtual SerialDay Today() const = 0;
+    // Seconds since local midnight, with a fractional part.
+    virtual double SecondsSinceMidnight() const = 0;
+};
+
+// The system's local clock.
+struct SystemClock : Clock {
+    SerialDay Today() const override;
+    double SecondsSinceMidnight() const override;
+};
+
+// A clock that says what the test tells it to.
+struct FixedClock : Clock {
+    SerialDay today = 0;
+    double seconds = 0;
+    SerialDay Today() const override { return today; }
+    double SecondsSinceMidnight() const override { return seconds; }
+};
+
+struct CivilDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+};
+
+SerialDay SerialFromCivil(int year, int month, int day);
+CivilDate CivilFromSerial(SerialDay serial);
+// 1 for Sunday .. 7 for Saturday.
+int WeekdayOf(SerialDay serial);
+// Parses "YYYY-MM-DD" strictly; returns false when it is no valid date.
+bool ParseIsoDate(const std::string_view text, SerialDay& out);
+std::string FormatIsoDate(SerialDay serial);
+
+}  // namespace spintallies

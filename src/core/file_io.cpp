@@ -1,0 +1,98 @@
+#include "core/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "core/errors.h"
+
+namespace spintallies {
+
+namespace fs = std::filesystem;
+
+std::string FileNameOf(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::optional<std::string> TryReadFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+bool DiskFileSystem::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+std::string DiskFileSystem::ReadAll(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path),
+                               std::string("cannot be opened (") + std::strerror(errno) + ")");
+    }
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+    return bytes;
+}
+
+namespace {
+
+bool FlushToDisk(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+}  // namespace
+
+void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& bytes) {
+    const std::string name = FileNameOf(path);
+    const std::string temp = path + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        throw SpinTalliesError(ErrorKind::Io, name,
+                               std::string("cannot be written (") + std::strerror(errno) + ")");
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = FlushToDisk(f) && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::remove(temp.c_str());
+        throw SpinTalliesError(ErrorKind::Io, name, "cannot be written (the disk may be full)");
+    }
+    std::error_code ec;
+    fs::rename(fs::path(temp), fs::path(path), ec);
+    if (ec) {
+        std::remove(temp.c_str());
+        throw SpinTalliesError(ErrorKind::Io, name, "cannot be replaced (" + ec.message() + ")");
+    }
+}
+
+}  // namespace spintallies

@@ -1,0 +1,36 @@
+// Whole-file reading and safe whole-file replacement, behind an interface so a
+// test can make any step fail.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace spintallies {
+
+struct FileSystem {
+    virtual ~FileSystem() = default;
+    // True when an entry of that name exists (only the name is tested).
+    virtual bool Exists(const std::string& path) = 0;
+    // The file's bytes; throws SpinTalliesError (Io) naming the file when it cannot be read.
+    virtual std::string ReadAll(const std::string& path) = 0;
+    // Replaces the file's whole content in one step: the bytes go to a temporary
+    // file in the same folder, are flushed to disk, and the temporary file then
+    // takes the old one's place. On any failure the old file stays as it was and
+    // SpinTalliesError (Io) is thrown.
+    virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+};
+
+// The operating system's files.
+struct DiskFileSystem : FileSystem {
+    bool Exists(const std::string& path) override;
+    std::string ReadAll(const std::string& path) override;
+    void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+};
+
+// The last component of a path, for messages ("local.dat").
+std::string FileNameOf(const std::string& path);
+
+// Reads a file without throwing; nullopt when it cannot be opened or read.
+std::optional<std::string> TryReadFile(const std::string& path);
+
+}  // namespace spintallies

@@ -1,0 +1,30 @@
+// Shared pieces of the companion command line.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "core/clock.h"
+
+namespace spintallies::cli {
+
+// Options every command takes.
+struct CommonOptions {
+    std::string folder = ".";  // the folder holding local.dat and prefs.dat
+    std::string today;         // YYYY-MM-DD; empty: the system's local date
+};
+
+// Adds --folder and --today to a command.
+void AddCommonOptions(CLI::App& command, CommonOptions& options);
+
+// The date the run takes as today. A malformed --today is a usage error
+// (CLI::ValidationError, exit 2).
+SerialDay ResolveToday(const CommonOptions& options);
+
+// Each file registers its commands; the callback of a command throws
+// SpinTalliesError for a failure (exit 1) or CLI::Error for misuse (exit 2).
+void RegisterStatsCommands(CLI::App& app);
+void RegisterChartsCommand(CLI::App& app);
+void RegisterIdentifyCommand(CLI::App& app);
+
+}  // namespace spintallies::cli

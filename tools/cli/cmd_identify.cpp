@@ -1,0 +1,7 @@
+#include "cli_common.h"
+
+namespace spintallies::cli {
+
+void RegisterIdentifyCommand(CLI::App&) {}
+
+}  // namespace spintallies::cli

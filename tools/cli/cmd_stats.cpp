@@ -1,0 +1,7 @@
+#include "cli_common.h"
+
+namespace spintallies::cli {
+
+void RegisterStatsCommands(CLI::App&) {}
+
+}  // namespace spintallies::cli
