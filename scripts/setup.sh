@@ -12,6 +12,8 @@ packages=(
   g++-mingw-w64-x86-64 wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   # real taggers for the identification tests
   id3v2 eyed3 python3-mutagen lame
+  # the Linux program: Qt 6 and an MPRIS player for its tests
+  qt6-base-dev qt6-base-dev-tools mpv mpv-mpris dbus
 )
 
 missing=()
