@@ -1,0 +1,65 @@
+#include "player/winamp_title.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace spintallies {
+namespace {
+
+struct TitleCase {
+    const char* name;
+    std::string window;
+    std::string clean;
+};
+
+class CleanWinampTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(CleanWinampTitleTest, RemovesTheSuffixes) {
+    EXPECT_EQ(CleanWinampTitle(GetParam().window), GetParam().clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanWinampTitleTest,
+    ::testing::Values(
+        TitleCase{"NoSuffix", "1. Band - Song", "1. Band - Song"},
+        TitleCase{"Playing", "1. Band - Song - Winamp", "1. Band - Song "},
+        TitleCase{"Paused", "1. Band - Song - Winamp [Paused]", "1. Band - Song "},
+        TitleCase{"OnlySuffix", "- Winamp", ""},
+        TitleCase{"Empty", "", ""},
+        TitleCase{"InsideTheSongTitle", "2. X - Winamp Blues - Winamp", "2. X  Blues "},
+        TitleCase{"SpaceBeforeSuffixStays", "Song- Winamp", "Song"},
+        TitleCase{"CaseSensitive", "3. a - b - WINAMP [paused]", "3. a - b - WINAMP [paused]"},
+        TitleCase{"PausedWithoutWinamp", "Song [Paused] end", "Song end"},
+        // One left-to-right pass: text that meets after a removal stays.
+        TitleCase{"OnePass", "- W- Winampinamp", "- Winamp"},
+        TitleCase{"RepeatedSuffix", "a- Winamp- Winamp", "a"},
+        TitleCase{"NulBytesKept", std::string("a\0b - Winamp", 12), std::string("a\0b ", 4)},
+        TitleCase{"HighBytesKept", "\xE9t\xE9 - Winamp", "\xE9t\xE9 "}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+struct CommandCase {
+    const char* name;
+    std::string command;
+    std::string path;
+};
+
+class ProgramPathFromCommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ProgramPathFromCommandTest, CutsThePath) {
+    EXPECT_EQ(ProgramPathFromCommand(GetParam().command), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramPathFromCommandTest,
+    ::testing::Values(
+        CommandCase{"Registered", "\"C:\\Program Files\\Winamp\\winamp.exe\" \"%1\"",
+                    "C:\\Program Files\\Winamp\\winamp.exe"},
+        CommandCase{"Empty", "", ""},
+        CommandCase{"SevenCharacters", "\"a\" \"%1", ""},
+        CommandCase{"EightCharacters", "\"a\" \"%1\"", "a"},
+        CommandCase{"OtherShapeIsCutAlike", "C:\\winamp.exe %1", ":\\winamp."}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace spintallies
