@@ -1,0 +1,258 @@
+// e2e-probe: the end-to-end tests' eyes and hands inside Wine.
+//
+//   e2e-probe player               ask the player window what SpinTallies asks it
+//   e2e-probe windows [EXE]        list the windows (top-level and children, shown
+//                                  or not) of the processes named EXE (all without)
+//   e2e-probe post HWND MSG WPARAM LPARAM    post a message (numbers: 0x.. or decimal)
+//   e2e-probe send HWND MSG WPARAM LPARAM    send it and print the result
+//   e2e-probe listview HWND        print the columns and rows of a list view
+//   e2e-probe texts HWND           print the texts of a window and its children
+//
+// Output is one record a line, fields separated by tabs, so a script can read it.
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+unsigned long long Number(const char* text) { return std::strtoull(text, nullptr, 0); }
+
+unsigned long long Handle(HWND w) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)); }
+
+std::string ReadRegistryDefault(HKEY root, const char* subkey) {
+  HKEY key;
+  if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return "";
+  char buffer[256] = {};
+  DWORD size = sizeof buffer, type = 0;
+  std::string result;
+  if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
+          ERROR_SUCCESS &&
+      type == REG_SZ && size > 0)
+    result.assign(buffer, size - 1);
+  RegCloseKey(key);
+  return result;
+}
+
+int Player() {
+  HWND w = FindWindowA("Winamp v1.x", nullptr);
+  if (!w) {
+    std::printf("running\t0\n");
+    return 1;
+  }
+  char title[2048] = {};
+  LRESULT n = SendMessageA(w, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title));
+  std::printf("running\t1\n");
+  std::printf("title\t%.*s\n", static_cast<int>(n), title);
+  std::printf("state\t%ld\n", static_cast<long>(SendMessageA(w, WM_USER, 0, 104)));
+  std::printf("position\t%ld\n", static_cast<long>(SendMessageA(w, WM_USER, 0, 105)));
+  std::printf("length\t%ld\n", static_cast<long>(SendMessageA(w, WM_USER, 1, 105)));
+  std::printf("entry\t%ld\n", static_cast<long>(SendMessageA(w, WM_USER, 0, 125)));
+  std::printf("write\t%ld\n", static_cast<long>(SendMessageA(w, WM_USER, 0, 120)));
+  std::printf("command\t%s\n",
+              ReadRegistryDefault(HKEY_CLASSES_ROOT, "WinAmp.File\\shell\\play\\command").c_str());
+  return 0;
+}
+
+std::map<DWORD, std::string> ProcessNames() {
+  std::map<DWORD, std::string> names;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return names;
+  PROCESSENTRY32 pe{};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe))
+    names[pe.th32ProcessID] = pe.szExeFile;
+  CloseHandle(snap);
+  return names;
+}
+
+struct WindowListing {
+  std::map<DWORD, std::string> names;
+  std::string exe;  // empty: every process
+};
+
+void PrintWindow(HWND w, HWND parent, const std::string& exe) {
+  char cls[256] = {}, title[512] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  RECT r{};
+  GetWindowRect(w, &r);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  std::printf("0x%llx\t0x%llx\t%s\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\t%lu\n", Handle(w),
+              Handle(parent), cls, IsWindowVisible(w) ? 1 : 0, r.left, r.top,
+              r.right - r.left, r.bottom - r.top, title, exe.c_str(), static_cast<unsigned long>(pid));
+}
+
+BOOL CALLBACK EachChild(HWND w, LPARAM param) {
+  auto* exe = reinterpret_cast<std::string*>(param);
+  PrintWindow(w, GetParent(w), *exe);
+  return TRUE;
+}
+
+BOOL CALLBACK EachTop(HWND w, LPARAM param) {
+  auto* listing = reinterpret_cast<WindowListing*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  std::string exe = listing->names.count(pid) ? listing->names[pid] : "";
+  if (!listing->exe.empty() && lstrcmpiA(exe.c_str(), listing->exe.c_str()) != 0) return TRUE;
+  PrintWindow(w, nullptr, exe);
+  EnumChildWindows(w, EachChild, reinterpret_cast<LPARAM>(&exe));
+  return TRUE;
+}
+
+int Windows(const char* exe) {
+  WindowListing listing{ProcessNames(), exe ? exe : ""};
+  std::printf("# hwnd\tparent\tclass\tvisible\tx,y,w,h\ttitle\texe\tpid\n");
+  EnumWindows(EachTop, reinterpret_cast<LPARAM>(&listing));
+  // Message-only windows are not in the top-level list.
+  HWND w = nullptr;
+  while ((w = FindWindowExA(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    std::string name = listing.names.count(pid) ? listing.names[pid] : "";
+    if (!listing.exe.empty() && lstrcmpiA(name.c_str(), listing.exe.c_str()) != 0) continue;
+    PrintWindow(w, HWND_MESSAGE, name);
+  }
+  return 0;
+}
+
+BOOL CALLBACK PrintText(HWND w, LPARAM) {
+  char cls[256] = {}, text[2048] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, text, sizeof text);
+  std::printf("0x%llx\t%s\t%s\n", Handle(w), cls, text);
+  return TRUE;
+}
+
+int Texts(HWND w) {
+  if (!IsWindow(w)) return 1;
+  PrintText(w, 0);
+  EnumChildWindows(w, PrintText, 0);
+  return 0;
+}
+
+// Memory in the list view's process, for the messages that take pointers.
+struct RemoteBuffer {
+  HANDLE process = nullptr;
+  char* base = nullptr;
+  explicit RemoteBuffer(HWND w, size_t size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process)
+      base = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  }
+  ~RemoteBuffer() {
+    if (base) VirtualFreeEx(process, base, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+  }
+  bool Write(size_t offset, const void* data, size_t size) {
+    return WriteProcessMemory(process, base + offset, data, size, nullptr);
+  }
+  bool Read(size_t offset, void* data, size_t size) {
+    return ReadProcessMemory(process, base + offset, data, size, nullptr);
+  }
+};
+
+int ListView(HWND list) {
+  if (!IsWindow(list)) return 1;
+  constexpr size_t kTextAt = 512, kTextSize = 1024;
+  RemoteBuffer remote(list, kTextAt + kTextSize);
+  if (!remote.base) {
+    std::fprintf(stderr, "e2e-probe: cannot reach the list's process\n");
+    return 1;
+  }
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  int columns = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  std::printf("columns\t%d\n", columns);
+  for (int c = 0; c < columns; ++c) {
+    HDITEMA item{};
+    item.mask = HDI_TEXT | HDI_WIDTH;
+    item.pszText = remote.base + kTextAt;
+    item.cchTextMax = kTextSize;
+    char text[kTextSize] = {};
+    remote.Write(kTextAt, text, kTextSize);
+    remote.Write(0, &item, sizeof item);
+    SendMessageA(header, HDM_GETITEMA, c, reinterpret_cast<LPARAM>(remote.base));
+    remote.Read(0, &item, sizeof item);
+    remote.Read(kTextAt, text, kTextSize - 1);
+    RECT r{};
+    remote.Write(0, &r, sizeof r);
+    SendMessageA(header, HDM_GETITEMRECT, c, reinterpret_cast<LPARAM>(remote.base));
+    remote.Read(0, &r, sizeof r);
+    std::printf("column\t%d\t%s\t%d\t%ld,%ld,%ld,%ld\n", c + 1, text, item.cxy, r.left, r.top,
+                r.right - r.left, r.bottom - r.top);
+  }
+  int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  std::printf("rows\t%d\n", rows);
+  for (int i = 0; i < rows; ++i) {
+    std::string line = "row";
+    for (int c = 0; c < (columns > 0 ? columns : 1); ++c) {
+      LVITEMA item{};
+      item.iSubItem = c;
+      item.pszText = remote.base + kTextAt;
+      item.cchTextMax = kTextSize;
+      char text[kTextSize] = {};
+      remote.Write(kTextAt, text, kTextSize);
+      remote.Write(0, &item, sizeof item);
+      SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(remote.base));
+      remote.Read(kTextAt, text, kTextSize - 1);
+      line += "\t";
+      line += text;
+    }
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = i;
+    remote.Write(0, &item, sizeof item);
+    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.base));
+    remote.Read(0, &item, sizeof item);
+    std::printf("%s\timage=%d\n", line.c_str(), item.iImage);
+  }
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
+               " listview HWND | texts HWND\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string verb = argv[1];
+  int rc = 2;
+  if (verb == "player") {
+    rc = Player();
+  } else if (verb == "windows") {
+    rc = Windows(argc > 2 ? argv[2] : nullptr);
+  } else if ((verb == "post" || verb == "send") && argc == 6) {
+    HWND w = reinterpret_cast<HWND>(Number(argv[2]));
+    UINT msg = static_cast<UINT>(Number(argv[3]));
+    WPARAM wp = static_cast<WPARAM>(Number(argv[4]));
+    LPARAM lp = static_cast<LPARAM>(Number(argv[5]));
+    if (verb == "post") {
+      rc = PostMessageA(w, msg, wp, lp) ? 0 : 1;
+    } else {
+      std::printf("%lld\n", static_cast<long long>(SendMessageA(w, msg, wp, lp)));
+      rc = 0;
+    }
+  } else if (verb == "listview" && argc == 3) {
+    rc = ListView(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "texts" && argc == 3) {
+    rc = Texts(reinterpret_cast<HWND>(Number(argv[2])));
+  } else {
+    return Usage();
+  }
+  std::fflush(stdout);
+  return rc;
+}
