@@ -1,0 +1,75 @@
+#include "prefs/options_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spintallies {
+
+std::string DigitsOnly(int maxLength, std::string text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c > 57 || c < 48) {
+            text.erase(std::remove(text.begin(), text.end(), static_cast<char>(c)), text.end());
+        }
+    }
+    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength)) text.erase(0, 1);
+    return text;
+}
+
+std::string SettleEntriesText(const std::string& text) {
+    std::string current = text;
+    for (;;) {
+        std::string next = DigitsOnly(3, current);
+        if (next == current) return current;
+        current = std::move(next);
+    }
+}
+
+SliderConfig SliderConfigFor(TargetChoice choice) {
+    if (choice == TargetChoice::Percentage) return {0, 100, 60, 10, "Select Percentage"};
+    return {0, 300, 30, 15, "Select Time In Seconds"};
+}
+
+int ClampToSlider(const SliderConfig& config, int value) {
+    return std::clamp(value, config.Minimum, config.Maximum);
+}
+
+OptionsView OptionsViewFromSettings(const Settings& settings) {
+    OptionsView view;
+    if (settings.TargetType == 0) view.Choice = TargetChoice::Percentage;
+    if (settings.TargetType == 1) view.Choice = TargetChoice::Seconds;
+    view.Slider = SliderConfigFor(view.Choice);
+    view.SliderValue = ClampToSlider(view.Slider, settings.Target);
+    view.LogChecked = settings.IDchklog == 1;
+    view.EntriesText = SettleEntriesText(std::to_string(settings.Entries));
+    return view;
+}
+
+void ApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector) {
+    settings.Target = input.SliderValue;
+    if (input.Choice == TargetChoice::Percentage) {
+        settings.TargetType = 0;
+        // Nearest whole second, a half going to the even neighbour.
+        const double seconds = static_cast<double>(detector.TrackLength) / 100.0 * settings.Target;
+        detector.TargetSeconds = static_cast<int32_t>(std::nearbyint(seconds));
+    } else if (input.Choice == TargetChoice::Seconds) {
+        settings.TargetType = 1;
+        detector.TargetSeconds = settings.Target;
+    }
+    // Switching the only-tagged-songs setting off lets the play in progress count.
+    if (!input.LogChecked && settings.IDchklog != 0) detector.PlayLogged = 0;
+    settings.IDchklog = input.LogChecked ? 1 : 0;
+    const std::string digits = SettleEntriesText(input.EntriesText);
+    if (!digits.empty()) settings.Entries = std::stoi(digits);
+}
+
+int NextTab(int current, int tabCount) {
+    if (tabCount <= 0) return current;
+    return current >= tabCount || current < 1 ? 1 : current + 1;
+}
+
+bool IsTabCycleKey(bool isTabKey, bool ctrl, bool shift, bool alt) {
+    return isTabKey && ctrl && !shift && !alt;
+}
+
+}  // namespace spintallies
