@@ -1,0 +1,704 @@
+// Draws SpinTallies' artwork into a folder: the fourteen skin pictures, the four
+// movement pictures, the tray icon, the link cursor, the window outline
+// (SpinTallies.dat, region data as GetRegionData writes it, traced from the
+// skin's own mask) and a composed picture of the whole skin for the docs.
+//
+// Usage: artwork <output folder>
+// Everything is plain pixel work with a tiny hand-made 5-pixel font; the output
+// is the same on every run.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+constexpr Rgb kOutsideBlue{0, 0, 255};     // painted outside the curved corners
+constexpr Rgb kMaskKey{255, 0, 255};       // transparent colour of the movement pictures
+
+Rgb Hex(uint32_t v) { return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+    auto m = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<Rgb> px;
+    std::vector<uint8_t> alpha;  // used by the icon and the cursor only
+    Image(int width, int height, Rgb fill = {}) : w(width), h(height), px(size_t(width) * height, fill),
+                                                  alpha(size_t(width) * height, 255) {}
+    bool In(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    Rgb& At(int x, int y) { return px[size_t(y) * w + x]; }
+    Rgb Get(int x, int y) const { return px[size_t(y) * w + x]; }
+    void Set(int x, int y, Rgb c) {
+        if (In(x, y)) At(x, y) = c;
+    }
+    void Fill(int x0, int y0, int ww, int hh, Rgb c) {
+        for (int y = y0; y < y0 + hh; ++y)
+            for (int x = x0; x < x0 + ww; ++x) Set(x, y, c);
+    }
+    Image Crop(int x0, int y0, int ww, int hh) const {
+        Image out(ww, hh);
+        for (int y = 0; y < hh; ++y)
+            for (int x = 0; x < ww; ++x) out.At(x, y) = Get(x0 + x, y0 + y);
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The 5-pixel font. Each glyph is five rows of equal width; '#' is ink.
+
+const std::map<char, std::vector<std::string>>& Font() {
+    static const std::map<char, std::vector<std::string>> font = {
+        {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+        {'C', {".##", "#..", "#..", "#..", ".##"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+        {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
+        {'G', {".##", "#..", "#.#", "#.#", ".##"}}, {'H', {"#.#", "#.#", "###", "#.#", "#.#"}},
+        {'I', {"#", "#", "#", "#", "#"}},           {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}},
+        {'L', {"#..", "#..", "#..", "#..", "###"}}, {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
+        {'N', {"#..#", "##.#", "#.##", "#..#", "#..#"}},
+        {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'P', {"##.", "#.#", "##.", "#..", "#.."}},
+        {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'S', {".##", "#..", ".#.", "..#", "##."}},
+        {'T', {"###", ".#.", ".#.", ".#.", ".#."}}, {'U', {"#.#", "#.#", "#.#", "#.#", "###"}},
+        {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}}, {'W', {"#...#", "#...#", "#.#.#", "##.##", "#...#"}},
+        {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}}, {'0', {"###", "#.#", "#.#", "#.#", "###"}},
+        {'1', {".#", "##", ".#", ".#", ".#"}},      {'2', {"##.", "..#", ".#.", "#..", "###"}},
+        {'.', {".", ".", ".", ".", "#"}},           {' ', {"..", "..", "..", "..", ".."}},
+        {'-', {"...", "...", "###", "...", "..."}},
+    };
+    return font;
+}
+
+int TextWidth(const std::string& text) {
+    int width = 0;
+    for (char c : text) {
+        auto it = Font().find(c);
+        if (it == Font().end()) throw std::runtime_error(std::string("no glyph for ") + c);
+        width += int(it->second[0].size()) + 1;
+    }
+    return text.empty() ? 0 : width - 1;
+}
+
+// Draws text with its top-left at (x, y), each font pixel scale x scale.
+void DrawText(Image& img, int x, int y, const std::string& text, Rgb ink, int scale = 1,
+              Rgb bottomInk = {}, bool gradient = false) {
+    for (char c : text) {
+        const auto& g = Font().at(c);
+        for (int row = 0; row < 5; ++row) {
+            for (size_t col = 0; col < g[row].size(); ++col) {
+                if (g[row][col] != '#') continue;
+                for (int sy = 0; sy < scale; ++sy) {
+                    Rgb colour = ink;
+                    if (gradient) colour = Mix(ink, bottomInk, double(row * scale + sy) / (5 * scale - 1));
+                    for (int sx = 0; sx < scale; ++sx)
+                        img.Set(x + int(col) * scale + sx, y + row * scale + sy, colour);
+                }
+            }
+        }
+        x += (int(g[0].size()) + 1) * scale;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The skin: 485 x 339 pixels at the window's top-left.
+
+constexpr int kSkinW = 485, kSkinH = 339;
+constexpr int kCornerRadius = 8;
+
+// Palette of the skin.
+const Rgb kOutline = Hex(0x06080c);
+const Rgb kFrameTop = Hex(0x2e3850);
+const Rgb kFrameBottom = Hex(0x161b27);
+const Rgb kBevelLight = Hex(0x50628a);
+const Rgb kBevelDark = Hex(0x0b0e15);
+const Rgb kWell = Hex(0x090c12);
+const Rgb kWellShadow = Hex(0x030406);
+const Rgb kWellLight = Hex(0x3a4764);
+const Rgb kUnlit = Hex(0x3b4760);
+const Rgb kLit = Hex(0x5ff0ff);
+const Rgb kLitLow = Hex(0x1fa8e0);
+const Rgb kPlayerLit = Hex(0x7dff7a);
+const Rgb kPlayerLitLow = Hex(0x2fc45a);
+const Rgb kTitleTop = Hex(0xb8c8ea);
+const Rgb kTitleBottom = Hex(0x5d7096);
+
+bool InsideSkin(int x, int y) {
+    if (x < 0 || y < 0 || x >= kSkinW || y >= kSkinH) return false;
+    const int r = kCornerRadius;
+    if (y < kSkinH - r) return true;
+    double dy = (y + 0.5) - (kSkinH - r);
+    double dx = 0;
+    if (x < r) dx = r - (x + 0.5);
+    else if (x >= kSkinW - r) dx = (x + 0.5) - (kSkinW - r);
+    else return true;
+    return dx * dx + dy * dy <= double(r) * r;
+}
+
+// A recessed well: dark inside, shadow on its top and left, light on its bottom and right.
+void Well(Image& img, int x, int y, int w, int h) {
+    img.Fill(x, y, w, h, kWell);
+    for (int i = x; i < x + w; ++i) {
+        img.Set(i, y, kWellShadow);
+        img.Set(i, y + h - 1, kWellLight);
+    }
+    for (int j = y; j < y + h; ++j) {
+        img.Set(x, j, kWellShadow);
+        img.Set(x + w - 1, j, kWellLight);
+    }
+    img.Set(x + w - 1, y, Mix(kWellShadow, kWellLight, 0.5));
+    img.Set(x, y + h - 1, Mix(kWellShadow, kWellLight, 0.5));
+}
+
+// A raised plate: light on its top and left, dark on its bottom and right.
+void Raised(Image& img, int x, int y, int w, int h, Rgb face, Rgb light, Rgb dark) {
+    img.Fill(x, y, w, h, face);
+    for (int i = x; i < x + w; ++i) {
+        img.Set(i, y, light);
+        img.Set(i, y + h - 1, dark);
+    }
+    for (int j = y; j < y + h; ++j) {
+        img.Set(x, j, light);
+        img.Set(x + w - 1, j, dark);
+    }
+}
+
+// The labels of the bottom panel: text, the picture's place and size.
+struct Label {
+    const char* text;
+    int x, y, w, h;
+    bool player;
+};
+
+const std::vector<Label>& Labels() {
+    static const std::vector<Label> labels = {
+        {"TRACK", 9, 303, 19, 5, false},  {"ARTIST", 31, 303, 21, 5, false},
+        {"ALBUM", 55, 303, 19, 5, false}, {"WINAMP", 319, 303, 29, 5, true},
+        {"WEEK", 395, 303, 23, 5, false}, {"MONTH", 421, 303, 27, 5, false},
+        {"TOTAL", 451, 303, 25, 5, false},
+    };
+    return labels;
+}
+
+const int kButtonX[] = {8, 32, 56, 408, 432, 456};
+constexpr int kButtonY = 321;
+
+void DrawButton(Image& img, int x, int y, bool pressed) {
+    if (!pressed) {
+        Raised(img, x, y, 16, 5, Hex(0x4a5a7e), Hex(0x8ea2cc), Hex(0x1a2030));
+        img.Fill(x + 6, y + 2, 4, 1, Hex(0x7fd8ff));  // a small light on the cap
+    } else {
+        Raised(img, x, y, 16, 5, Hex(0x222a3c), Hex(0x0a0d14), Hex(0x44516e));
+        img.Fill(x + 6, y + 2, 4, 1, Hex(0x2a7fa8));
+    }
+}
+
+// Draws the whole skin; `lit` lights every label (the lit pictures are cut from it).
+Image DrawSkin(bool lit) {
+    Image img(kSkinW, kSkinH, kFrameBottom);
+
+    // Frame body: a vertical gradient over the top strip, the edges and the bottom panel.
+    for (int y = 0; y < kSkinH; ++y) {
+        Rgb row;
+        if (y < 15) row = Mix(kFrameTop, Hex(0x1f2636), y / 14.0);
+        else if (y < 291) row = Hex(0x1c2232);
+        else row = Mix(Hex(0x2a3349), kFrameBottom, (y - 291) / 47.0);
+        for (int x = 0; x < kSkinW; ++x) img.At(x, y) = row;
+    }
+    // Side edges: a rounded bar look, light towards the outside, dark towards the list.
+    for (int y = 15; y < 291; ++y) {
+        for (int x = 0; x < 10; ++x) img.At(x, y) = Mix(Hex(0x34405c), Hex(0x151a26), x / 9.0);
+        for (int x = 474; x < 485; ++x) img.At(x, y) = Mix(Hex(0x151a26), Hex(0x34405c), (x - 474) / 10.0);
+        // a thin groove down the middle of each edge
+        img.At(4, y) = Hex(0x121621);
+        img.At(5, y) = Hex(0x3d4a68);
+        img.At(479, y) = Hex(0x121621);
+        img.At(480, y) = Hex(0x3d4a68);
+    }
+    // Frame around the list: dark line just outside it.
+    for (int y = 13; y < 292; ++y) {
+        img.Set(9, y, kBevelDark);
+        img.Set(474, y, kBevelDark);
+    }
+    for (int x = 9; x < 475; ++x) {
+        img.Set(x, 13, kBevelDark);
+        img.Set(x, 291, Hex(0x4b5b80));
+    }
+
+    // Top strip: title, a few ridges, the minimise and close marks.
+    DrawText(img, 12, 5, "SPINTALLIES", kTitleTop, 1, kTitleBottom, true);
+    for (int x = 62; x < 452; ++x) {
+        for (int y : {5, 7, 9}) {
+            img.Set(x, y, Hex(0x151a26));
+            img.Set(x, y + 1, Hex(0x3a4764));
+        }
+    }
+    // minimise: 9 x 9 at (464, 0)
+    Raised(img, 464, 0, 9, 9, Hex(0x34405c), Hex(0x6f83ad), Hex(0x0d1119));
+    img.Fill(466, 5, 5, 2, Hex(0xd8e2f5));
+    // close: 9 x 7 at (475, 0)
+    Raised(img, 475, 0, 9, 7, Hex(0x5a2630), Hex(0xb0505f), Hex(0x1d0a0e));
+    for (int i = 0; i < 5; ++i) {
+        img.Set(477 + i, 1 + i, Hex(0xffd0d6));
+        img.Set(481 - i, 1 + i, Hex(0xffd0d6));
+    }
+
+    // Bottom panel, panel top at y 291.
+    // wells behind the three label groups and the button grooves
+    Well(img, 4, 299, 75, 13);
+    Well(img, 314, 299, 39, 13);
+    Well(img, 390, 299, 91, 13);
+    Well(img, 5, 318, 70, 11);
+    Well(img, 405, 318, 70, 11);
+    // the program's name, large, between the groups
+    const std::string name = "SPINTALLIES";
+    int nameW = TextWidth(name) * 2;
+    int nameX = 84 + (310 - 84 - nameW) / 2;
+    DrawText(img, nameX + 1, 302, name, Hex(0x06080c), 2);  // shadow
+    DrawText(img, nameX, 301, name, kTitleTop, 2, kTitleBottom, true);
+    const std::string tag = "PLAY COUNTER";
+    DrawText(img, nameX + (nameW - TextWidth(tag)) / 2, 316, tag, Hex(0x55668a));
+    // a speaker grille under the player label
+    for (int y = 318; y < 331; y += 3) {
+        for (int x = 316; x < 352; x += 3) {
+            img.Set(x, y, Hex(0x0a0d13));
+            img.Set(x, y + 1, Hex(0x3b4866));
+        }
+    }
+    // ridges along the panel's bottom
+    for (int x = 96; x < 298; ++x) {
+        img.Set(x, 326, Hex(0x141925));
+        img.Set(x, 327, Hex(0x34405a));
+        img.Set(x, 329, Hex(0x141925));
+        img.Set(x, 330, Hex(0x34405a));
+    }
+    // labels, unlit or lit
+    for (const Label& l : Labels()) {
+        int tx = l.x + (l.w - TextWidth(l.text)) / 2;
+        if (!lit) DrawText(img, tx, l.y, l.text, kUnlit);
+        else if (l.player) DrawText(img, tx, l.y, l.text, kPlayerLit, 1, kPlayerLitLow, true);
+        else DrawText(img, tx, l.y, l.text, kLit, 1, kLitLow, true);
+    }
+    for (int x : kButtonX) DrawButton(img, x, kButtonY, false);
+
+    // The outline: a dark line along the mask's edge and a light one inside it,
+    // then the pixels outside the curved corners in blue.
+    Image copy = img;
+    for (int y = 0; y < kSkinH; ++y) {
+        for (int x = 0; x < kSkinW; ++x) {
+            if (!InsideSkin(x, y)) continue;
+            bool edge = false, nearEdge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!InsideSkin(x + dx, y + dy)) edge = true;
+            for (int dy = -2; dy <= 2 && !edge; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (!InsideSkin(x + dx, y + dy)) nearEdge = true;
+            if (edge) img.At(x, y) = kOutline;
+            else if (nearEdge && (y < 291 ? (x < 3 || y < 3) : true) && y > 0)
+                img.At(x, y) = Mix(copy.Get(x, y), kBevelLight, 0.55);
+        }
+    }
+    // the hot-spot marks keep their own faces on the top edge
+    Raised(img, 464, 0, 9, 9, Hex(0x34405c), Hex(0x6f83ad), Hex(0x0d1119));
+    img.Fill(466, 5, 5, 2, Hex(0xd8e2f5));
+    Raised(img, 475, 0, 9, 7, Hex(0x5a2630), Hex(0xb0505f), Hex(0x1d0a0e));
+    for (int i = 0; i < 5; ++i) {
+        img.Set(477 + i, 1 + i, Hex(0xffd0d6));
+        img.Set(481 - i, 1 + i, Hex(0xffd0d6));
+    }
+    for (int y = 0; y < kSkinH; ++y) {
+        for (int x = 0; x < kSkinW; ++x) {
+            if (!InsideSkin(x, y)) img.At(x, y) = kOutsideBlue;
+            else if (img.At(x, y) == kOutsideBlue) img.At(x, y) = Hex(0x00000a);
+        }
+    }
+    return img;
+}
+
+// The chart list's background: 640 x 480, dark, with a faint record in the corner.
+Image DrawListBackground() {
+    Image img(640, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            Rgb c = Mix(Hex(0x121826), Hex(0x0a0d14), std::min(1.0, (x * 0.4 + y) / 420.0));
+            if (y % 2 == 1) c = Mix(c, Hex(0x000000), 0.18);  // scan lines
+            // a faint record with grooves, centred off the lower right of the visible list
+            double dx = x - 372, dy = y - 196, d = std::sqrt(dx * dx + dy * dy);
+            if (d < 120) {
+                double groove = (int(d) % 4 == 0) ? 0.10 : 0.04;
+                if (d < 34) groove = 0.07;
+                if (d < 4) groove = 0.0;
+                c = Mix(c, Hex(0x4a6fa8), groove);
+            }
+            img.At(x, y) = c;
+        }
+    }
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// Movement pictures, on the mask colour.
+
+Image DrawArrow(int h, bool up, Rgb face, Rgb light, Rgb dark) {
+    Image img(16, h, kMaskKey);
+    // triangle head, 11 wide, then a 5-wide stem
+    const int head = 6, stem = h - head - 1;
+    for (int i = 0; i < head; ++i) {
+        int half = i;
+        int y = up ? 1 + i : h - 2 - i;
+        for (int x = 8 - half - 1; x <= 7 + half; ++x) {
+            if (x < 2 || x > 13) continue;
+            Rgb c = face;
+            if (x == 8 - half - 1) c = light;
+            if (x == 7 + half) c = dark;
+            img.Set(x, y, c);
+        }
+    }
+    for (int j = 0; j < stem; ++j) {
+        int y = up ? 1 + head + j : h - 2 - head - j;
+        for (int x = 6; x <= 9; ++x) img.Set(x, y, x == 6 ? light : (x == 9 ? dark : face));
+    }
+    return img;
+}
+
+Image DrawSame() {
+    Image img(16, 10, kMaskKey);
+    const Rgb face = Hex(0x4d8dff), light = Hex(0xa9c8ff), dark = Hex(0x1f3f8a);
+    // two-headed horizontal arrow
+    for (int x = 4; x <= 11; ++x) {
+        img.Set(x, 4, light);
+        img.Set(x, 5, face);
+        img.Set(x, 6, dark);
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int y = 5 - i - 1; y <= 5 + i + 1; ++y) {
+            img.Set(1 + i, y, face);
+            img.Set(14 - i, y, face);
+        }
+    }
+    img.Set(1, 5, light);
+    img.Set(14, 5, dark);
+    return img;
+}
+
+Image DrawNew() {
+    Image img(16, 11, kMaskKey);
+    const Rgb face = Hex(0xe0289c), light = Hex(0xff86d2), dark = Hex(0x7a0f52);
+    Raised(img, 0, 1, 16, 9, face, light, dark);
+    // cut the badge's corners
+    for (auto [x, y] : {std::pair{0, 1}, {15, 1}, {0, 9}, {15, 9}}) img.Set(x, y, kMaskKey);
+    DrawText(img, 2, 3, "NEW", Hex(0xffffff));
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// Icon: a record with a rising bar chart on it.
+
+Image DrawIcon(int size) {
+    Image img(size, size);
+    const double s = size / 32.0;
+    const double c = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::sqrt(dx * dx + dy * dy);
+            img.alpha[size_t(y) * size + x] = 0;
+            img.At(x, y) = {};
+            if (d > 15.5 * s) continue;
+            Rgb col = Hex(0x161b27);
+            if (size >= 32 && int(d) % 3 == 0) col = Hex(0x2a3348);
+            if (d > 14.5 * s) col = Hex(0x05070a);
+            // light sheen on the upper left
+            if (dx < 0 && dy < 0 && std::fabs(dx + dy) > 10 * s && d < 14 * s) col = Mix(col, Hex(0x8ea2cc), 0.35);
+            if (d < 6.5 * s) col = Hex(0x1fa8e0);
+            if (d < 1.6 * s) col = Hex(0x05070a);
+            img.At(x, y) = col;
+            img.alpha[size_t(y) * size + x] = 255;
+        }
+    }
+    // three rising bars over the lower right
+    struct Bar { double x, h; Rgb col; };
+    const Bar bars[] = {{17, 7, Hex(0x7dff7a)}, {22, 11, Hex(0x5ff0ff)}, {27, 16, Hex(0xff86d2)}};
+    for (const Bar& b : bars) {
+        int x0 = int(std::lround(b.x * s)), w = std::max(2, int(std::lround(4 * s)));
+        int y1 = int(std::lround(30 * s)), y0 = int(std::lround((30 - b.h) * s));
+        for (int y = y0 - 1; y <= y1; ++y)
+            for (int x = x0 - 1; x <= x0 + w; ++x)
+                if (img.In(x, y)) {
+                    img.At(x, y) = Hex(0x05070a);
+                    img.alpha[size_t(y) * size + x] = 255;
+                }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (img.In(x, y)) img.At(x, y) = (x == x0) ? Mix(b.col, Hex(0xffffff), 0.4) : b.col;
+    }
+    return img;
+}
+
+// A pointing hand, 32 x 32, finger tip at (12, 1).
+Image DrawHandCursor() {
+    static const char* rows[] = {
+        "           ##                   ",
+        "          #..#                  ",
+        "          #..#                  ",
+        "          #..#                  ",
+        "          #..#                  ",
+        "          #..###                ",
+        "          #..#..###             ",
+        "          #..#..#..##           ",
+        "          #..#..#..#.#          ",
+        "       ## #..#..#..#..#         ",
+        "      #..##........#..#         ",
+        "      #...#...........#         ",
+        "       #..............#         ",
+        "        #.............#         ",
+        "        #............#          ",
+        "         #...........#          ",
+        "         #..........#           ",
+        "          #.........#           ",
+        "          #.........#           ",
+        "          ###########           ",
+    };
+    Image img(32, 32);
+    for (size_t y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            char ch = y < sizeof(rows) / sizeof(rows[0]) ? rows[y][x] : ' ';
+            img.alpha[y * 32 + x] = ch == ' ' ? 0 : 255;
+            img.At(x, int(y)) = ch == '#' ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+        }
+    }
+    // the tip of the finger is at column 11-12 of row 0; move it to (12, 1)
+    Image moved(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            moved.alpha[size_t(y) * 32 + x] = 0;
+            int sx = x - 0, sy = y - 1;
+            if (sx >= 0 && sy >= 0 && sx < 32 && sy < 32) {
+                moved.At(x, y) = img.Get(sx, sy);
+                moved.alpha[size_t(y) * 32 + x] = img.alpha[size_t(sy) * 32 + sx];
+            }
+        }
+    return moved;
+}
+
+// ---------------------------------------------------------------------------
+// Writers.
+
+void Put16(std::string& out, uint32_t v) { out.push_back(char(v & 0xFF)); out.push_back(char((v >> 8) & 0xFF)); }
+void Put32(std::string& out, uint32_t v) { Put16(out, v & 0xFFFF); Put16(out, v >> 16); }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+// 24-bit bottom-up BMP, rows padded to four bytes.
+std::string Bmp(const Image& img) {
+    const int stride = (img.w * 3 + 3) & ~3;
+    const uint32_t dataSize = uint32_t(stride) * img.h;
+    std::string out;
+    out += "BM";
+    Put32(out, 14 + 40 + dataSize);
+    Put32(out, 0);
+    Put32(out, 14 + 40);
+    Put32(out, 40);
+    Put32(out, uint32_t(img.w));
+    Put32(out, uint32_t(img.h));
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);
+    Put32(out, dataSize);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = img.h - 1; y >= 0; --y) {
+        size_t start = out.size();
+        for (int x = 0; x < img.w; ++x) {
+            Rgb c = img.Get(x, y);
+            out.push_back(char(c.b));
+            out.push_back(char(c.g));
+            out.push_back(char(c.r));
+        }
+        while ((out.size() - start) % 4) out.push_back(0);
+    }
+    return out;
+}
+
+// The image part of an icon or cursor entry: 32-bit colour with alpha, then the AND mask.
+std::string IconImage(const Image& img) {
+    std::string out;
+    Put32(out, 40);
+    Put32(out, uint32_t(img.w));
+    Put32(out, uint32_t(img.h * 2));
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = img.h - 1; y >= 0; --y)
+        for (int x = 0; x < img.w; ++x) {
+            Rgb c = img.Get(x, y);
+            uint8_t a = img.alpha[size_t(y) * img.w + x];
+            out.push_back(char(a ? c.b : 0));
+            out.push_back(char(a ? c.g : 0));
+            out.push_back(char(a ? c.r : 0));
+            out.push_back(char(a));
+        }
+    const int maskStride = ((img.w + 31) / 32) * 4;
+    for (int y = img.h - 1; y >= 0; --y) {
+        std::string row(size_t(maskStride), '\0');
+        for (int x = 0; x < img.w; ++x)
+            if (img.alpha[size_t(y) * img.w + x] == 0) row[size_t(x / 8)] |= char(0x80 >> (x % 8));
+        out += row;
+    }
+    return out;
+}
+
+// An .ico (type 1) or .cur (type 2, with hot spots) holding the given images.
+std::string IconFile(const std::vector<Image>& images, int type, int hotX = 0, int hotY = 0) {
+    std::string out;
+    Put16(out, 0);
+    Put16(out, uint32_t(type));
+    Put16(out, uint32_t(images.size()));
+    std::vector<std::string> bodies;
+    for (const Image& img : images) bodies.push_back(IconImage(img));
+    uint32_t offset = 6 + 16 * uint32_t(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(char(images[i].w >= 256 ? 0 : images[i].w));
+        out.push_back(char(images[i].h >= 256 ? 0 : images[i].h));
+        out.push_back(0);  // no palette
+        out.push_back(0);
+        if (type == 1) {
+            Put16(out, 1);   // planes
+            Put16(out, 32);  // bits per pixel
+        } else {
+            Put16(out, uint32_t(hotX));
+            Put16(out, uint32_t(hotY));
+        }
+        Put32(out, uint32_t(bodies[i].size()));
+        Put32(out, offset);
+        offset += uint32_t(bodies[i].size());
+    }
+    for (const std::string& b : bodies) out += b;
+    return out;
+}
+
+// Region data as GetRegionData writes it: a 32-byte RGNDATAHEADER (dwSize 32,
+// iType RDH_RECTANGLES, nCount, nRgnSize, rcBound) and then the rectangles in
+// y-x banded order: bands from top to bottom, each band's rectangles from left
+// to right, all of a band sharing its top and bottom, touching rows with the
+// same spans joined into one band.
+std::string RegionData(int w, int h, bool (*inside)(int, int)) {
+    struct Rect { int32_t l, t, r, b; };
+    std::vector<Rect> rects;
+    std::vector<std::pair<int, int>> bandSpans;
+    int bandTop = 0;
+    auto spansOf = [&](int y) {
+        std::vector<std::pair<int, int>> spans;
+        for (int x = 0; x < w;) {
+            if (!inside(x, y)) { ++x; continue; }
+            int start = x;
+            while (x < w && inside(x, y)) ++x;
+            spans.push_back({start, x});
+        }
+        return spans;
+    };
+    auto flush = [&](int bottom) {
+        for (auto [l, r] : bandSpans) rects.push_back({l, bandTop, r, bottom});
+    };
+    for (int y = 0; y < h; ++y) {
+        auto spans = spansOf(y);
+        if (y == 0) { bandSpans = spans; bandTop = 0; continue; }
+        if (spans != bandSpans) {
+            flush(y);
+            bandSpans = spans;
+            bandTop = y;
+        }
+    }
+    flush(h);
+    Rect bound{w, h, 0, 0};
+    for (const Rect& r : rects) {
+        bound.l = std::min(bound.l, r.l);
+        bound.t = std::min(bound.t, r.t);
+        bound.r = std::max(bound.r, r.r);
+        bound.b = std::max(bound.b, r.b);
+    }
+    std::string out;
+    Put32(out, 32);
+    Put32(out, 1);
+    Put32(out, uint32_t(rects.size()));
+    Put32(out, uint32_t(rects.size() * 16));
+    for (int32_t v : {bound.l, bound.t, bound.r, bound.b}) Put32(out, uint32_t(v));
+    for (const Rect& r : rects)
+        for (int32_t v : {r.l, r.t, r.r, r.b}) Put32(out, uint32_t(v));
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: artwork <output folder>\n";
+        return 2;
+    }
+    const std::string dir = argv[1];
+    try {
+        Image skin = DrawSkin(false);
+        Image litSkin = DrawSkin(true);
+        for (int x : kButtonX) DrawButton(litSkin, x, kButtonY, true);
+
+        auto save = [&](const std::string& name, const Image& img) { WriteFile(dir + "/" + name, Bmp(img)); };
+        save("skin01_list.bmp", DrawListBackground());
+        save("skin02_top.bmp", skin.Crop(0, 0, 485, 15));
+        save("skin03_left.bmp", skin.Crop(0, 15, 10, 276));
+        save("skin04_right.bmp", skin.Crop(474, 15, 11, 276));
+        save("skin05_bottom.bmp", skin.Crop(0, 291, 485, 48));
+        const char* litNames[] = {"skin06_track.bmp", "skin07_artist.bmp", "skin08_album.bmp",
+                                  "skin14_player.bmp", "skin09_week.bmp", "skin10_month.bmp",
+                                  "skin11_alltime.bmp"};
+        for (size_t i = 0; i < Labels().size(); ++i) {
+            const Label& l = Labels()[i];
+            save(litNames[i], litSkin.Crop(l.x, l.y, l.w, l.h));
+        }
+        save("skin12_button.bmp", skin.Crop(kButtonX[0], kButtonY, 16, 5));
+        save("skin13_pressed.bmp", litSkin.Crop(kButtonX[0], kButtonY, 16, 5));
+
+        save("move1_up.bmp", DrawArrow(12, true, Hex(0x3fd14a), Hex(0x9dff9f), Hex(0x137a22)));
+        save("move2_down.bmp", DrawArrow(12, false, Hex(0xe8383a), Hex(0xff9a94), Hex(0x7d1013)));
+        save("move3_same.bmp", DrawSame());
+        save("move4_new.bmp", DrawNew());
+
+        WriteFile(dir + "/SpinTallies.ico", IconFile({DrawIcon(32), DrawIcon(16)}, 1));
+        WriteFile(dir + "/hand.cur", IconFile({DrawHandCursor()}, 2, 12, 1));
+        WriteFile(dir + "/SpinTallies.dat", RegionData(kSkinW, kSkinH, InsideSkin));
+
+        // The composed skin with the list background in place, for the docs.
+        Image composed = skin;
+        Image list = DrawListBackground();
+        for (int y = 14; y < 291; ++y)
+            for (int x = 10; x < 474; ++x) composed.At(x, y) = list.Get(x - 10, y - 14);
+        save("skin-composed.bmp", composed);
+    } catch (const std::exception& e) {
+        std::cerr << "artwork: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
