@@ -5,15 +5,22 @@
 
 namespace spintallies {
 
-// The play in progress, as play detection follows it.
+// The play in progress, as play detection (PlayerTick) follows it. Times are
+// seconds of the play clock (PlayClockSeconds): serial day × 86400 plus the
+// seconds since local midnight, so a play may run across midnight.
 struct DetectorState {
-    std::string LastTitle;     // cleaned window title of the play in progress
-    int64_t StretchStart = 0;  // clock second at which the current stretch of playing began
-    int64_t PlayedBefore = 0;  // whole seconds played before the current stretch
-    bool PauseSeen = false;
-    int32_t TargetSeconds = 0;
-    int32_t TrackLength = 0;
-    int32_t PlayLogged = 0;
+    std::string LastTitle;     // cleaned window title of the play in progress; "" forces a new play
+    int64_t StretchStart = 0;  // play-clock second at which the current stretch of playing began
+    int64_t PlayedBefore = 0;  // whole seconds this play ran before the current stretch
+    bool PauseSeen = false;    // the current pause is already added to PlayedBefore
+    // The next three are also touched by the options dialog, between ticks.
+    int32_t TargetSeconds = 0;  // seconds of play after which the play counts (16-bit range)
+    int32_t TrackLength = 0;    // the song's length in seconds as the player reports it (16-bit range)
+    int32_t PlayLogged = 0;     // 1 once the play in progress has been handled
+    bool TickRunning = false;   // a tick is under way; another one must not start
+    // The play reached its target and was identified, but local.dat could not
+    // be written; later ticks of the same play try again to record it.
+    bool RecordPending = false;
 };
 
 }  // namespace spintallies

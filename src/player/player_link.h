@@ -1,5 +1,8 @@
 // What play detection and track identification ask of the music player.
-// One implementation talks to Winamp's window; tests drive a scripted one.
+// The Winamp link (player/winamp) talks to Winamp's window; other links follow
+// other players; tests drive a scripted one. Operations that only Winamp has
+// (its playlist file, its registered program) live on the Winamp link itself.
+// No operation throws: a player that is gone gives empty or zero answers.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +20,11 @@ struct PlayerLink {
     virtual int32_t GetPlayState() = 0;
     // Position within the song in milliseconds.
     virtual double GetPlayPositionMs() = 0;
-    // Length of the song in seconds, 0 when unknown.
+    // Length of the song in seconds, 0 (or negative) when unknown.
     virtual int32_t GetTrackLengthSeconds() = 0;
-    // The player's window text without "- Winamp" and " [Paused]" (8-bit text).
+    // The text that names the song playing, as an 8-bit text: for Winamp its
+    // window text without "- Winamp" and " [Paused]" (see CleanWinampTitle), for
+    // other players "Artist - Title". A change of it means another song.
     virtual std::string GetCleanTitle() = 0;
     // Full path of the file playing now, "" when it cannot be told.
     virtual std::string GetCurrentFilePath() = 0;
