@@ -1,0 +1,66 @@
+#include "stats/periods.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "stats/packed_count.h"
+
+namespace spintallies {
+
+namespace {
+
+// Positions of the ranking of one period: more plays first, equal counts in
+// row order, positions never shared, songs without a play left at 0.
+void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
+                int32_t SongRow::*position) {
+    for (SongRow& row : table.rows) row.*position = 0;
+    if (index <= 1) return;
+    const int32_t previous = index - 1;
+    std::vector<std::pair<int32_t, size_t>> played;  // count, row
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        int32_t c = PeriodCount(table.rows[r].*history, previous);
+        if (c > 0) played.emplace_back(c, r);
+    }
+    std::stable_sort(played.begin(), played.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    int32_t next = 1;
+    for (const auto& entry : played) table.rows[entry.second].*position = next++;
+}
+
+}  // namespace
+
+int32_t CountMonths(int32_t startMonth, int32_t startYear, int32_t month, int32_t year) {
+    return (year - startYear) * 12 + (month - startMonth) + 1;
+}
+
+int32_t CountWeeks(SerialDay startDate, SerialDay today) {
+    const SerialDay a = startDate - (WeekdayOf(startDate) - 1);
+    const SerialDay b = today - (WeekdayOf(today) - 1);
+    return (b - a) / 7 + 1;
+}
+
+void UpdatePeriods(SongTable& table, Periods& periods, SerialDay today) {
+    const CivilDate start = CivilFromSerial(table.StartDate);
+    const CivilDate now = CivilFromSerial(today);
+    periods.MonthIndex = std::max(1, CountMonths(start.month, start.year, now.month, now.year));
+    periods.WeekIndex = std::max(1, CountWeeks(table.StartDate, today));
+    if (periods.PosWeekIndex != periods.WeekIndex) {
+        RankPreviousWeek(table, periods);
+        periods.PosWeekIndex = periods.WeekIndex;
+    }
+    if (periods.PosMonthIndex != periods.MonthIndex) {
+        RankPreviousMonth(table, periods);
+        periods.PosMonthIndex = periods.MonthIndex;
+    }
+}
+
+void RankPreviousWeek(SongTable& table, const Periods& periods) {
+    RankPeriod(table, periods.WeekIndex, &SongRow::WeekHistory, &SongRow::LastWeekPosition);
+}
+
+void RankPreviousMonth(SongTable& table, const Periods& periods) {
+    RankPeriod(table, periods.MonthIndex, &SongRow::MonthHistory, &SongRow::LastMonthPosition);
+}
+
+}  // namespace spintallies
