@@ -16,7 +16,10 @@ struct ChartList {
     virtual void AddRow(const std::string& text, int image) = 0;
     // Sets cell `cell` (1-based, after the row's own text) of row `row` (1-based).
     virtual void SetCell(int row, int cell, const std::string& text) = 0;
-    // Repaints the list at once.
+    // Repaints the list at once. A build calls it once after every count level
+    // it finishes, also for levels that list nothing, so it may come many times
+    // in a row with nothing in between; a list may skip a repaint when nothing
+    // changed since the last one.
     virtual void Refresh() = 0;
 };
 

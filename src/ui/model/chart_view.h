@@ -1,0 +1,92 @@
+// What the chart window shows besides the rows, and what each of its events
+// does: the kind and period buttons, the column headers. A window (Win32, Qt)
+// keeps one ChartView, routes its events here and applies what comes back; it
+// decides nothing itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charts/chart_list.h"
+#include "core/app_state.h"
+
+namespace spintallies {
+
+struct ChartColumn {
+    std::string caption;
+    int32_t width = 0;  // pixels
+    bool operator==(const ChartColumn&) const = default;
+};
+
+// The six picture buttons of the bottom panel.
+enum class ChartButton : int { Tracks = 0, Artists, Albums, Week, Month, AllTime };
+inline constexpr int kChartButtonCount = 6;
+
+struct ChartView {
+    // The columns on show, in order. A window makes its list's columns equal
+    // to these (captions, widths; left alignment), removing or appending at
+    // the end.
+    std::vector<ChartColumn> columns;
+    // The lit kind indicator ("Pos", "Artist" or "Album") and period indicator
+    // (1, 2, 3): exactly one of each is shown.
+    std::string kindIndicator;
+    int32_t periodIndicator = kPeriodWeek;
+    // Which buttons show their pressed look (the Off picture instead of the On
+    // picture), by ChartButton.
+    std::array<bool, kChartButtonCount> pressed{};
+};
+
+// The build an event ran, if any.
+enum class ChartBuild {
+    None,
+    Refresh,        // RefreshChart
+    WeekTracks,     // list cleared, then ShowWeekTracks
+    MonthTracks,    // list cleared, then ShowMonthTracks
+    AllTimeTracks,  // list cleared, then ShowAllTimeTracks
+    ArtistChart,    // ShowArtistChart (list cleared first by a period button)
+    AlbumChart,     // ShowAlbumChart (likewise)
+};
+
+// What an event changed, so the window redraws just that.
+struct ViewChange {
+    bool looks = false;       // a button's pressed or resting look
+    bool indicators = false;  // the lit kind or period indicator
+    bool columns = false;     // the column set
+    ChartBuild build = ChartBuild::None;  // rows changed when not None
+    bool operator==(const ViewChange&) const = default;
+};
+
+// The column sets: "Pos" 36, "Artist" 100, "Title" 142, "Album" 142, "Pld"
+// (28 from the tracks button, 32 from a header click); "Pos" 36, "Artist" 250,
+// "Pld" 32; "Pos" 36, "Album - Artist" 350, "Pld" 32.
+std::vector<ChartColumn> TrackColumns(int32_t pldWidth);
+std::vector<ChartColumn> ArtistColumns();
+std::vector<ChartColumn> AlbumColumns();
+
+// The window as designed, before any event: the track set with widths 36, 101,
+// 142, 142, 28, the tracks and week indicators lit, every button at rest.
+ChartView InitialChartView();
+
+// Start-up's first chart: the track builder of CurrentChartPeriod into the
+// still empty list (no clear).
+ChartBuild BuildFirstChart(const AppState& state, ChartList& list);
+
+// A button pressed or released with any mouse button. Kind buttons act at the
+// release, period buttons at the press; the release of a press is routed to
+// the same button wherever the mouse is. A button of the kind or period already
+// on show changes nothing but its look.
+ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
+ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
+
+// A click on the column header captioned `caption` (exact, case-sensitive).
+// On the track chart "Artist" and "Album" open the artist or album chart of the
+// same period; on a group chart "Pos" goes back to the track chart (with "Pld"
+// 32 wide). Every other click, and a caption not on show, does nothing. Never
+// sorts the rows. The kind indicators follow the kind, as with the buttons.
+ViewChange ClickColumnHeader(AppState& state, ChartView& view, std::string_view caption,
+                             ChartList& list);
+
+}  // namespace spintallies
