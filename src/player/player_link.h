@@ -28,6 +28,11 @@ struct PlayerLink {
     virtual std::string GetCleanTitle() = 0;
     // Full path of the file playing now, "" when it cannot be told.
     virtual std::string GetCurrentFilePath() = 0;
+    // True when GetCleanTitle starts with the player's list number ("12. "),
+    // as Winamp's window text does; the window-title fallback then cuts it.
+    // Links whose text has no list number answer false, so a "." of their own
+    // ("Mr. Big", "song.mp3") is kept.
+    virtual bool TitleHasListNumber() { return true; }
 };
 
 }  // namespace spintallies
