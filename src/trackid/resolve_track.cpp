@@ -73,7 +73,7 @@ std::string ApplyTrackNumberPrefixRule(std::string_view artist) {
 }
 
 void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPlaying& nowPlaying,
-                      int32_t& tagSource) {
+                      int32_t& tagSource, bool hasListNumber) {
     nowPlaying = NowPlaying{};
     // ReadTags has already taken the names out of the ID3v2 body.
     if (!tags.V2Body.empty() &&
@@ -92,7 +92,7 @@ void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPla
         return;
     }
     tagSource = kFromWindowTitle;
-    std::string working = StripPlaylistNumber(cleanTitle);
+    std::string working = hasListNumber ? StripPlaylistNumber(cleanTitle) : cleanTitle;
     SplitArtistTitle(working, nowPlaying);
     nowPlaying.Title = TrimSpaces(nowPlaying.Title);
     nowPlaying.Album = TrimSpaces(nowPlaying.Album);
@@ -105,7 +105,7 @@ void ResolveCurrentTrack(AppState& state, PlayerLink& player) {
     std::string cleanTitle = player.GetCleanTitle();
     std::string path = player.GetCurrentFilePath();
     TagRead tags = ReadTags(path);
-    ResolveTrackFrom(tags, cleanTitle, state.nowPlaying, state.TagSource);
+    ResolveTrackFrom(tags, cleanTitle, state.nowPlaying, state.TagSource, player.TitleHasListNumber());
 }
 
 }  // namespace spintallies

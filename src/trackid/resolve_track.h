@@ -17,8 +17,9 @@ void ResolveCurrentTrack(AppState& state, PlayerLink& player);
 
 // The choice itself, from tags already read and the cleaned window title.
 // An ID3v2 tag that yields no name at all does not count as a tag.
+// hasListNumber: the title starts with a list number to cut (Winamp's does).
 void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPlaying& nowPlaying,
-                      int32_t& tagSource);
+                      int32_t& tagSource, bool hasListNumber = true);
 
 // The text without the NUL characters at its end.
 std::string StripTrailingNuls(std::string_view text);
