@@ -22,7 +22,8 @@
 //   seek S        set the position to S seconds (decimals allowed)
 //   restart       start the current entry over from 0 and play
 //   wait S        hold the following commands back for S seconds
-//   status        print state, entry, position and length
+//   status        print state, entry, position, length, the number of play-state
+//                 questions answered so far, and the window text
 //   echo TEXT     print TEXT (lets a driver know the commands before it ran)
 //   quit          end the program
 //
@@ -71,6 +72,7 @@ struct Player {
   HWND window = nullptr;
   std::string folder;  // with a trailing backslash
   std::string shownTitle;
+  unsigned long asked = 0;  // play-state questions answered, so a driver sees the asker ticking
 };
 
 Player g;  // the one player of this process, reached from the window procedure
@@ -241,8 +243,8 @@ bool RunCommand(const std::string& line) {
     g.holdUntil = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0 + 0.5);
   } else if (verb == "status") {
     const Entry* e = Current();
-    Say("status state=%d entry=%d position=%.0f length=%d title=%s", g.state, g.current + 1,
-        PositionMs(), e ? e->lengthSeconds : 0, WindowTitle().c_str());
+    Say("status state=%d entry=%d position=%.0f length=%d asked=%lu title=%s", g.state,
+        g.current + 1, PositionMs(), e ? e->lengthSeconds : 0, g.asked, WindowTitle().c_str());
   } else if (verb == "echo") {
     std::string rest;
     std::getline(in, rest);
@@ -310,7 +312,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_USER:
       switch (lParam) {
-        case 104: return g.state;
+        case 104:
+          ++g.asked;
+          return g.state;
         case 105:
           if (wParam == 1) return Current() ? Current()->lengthSeconds : -1;
           return static_cast<LRESULT>(PositionMs());

@@ -1,0 +1,570 @@
+#!/usr/bin/python3
+"""End-to-end tests: the real SpinTallies.exe under Wine, fed by the stand-in
+player, on a virtual display. Each scenario gets a fresh program folder with
+SpinTallies.exe, SpinTallies.dat and a prefs.dat with a 2-second target.
+
+usage: run_e2e.py --build BUILD_DIR --source SOURCE_DIR --artifacts DIR [--work DIR]
+                  [--only NAME...] [--keep]
+"""
+
+import argparse
+import datetime
+import glob
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
+                     month_index, poll, prefs_bytes, week_index, windows_path)
+
+PROGRAM = "SpinTallies.exe"
+TRAY_CALLBACK = 0x200          # the callback message the program gives the shell
+LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
+
+# Places on the main window, in pixels from its top-left corner.
+BUTTONS = {"tracks": (16, 323), "artists": (40, 323), "albums": (64, 323),
+           "week": (416, 323), "month": (440, 323), "alltime": (464, 323)}
+CLOSE_SPOT = (479, 3)
+MINIMISE_SPOT = (468, 4)
+TRACK_CAPTIONS = ["Pos", "Artist", "Title", "Album", "Pld"]
+ARTIST_CAPTIONS = ["Pos", "Artist", "Pld"]
+ALBUM_CAPTIONS = ["Pos", "Album - Artist", "Pld"]
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = args.work or tempfile.mkdtemp(prefix="spintallies-e2e-")
+        self.session = Session(self.work, args.artifacts)
+        tools = os.path.join(args.build, "tools", "standin")
+        self.standin_exe = os.path.join(tools, "standin-player.exe")
+        self.probe = Probe(self.session, os.path.join(tools, "e2e-probe.exe"))
+        self.songs = os.path.join(self.work, "music")
+        self.player_folder = os.path.join(self.work, "player")
+        self.running = []
+        self.today = datetime.date.today()
+
+    # ------------------------------------------------------------ set-up
+
+    def prepare(self):
+        os.makedirs(self.songs)
+        os.makedirs(self.player_folder)
+        shutil.copy(self.standin_exe, self.player_folder)
+        make_song(os.path.join(self.songs, "tagged.mp3"), "Tag Artist", "Tag Title", "Tag Album")
+        make_song(os.path.join(self.songs, "second.mp3"), "Second Artist", "Second Title", "Second Album")
+        make_song(os.path.join(self.songs, "skipped.mp3"), "Skipped Artist", "Skipped Title", "Skipped Album")
+        make_song(os.path.join(self.songs, "untagged.mp3"))
+        self.session.start()
+
+    def song(self, name, display, seconds=600):
+        return f"{windows_path(os.path.join(self.songs, name))}|{display}|{seconds}"
+
+    def folder(self, name, prefs=None, region=True, local=None):
+        if not hasattr(self, "exe"):
+            self.exe = find_program(self.args.build)
+            self.region = find_region_file(self.args.build, self.args.source)
+        path = os.path.join(self.work, name)
+        os.makedirs(path)
+        shutil.copy(self.exe, path)
+        if region:
+            shutil.copy(self.region, os.path.join(path, "SpinTallies.dat"))
+        with open(os.path.join(path, "prefs.dat"), "wb") as f:
+            f.write(prefs if prefs is not None else prefs_bytes(target=2))
+        if local is not None:
+            with open(os.path.join(path, "local.dat"), "wb") as f:
+                f.write(local)
+        return path
+
+    def player(self, *entries):
+        standin = StandIn(self.session, os.path.join(self.player_folder, "standin-player.exe"),
+                          list(entries), options=["--hidden"])
+        self.running.append(standin)
+        return standin
+
+    def start_program(self, folder):
+        process = self.session.wine(os.path.join(folder, PROGRAM), cwd=folder)
+        self.running.append(process)
+        poll(lambda: process.poll() is not None or self.main_window(), 60,
+             "SpinTallies' main window to exist")
+        if process.poll() is not None:
+            raise Failure(f"SpinTallies ended at start-up with exit code {process.returncode}")
+        return process
+
+    def program_windows(self):
+        return self.probe.windows(PROGRAM)
+
+    def main_window(self, rows=None):
+        rows = rows if rows is not None else self.program_windows()
+        tops = [w for w in rows if w["parent"] == "0x0"]
+        lists = [w for w in rows if w["cls"] == "SysListView32"]
+        for top in tops:
+            if (top["w"], top["h"]) == (564, 437):
+                return top
+        for top in tops:
+            if any(is_inside(l, top) for l in lists):
+                return top
+        return None
+
+    def stop_program(self, process):
+        if process.poll() is None:
+            process.kill()
+            process.wait(30)
+        poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
+
+    def finish_scenario(self):
+        for item in reversed(self.running):
+            if isinstance(item, StandIn):
+                item.quit()
+            elif item.poll() is None:
+                item.kill()
+                item.wait(30)
+        self.running.clear()
+        poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
+
+    # ------------------------------------------------------------ checks
+
+    def expect_local(self, folder, songs, what):
+        path = os.path.join(folder, "local.dat")
+        days = {self.today, datetime.date.today()}
+        expected = [local_dat(day, songs) for day in days]
+
+        def matches():
+            try:
+                with open(path, "rb") as f:
+                    data = f.read()
+            except FileNotFoundError:
+                return None
+            return data if data in expected else None
+        try:
+            poll(matches, 15, what)
+        except Failure:
+            actual = open(path, "rb").read() if os.path.exists(path) else b"(no file)"
+            raise Failure(f"{what}: local.dat is\n  {actual!r}\nexpected\n  {expected[0]!r}")
+        log(f"ok: {what}")
+
+    def read_local(self, folder):
+        path = os.path.join(folder, "local.dat")
+        return open(path, "rb").read() if os.path.exists(path) else None
+
+    # ------------------------------------------------------------ scenarios
+
+    def scenario_standin(self):
+        """The stand-in answers what SpinTallies asks a player."""
+        tagged = self.song("tagged.mp3", "Window Artist - Window Title", 200)
+        second = self.song("second.mp3", "Other Artist - Other Song", 300)
+        player = self.player(tagged, second)
+
+        def ask():
+            return self.probe.player()
+        answer = ask()
+        expected = {"running": "1", "title": "1. Window Artist - Window Title - Winamp", "state": "0",
+                    "position": "0", "length": "200", "entry": "0", "write": "0",
+                    "command": '"%s" "%%1"' % windows_path(os.path.join(self.player_folder, "standin-player.exe"))}
+        if answer != expected:
+            raise Failure(f"the stopped stand-in answers {answer}, expected {expected}")
+        m3u = open(os.path.join(self.player_folder, "WINAMP.m3u"), "rb").read()
+        want = ("#EXTM3U\r\n#EXTINF:200,Window Artist - Window Title\r\n%s\r\n"
+                "#EXTINF:300,Other Artist - Other Song\r\n%s\r\n" % (tagged.split("|")[0], second.split("|")[0])).encode()
+        if m3u != want:
+            raise Failure(f"WINAMP.m3u is {m3u!r}, expected {want!r}")
+        player.send("play 2", "seek 30")
+        player.wait_line(lambda l: l.startswith("seek"), 10, "the seek")
+        answer = ask()
+        if (answer["state"], answer["entry"], answer["length"]) != ("1", "1", "300") or int(answer["position"]) < 30000:
+            raise Failure(f"playing entry 2 from 30 s, the stand-in answers {answer}")
+        player.send("pause")
+        player.wait_line(lambda l: l.startswith("paused"), 10, "the pause")
+        first = ask()
+        time.sleep(0.5)
+        again = ask()
+        if first["title"] != "2. Other Artist - Other Song - Winamp [Paused]" or first["state"] != "3" \
+                or first["position"] != again["position"]:
+            raise Failure(f"paused, the stand-in answers {first} and then {again}")
+        player.send("stop", "previous")
+        player.wait_line(lambda l: l.startswith("stopped 1."), 10, "the stop")
+        log("ok: the stand-in answers as a player does")
+
+    def scenario_tagged(self):
+        """A tagged song played past the target counts once, under its tag's names."""
+        folder = self.folder("tagged")
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        player.send("play")
+        one_play = [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)]
+        self.expect_local(folder, one_play, "the tagged song is recorded once from its tag")
+        data = self.read_local(folder)
+        holds(lambda: self.read_local(folder) == data, 4, "a single count while the song plays on")
+        log("ok: played on past the target, still counted once")
+
+    def scenario_pause(self):
+        """A pause before the target holds the count back until enough play time has passed."""
+        folder = self.folder("pause")
+        player = self.player(self.song("second.mp3", "Other Artist - Other Song"),
+                             self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        # Start the second entry well past its first half second, play a moment, pause.
+        player.send("play 2", "seek 30", "wait 0.3", "pause")
+        player.wait_line(lambda l: l.startswith("paused"), 10, "the pause")
+        player.wait_asked(2)
+        holds(lambda: self.read_local(folder) is None, 5, "no count during a pause longer than the target")
+        log("ok: nothing counted while paused")
+        player.send("pause")
+        resumed = time.monotonic()
+        one_play = [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)]
+        self.expect_local(folder, one_play, "the paused song counts once it has played long enough")
+        log(f"counted {time.monotonic() - resumed:.1f} s after the resume")
+
+    def scenario_skip_and_restart(self):
+        """A skip before the target counts nothing; a restart below 500 ms counts again."""
+        folder = self.folder("skip")
+        player = self.player(self.song("skipped.mp3", "Skipped Window - Song"),
+                             self.song("second.mp3", "Second Window - Song"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        player.send("play", "wait 0.7", "next")
+        one = [("Second Artist", "Second Title", "Second Album", {1: 1}, {1: 1}, 1)]
+        self.expect_local(folder, one, "only the song played past the target is recorded")
+        player.wait_asked(2)
+        # Back to the start of the song: the program sees a position below 500 ms.
+        player.send("pause", "seek 0", "wait 1", "pause")
+        two = [("Second Artist", "Second Title", "Second Album", {1: 2}, {1: 2}, 2)]
+        self.expect_local(folder, two, "the restarted song counts a second time")
+
+    def scenario_untagged(self):
+        """An untagged song is passed over with IDchklog 1 and taken from the window text with 0."""
+        folder = self.folder("untagged-only-tagged", prefs=prefs_bytes(target=2, idchklog=1))
+        player = self.player(self.song("untagged.mp3", "Plain Artist - Plain Song"),
+                             self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        player.send("play")
+        player.wait_line(lambda l: l.startswith("playing 1."), 10, "the untagged song to play")
+        holds(lambda: self.read_local(folder) is None, 5, "no count for an untagged song with IDchklog 1")
+        player.send("next")
+        self.expect_local(folder, [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)],
+                          "with IDchklog 1 only the tagged song that followed is recorded")
+        self.finish_scenario()
+
+        folder = self.folder("untagged-all", prefs=prefs_bytes(target=2, idchklog=0))
+        player = self.player(self.song("untagged.mp3", "Plain Artist - Plain Song"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        player.send("play")
+        self.expect_local(folder, [("Plain Artist", "Plain Song", "", {1: 1}, {1: 1}, 1)],
+                          "with IDchklog 0 the untagged song is recorded from the window text")
+
+    def scenario_second_copy(self):
+        """A second copy ends at once; the first keeps counting."""
+        folder = self.folder("second-copy")
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
+        first = self.start_program(folder)
+        player.wait_asked(2)
+        first_pid = self.main_window()["pid"]
+        second = self.session.wine(os.path.join(folder, PROGRAM), cwd=folder)
+        try:
+            code = second.wait(60)
+        except Exception:
+            second.kill()
+            raise Failure("the second copy did not end")
+        log(f"ok: the second copy ended (exit code {code})")
+        pids = {w["pid"] for w in self.program_windows()}
+        if pids != {first_pid}:
+            raise Failure(f"windows of other SpinTallies processes remain: {pids}")
+        if first.poll() is not None:
+            raise Failure("the first copy ended too")
+        player.send("play")
+        self.expect_local(folder, [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)],
+                          "the first copy still counts")
+
+    def scenario_missing_region(self):
+        """Without SpinTallies.dat, start-up reports it and ends; local.dat stays as it was."""
+        before = local_dat(self.today - datetime.timedelta(days=3),
+                           [("Kept Artist", "Kept Title", "Kept Album", {1: 4}, {1: 4}, 4)])
+        folder = self.folder("missing-region", region=False, local=before)
+        prefs_before = open(os.path.join(folder, "prefs.dat"), "rb").read()
+        process = self.session.wine(os.path.join(folder, PROGRAM), cwd=folder)
+        self.running.append(process)
+
+        def message_box():
+            for w in self.program_windows():
+                if w["parent"] == "0x0" and w["visible"] and w["cls"] == "#32770":
+                    return w
+            return None
+        box = poll(lambda: process.poll() is not None or message_box(), 60, "the start-up message")
+        if box is True:
+            raise Failure(f"SpinTallies ended without a message (exit code {process.returncode})")
+        texts = self.probe.run("texts", box["hwnd"])
+        shot = self.session.screenshot("missing-region-message.png")
+        log(f"start-up message ({shot}):\n" + texts)
+        if "SpinTallies.dat" not in texts:
+            raise Failure("the start-up message does not name SpinTallies.dat")
+        buttons = [l.split("\t")[0] for l in texts.splitlines() if "\tButton\t" in l]
+        if not buttons:
+            raise Failure("the start-up message has no button")
+        self.probe.run("post", buttons[0], 0x00F5, 0, 0)  # BM_CLICK
+        try:
+            process.wait(30)
+        except Exception:
+            raise Failure("SpinTallies did not end after its start-up message")
+        log(f"ok: SpinTallies ended after the message (exit code {process.returncode})")
+        if self.read_local(folder) != before:
+            raise Failure("local.dat changed")
+        if open(os.path.join(folder, "prefs.dat"), "rb").read() != prefs_before:
+            raise Failure("prefs.dat changed")
+        log("ok: local.dat and prefs.dat unchanged")
+
+    # ------------------------------------------------------------ the window
+
+    def gui_data(self):
+        """A local.dat whose nine charts all differ, and what each chart holds."""
+        start = self.today - datetime.timedelta(days=70)
+        w, m = week_index(start, self.today), month_index(start, self.today)
+        songs = [
+            ("Alpha Band", "First Light", "Dawn Record", {w - 1: 1, w: 3}, {m - 1: 2, m: 5}, 9),
+            ("Alpha Band", "Second Wind", "Dawn Record", {w: 1}, {m: 2}, 4),
+            ("Beta Crew", "Northbound", "Compass", {w - 1: 4}, {m: 2}, 6),
+            ("Gamma Ray", "Old Tune", "Archive", {1: 7}, {1: 7}, 7),
+            ("Delta Sound", "New Thing", "Fresh Cut", {w: 2}, {m: 2}, 2),
+        ]
+        tracks = {"week": ["First Light", "New Thing", "Second Wind"],
+                  "month": ["First Light", "Second Wind", "Northbound", "New Thing"],
+                  "alltime": ["First Light", "Old Tune", "Northbound", "Second Wind", "New Thing"]}
+        artists = {"week": ["Alpha Band", "Delta Sound"],
+                   "month": ["Alpha Band", "Beta Crew", "Delta Sound"],
+                   "alltime": ["Alpha Band", "Gamma Ray", "Beta Crew", "Delta Sound"]}
+        albums = {p: [] for p in tracks}
+        album_of = {"Alpha Band": "Dawn Record", "Beta Crew": "Compass", "Gamma Ray": "Archive",
+                    "Delta Sound": "Fresh Cut"}
+        for p, names in artists.items():
+            albums[p] = [f"{album_of[a]} - {a}" for a in names]
+        return local_dat(start, songs), {"tracks": tracks, "artists": artists, "albums": albums}
+
+    def window_parts(self):
+        rows = self.program_windows()
+        main = self.main_window(rows)
+        lists = [w for w in rows if w["cls"] == "SysListView32" and is_inside(w, main)]
+        headers = [w for w in rows if w["cls"] == "SysHeader32" and is_inside(w, main)]
+        if not lists:
+            raise Failure("the main window has no list view")
+        return main, lists[0], headers[0] if headers else None
+
+    def find_hook(self):
+        rows = self.program_windows()
+        for w in rows:
+            if "hook" in w["cls"].lower() or "hook" in w["title"].lower():
+                return w
+        for w in rows:
+            if (w["w"], w["h"]) == (57, 41):
+                return w
+        raise Failure("no tray hook window found among:\n" + "\n".join(map(str, rows)))
+
+    def chart_state(self, list_hwnd):
+        columns, rows = self.probe.listview(list_hwnd)
+        return [c["caption"] for c in columns], rows, columns
+
+    def wait_chart(self, list_hwnd, captions, names, what):
+        column = 2 if captions == TRACK_CAPTIONS else 1
+
+        def shown():
+            caps, rows, columns = self.chart_state(list_hwnd)
+            if caps != captions or [r["cells"][column] for r in rows] != names:
+                return None
+            return caps, rows, columns
+        try:
+            return poll(shown, 20, what, interval=0.3)
+        except Failure:
+            caps, rows, _ = self.chart_state(list_hwnd)
+            raise Failure(f"{what}: the list shows {caps} with rows {[r['cells'] for r in rows]}")
+
+    def check_screenshot(self, name, main, list_w, rows, baseline):
+        path = self.session.screenshot(name)
+        picture = Picture(path)
+        ox, oy = main["x"], main["y"]
+        mean, colours, black = picture.stats(ox, oy, 485, 339)
+        if colours < 16 or black > 0.9 or mean < 8:
+            raise Failure(f"{name}: the window looks blank or black (mean {mean:.0f}, "
+                          f"{colours} colours, {black:.0%} black)")
+        for label, (x, y, w, h) in {"top strip": (0, 0, 485, 14), "bottom panel": (0, 291, 485, 48),
+                                    "left edge": (0, 15, 10, 276)}.items():
+            mean, colours, black = picture.stats(ox + x, oy + y, w, h)
+            if colours < 3 or black > 0.95:
+                raise Failure(f"{name}: the skin's {label} is missing ({colours} colours, {black:.0%} black)")
+        for i, row in enumerate(rows):
+            l, t, w, h = row["rect"]
+            x, y = list_w["x"] + l, list_w["y"] + t
+            changed = picture.differing(baseline, x, y, min(w, list_w["w"] - l), h)
+            if changed < 20:
+                raise Failure(f"{name}: row {i + 1} shows nothing ({changed} pixels differ from the empty list)")
+        if rows:
+            l, t, w, h = rows[-1]["rect"]
+            below = list_w["y"] + t + h + 2
+            room = list_w["y"] + list_w["h"] - below - 4
+            if room > 4:
+                changed = picture.differing(baseline, list_w["x"] + 4, below, list_w["w"] - 24, room)
+                if changed > 0:
+                    raise Failure(f"{name}: {changed} pixels below the last row differ from the empty list")
+        log(f"ok: screenshot {name}: skin and {len(rows)} rows")
+
+    def scenario_window(self):
+        """Shown through the tray callback and driven by real mouse events: all nine charts."""
+        # First an empty chart, as the picture of the empty list.
+        folder = self.folder("window-empty")
+        process = self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, [], "the empty weekly track chart")
+        time.sleep(0.5)
+        baseline = Picture(self.session.screenshot("chart-empty.png"))
+        self.check_screenshot("chart-empty.png", main, list_w, [], baseline)
+        self.session.click(main["x"] + CLOSE_SPOT[0], main["y"] + CLOSE_SPOT[1])
+        try:
+            process.wait(30)
+        except Exception:
+            raise Failure("a click on the close spot did not end SpinTallies")
+        log("ok: the close spot ends the program")
+        poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
+        self.running.clear()
+
+        data, charts = self.gui_data()
+        folder = self.folder("window", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, header = self.window_parts()
+        kind_captions = {"tracks": TRACK_CAPTIONS, "artists": ARTIST_CAPTIONS, "albums": ALBUM_CAPTIONS}
+        seen = set()
+
+        def expect(kind, period, how):
+            caps, rows, columns = self.wait_chart(list_w["hwnd"], kind_captions[kind], charts[kind][period],
+                                                  f"the {period} {kind} chart after {how}")
+            time.sleep(0.4)
+            self.check_screenshot(f"chart-{kind}-{period}.png", main, list_w, rows, baseline)
+            seen.add((kind, period))
+            return columns
+
+        def press(button):
+            self.session.click(main["x"] + BUTTONS[button][0], main["y"] + BUTTONS[button][1])
+
+        def header_click(caption):
+            columns = self.chart_state(list_w["hwnd"])[2]
+            c = next(c for c in columns if c["caption"] == caption)
+            hx = (header or list_w)["x"] + c["x"] + c["w"] // 2
+            hy = (header or list_w)["y"] + max(c["h"], 8) // 2
+            self.session.click(hx, hy)
+
+        expect("tracks", "week", "the tray double-click")
+        press("month"); expect("tracks", "month", "the month button")
+        press("alltime"); expect("tracks", "alltime", "the all-time button")
+        header_click("Artist"); expect("artists", "alltime", "a click on the Artist header")
+        press("week"); expect("artists", "week", "the week button")
+        press("month"); expect("artists", "month", "the month button")
+        header_click("Pos"); expect("tracks", "month", "a click on the Pos header")
+        header_click("Album"); expect("albums", "month", "a click on the Album header")
+        press("alltime"); expect("albums", "alltime", "the all-time button")
+        press("week"); expect("albums", "week", "the week button")
+        press("tracks"); columns = expect("tracks", "week", "the tracks button")
+        widths = [c["width"] for c in columns]
+        if widths != [36, 100, 142, 142, 28]:
+            raise Failure(f"track columns after the tracks button are {widths} wide")
+        press("artists"); expect("artists", "week", "the artists button")
+        press("albums"); expect("albums", "week", "the albums button")
+        if len(seen) != 9:
+            raise Failure(f"only {len(seen)} charts were seen")
+        log("ok: all nine charts shown")
+        self.session.click(main["x"] + MINIMISE_SPOT[0], main["y"] + MINIMISE_SPOT[1])
+        poll(lambda: not (self.main_window() or {}).get("visible"), 15, "the window to hide")
+        log("ok: the minimise spot hides the window")
+
+    def show_from_tray(self):
+        hook = self.find_hook()
+        self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 0, LEFT_DOUBLE_CLICK)
+        poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
+        log("ok: the tray callback shows the window")
+
+
+def is_inside(inner, outer):
+    return (outer is not None and outer["x"] <= inner["x"] and outer["y"] <= inner["y"]
+            and inner["x"] + inner["w"] <= outer["x"] + outer["w"]
+            and inner["y"] + inner["h"] <= outer["y"] + outer["h"])
+
+
+def find_program(build):
+    found = sorted(glob.glob(os.path.join(build, "**", PROGRAM), recursive=True))
+    if not found:
+        raise Failure(f"{PROGRAM} is not in {build}")
+    return found[0]
+
+
+def find_region_file(build, source):
+    for root in (build, os.path.join(source, "resources")):
+        found = sorted(glob.glob(os.path.join(root, "**", "SpinTallies.dat"), recursive=True))
+        if found:
+            return found[0]
+    raise Failure("SpinTallies.dat is neither in the build nor under resources/")
+
+
+SCENARIOS = ["standin", "tagged", "pause", "skip_and_restart", "untagged", "second_copy", "missing_region", "window"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--work", help="an empty folder to work in (default: a new temporary one)")
+    parser.add_argument("--only", nargs="*")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args()
+    os.makedirs(args.artifacts, exist_ok=True)
+    for old in glob.glob(os.path.join(args.artifacts, "*.png")):
+        os.remove(old)
+
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt(f"signal {signum}")
+    signal.signal(signal.SIGTERM, interrupted)
+
+    run = Run(args)
+    started = time.monotonic()
+    failures = []
+    try:
+        run.prepare()
+        for name in args.only or SCENARIOS:
+            log(f"--- {name}")
+            t = time.monotonic()
+            try:
+                getattr(run, "scenario_" + name)()
+            except Failure as e:
+                failures.append(name)
+                log(f"FAIL {name}: {e}")
+                run.session.screenshot(f"failed-{name}.png")
+            except Exception:
+                failures.append(name)
+                log(f"FAIL {name}:\n{traceback.format_exc()}")
+            finally:
+                try:
+                    run.finish_scenario()
+                except Exception as e:
+                    log(f"clean-up after {name}: {e}")
+            log(f"    {name}: {time.monotonic() - t:.1f} s")
+    finally:
+        run.session.stop()
+        if not args.keep:
+            shutil.rmtree(run.work, ignore_errors=True)
+    log(f"end-to-end: {len(failures)} of {len(args.only or SCENARIOS)} scenarios failed, "
+        f"{time.monotonic() - started:.0f} s in all (Wine prefix {getattr(run.session, 'prefix_seconds', 0):.1f} s); "
+        f"screenshots in {args.artifacts}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as e:
+        log(f"FAIL: {e}")
+        sys.exit(1)
