@@ -1,0 +1,203 @@
+#include "trackid/resolve_track.h"
+
+#include <gtest/gtest.h>
+
+#include "player/winamp_title.h"
+#include "support/temp_folder.h"
+#include "trackid/tag_bytes.h"
+
+namespace spintallies {
+namespace {
+
+using namespace spintallies::testing;
+
+struct Resolved {
+    NowPlaying now;
+    int32_t tagSource = -1;
+};
+
+Resolved FromWindow(const std::string& windowText, const TagRead& tags = {}) {
+    Resolved r;
+    r.now.Artist = r.now.Title = r.now.Album = "stale";
+    ResolveTrackFrom(tags, CleanWinampTitle(windowText), r.now, r.tagSource);
+    return r;
+}
+
+// Untagged files: the names come from the window text.
+struct TitleCase {
+    const char* windowText;
+    std::string artist, title;
+};
+
+class WindowTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(WindowTitle, SplitsArtistAndTitle) {
+    const TitleCase& c = GetParam();
+    Resolved r = FromWindow(c.windowText);
+    EXPECT_EQ(r.tagSource, 0);
+    EXPECT_EQ(r.now.Artist, c.artist);
+    EXPECT_EQ(r.now.Title, c.title);
+    EXPECT_EQ(r.now.Album, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowTitle,
+    ::testing::Values(TitleCase{"12. Some Artist - Some Song - Winamp", "Some Artist", "Some Song"},
+                      TitleCase{"3. 07 - Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"4. 10cc - Dreadlock Holiday - Winamp", "c", "Dreadlock Holiday"},
+                      TitleCase{"2. 01 A Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"Mr. Big - Song - Winamp", "Big", "Song"},
+                      TitleCase{"5. Just A Song - Winamp", "", "Just A Song "},
+                      TitleCase{"6. Artist-Title - Winamp", "Artist", "Title"},
+                      TitleCase{"7. Band - Song - Winamp [Paused]", "Band", "Song"},
+                      // The prefix rule on an artist of one or two characters leaves it empty.
+                      TitleCase{"8. 07 - Song - Winamp", "", "Song"},
+                      TitleCase{"9. 7 - Song - Winamp", "", "Song"},
+                      // Only the prefix rule trims the artist.
+                      TitleCase{"1.  Band  - Song - Winamp", " Band ", "Song"},
+                      TitleCase{"1. 123 Band - Song - Winamp", "123 Band", "Song"},
+                      TitleCase{"1. 1. Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"1. ab - Winamp", "", "ab "},
+                      TitleCase{"- Winamp", "", ""},
+                      TitleCase{"", "", ""}));
+
+TEST(StripPlaylistNumber, CutsUpToTheCharacterAfterTheFirstDot) {
+    EXPECT_EQ(StripPlaylistNumber("12. Band - Song "), "Band - Song ");
+    EXPECT_EQ(StripPlaylistNumber("No number"), "No number");
+    EXPECT_EQ(StripPlaylistNumber("Mr. Big"), "Big");
+    EXPECT_EQ(StripPlaylistNumber("1."), "");
+    EXPECT_EQ(StripPlaylistNumber("1. "), "");
+    EXPECT_EQ(StripPlaylistNumber("1.x"), "");
+    EXPECT_EQ(StripPlaylistNumber("1.xy"), "y");
+}
+
+TEST(SplitArtistTitle, LastSeparatorWinsAndShortTextsChangeNothing) {
+    NowPlaying now;
+    SplitArtistTitle("A - B - C", now);
+    EXPECT_EQ(now.Artist, "A - B");
+    EXPECT_EQ(now.Title, "C");
+    now = {"keep", "keep", ""};
+    SplitArtistTitle("a-b", now);  // shorter than 4
+    EXPECT_EQ(now.Artist, "keep");
+    now = {};
+    SplitArtistTitle("A-B-C-D", now);
+    EXPECT_EQ(now.Artist, "A-B");
+    EXPECT_EQ(now.Title, "C-D");
+    now = {};
+    SplitArtistTitle("A-B-C", now);  // the "-" three from the end is past the last position looked at
+    EXPECT_EQ(now.Artist, "A");
+    EXPECT_EQ(now.Title, "B-C");
+    now = {};
+    SplitArtistTitle("Band -", now);  // a "-" at the very end is not looked at
+    EXPECT_EQ(now.Artist, "");
+    now = {};
+    SplitArtistTitle("Band - ", now);  // neither " - " nor "-" this close to the end
+    EXPECT_EQ(now.Artist, "");
+    EXPECT_EQ(now.Title, "");
+}
+
+TEST(IsNumberText, FollowsTheNumberRule) {
+    for (const char* yes : {"07", " 7", "7 ", "-7", "+7", "7.", ".5", "1.5", "7"}) EXPECT_TRUE(IsNumberText(yes)) << yes;
+    for (const char* no : {"", " ", "a", "1a", "-", ".", "1.2.3", "7-", "$7", "1,", "--7", "1 2"})
+        EXPECT_FALSE(IsNumberText(no)) << no;
+}
+
+TEST(StripTrailingNuls, RemovesOnlyTheEnd) {
+    EXPECT_EQ(StripTrailingNuls(std::string("a\0b\0\0", 5)), std::string("a\0b", 3));
+    EXPECT_EQ(StripTrailingNuls(std::string(3, '\0')), "");
+    EXPECT_EQ(StripTrailingNuls("ab "), "ab ");
+}
+
+std::string Field30(std::string s) {
+    s.resize(30, '\0');
+    return s;
+}
+
+TEST(ResolveTrackFrom, Id3v2WinsOverId3v1AndNamesAreNotTrimmed) {
+    TagRead tags = ReadTagsFromBytes(Id3v2Tag(3, FrameV3("TIT2", Latin1(" Song ")) + FrameV3("TPE1", Latin1("V2"))) +
+                                     std::string(200, 'x') + Id3v1Tag("Other", "V1", "Album1"));
+    Resolved r = FromWindow("1. W - T - Winamp", tags);
+    EXPECT_EQ(r.tagSource, 2);
+    EXPECT_EQ(r.now.Title, " Song ");
+    EXPECT_EQ(r.now.Artist, "V2");
+    EXPECT_EQ(r.now.Album, "");
+}
+
+TEST(ResolveTrackFrom, Id3v1FieldsLoseTrailingNulsAndSpaces) {
+    TagRead tags = ReadTagsFromBytes(std::string(200, 'x') + Id3v1Tag("  Title ", "Artist", "Album   "));
+    Resolved r = FromWindow("1. W - T - Winamp", tags);
+    EXPECT_EQ(r.tagSource, 1);
+    EXPECT_EQ(r.now.Title, "Title");
+    EXPECT_EQ(r.now.Artist, "Artist");
+    EXPECT_EQ(r.now.Album, "Album");
+}
+
+TEST(ResolveTrackFrom, Id3v1ArtistOfNulsCountsAsATag) {
+    TagRead tags;
+    tags.V1Artist = std::string(30, '\0');
+    tags.V1Title = Field30("Title");
+    Resolved r = FromWindow("1. W - T - Winamp", tags);
+    EXPECT_EQ(r.tagSource, 1);
+    EXPECT_EQ(r.now.Artist, "");
+    EXPECT_EQ(r.now.Title, "Title");
+}
+
+TEST(ResolveTrackFrom, Id3v1ArtistOfSpacesCountsAsNoTag) {
+    TagRead tags;
+    tags.V1Title = Field30("Title");
+    Resolved r = FromWindow("1. W - T - Winamp", tags);
+    EXPECT_EQ(r.tagSource, 0);
+    EXPECT_EQ(r.now.Artist, "W");
+}
+
+// An ID3v2 tag without any of the names falls back to ID3v1, then to the window.
+TEST(ResolveTrackFrom, NamelessId3v2TagDoesNotCount) {
+    std::string nameless = Id3v2Tag(3, FrameV3("TCON", Latin1("Rock")) + std::string(30, '\0'));
+    Resolved withV1 = FromWindow("1. W - T - Winamp",
+                                 ReadTagsFromBytes(nameless + std::string(200, 'x') + Id3v1Tag("T1", "A1", "")));
+    EXPECT_EQ(withV1.tagSource, 1);
+    EXPECT_EQ(withV1.now.Artist, "A1");
+
+    Resolved withoutV1 = FromWindow("1. W - T - Winamp", ReadTagsFromBytes(nameless + std::string(200, 'x')));
+    EXPECT_EQ(withoutV1.tagSource, 0);
+    EXPECT_EQ(withoutV1.now.Artist, "W");
+    EXPECT_EQ(withoutV1.now.Title, "T");
+
+    // Major version 4 with the names is a tag like any other.
+    Resolved v4 = FromWindow("1. W - T - Winamp", ReadTagsFromBytes(Id3v2Tag(4, FrameV4("TALB", Latin1("LP")))));
+    EXPECT_EQ(v4.tagSource, 2);
+    EXPECT_EQ(v4.now.Album, "LP");
+    EXPECT_EQ(v4.now.Title, "");
+}
+
+// A player that answers with fixed texts.
+struct FixedPlayer : PlayerLink {
+    std::string title, path;
+    bool IsPlayerRunning() override { return true; }
+    int32_t GetPlayState() override { return 1; }
+    double GetPlayPositionMs() override { return 0; }
+    int32_t GetTrackLengthSeconds() override { return 0; }
+    std::string GetCleanTitle() override { return title; }
+    std::string GetCurrentFilePath() override { return path; }
+};
+
+TEST(ResolveCurrentTrack, ReadsTheCurrentFileAndFallsBackOnTheWindow) {
+    TempFolder folder;
+    folder.Write("tagged.mp3", Id3v2Tag(3, FrameV3("TIT2", Latin1("Tagged"))) + std::string(300, 'x'));
+    AppState state;
+    FixedPlayer player;
+    player.title = CleanWinampTitle("1. Band - Song - Winamp");
+    player.path = folder.File("tagged.mp3");
+    ResolveCurrentTrack(state, player);
+    EXPECT_EQ(state.TagSource, 2);
+    EXPECT_EQ(state.nowPlaying.Title, "Tagged");
+
+    player.path = "";  // no path: the window title
+    ResolveCurrentTrack(state, player);
+    EXPECT_EQ(state.TagSource, 0);
+    EXPECT_EQ(state.nowPlaying.Artist, "Band");
+    EXPECT_EQ(state.nowPlaying.Title, "Song");
+}
+
+}  // namespace
+}  // namespace spintallies
