@@ -76,18 +76,6 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
 
 }  // namespace
 
-double PlayClockSeconds(const Clock& clock) {
-    SerialDay day = clock.Today();
-    double seconds = clock.SecondsSinceMidnight();
-    const SerialDay after = clock.Today();
-    if (after != day) {
-        // Midnight passed between the two readings: read the time of the new day.
-        day = after;
-        seconds = clock.SecondsSinceMidnight();
-    }
-    return static_cast<double>(day) * 86400.0 + seconds;
-}
-
 int32_t HoldTo16Bits(int64_t value) {
     if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
     if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();

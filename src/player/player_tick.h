@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "player/play_clock.h"
 #include "player/player_link.h"
 
 namespace spintallies {
@@ -42,10 +43,6 @@ struct TickResult {
 // itself: a call made while a tick runs returns at once with Skipped.
 TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
                       ChartList& list);
-
-// The play clock: serial day × 86400 + seconds since local midnight. It runs on
-// across midnight, so a play that spans it counts its real elapsed time.
-double PlayClockSeconds(const Clock& clock);
 
 // The target in seconds of a percentage target for a song of `trackLength`
 // seconds: trackLength / 100 × percent, a half going to the even neighbour,
