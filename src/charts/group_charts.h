@@ -1,0 +1,70 @@
+// Artist and album charts: songs grouped by artist, or by album and artist,
+// with their plays summed for the period on show (CurrentChartPeriod).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "charts/chart_list.h"
+#include "core/app_state.h"
+
+namespace spintallies {
+
+enum class GroupKind { Artist, Album };
+
+// The album chart's key and shown name: the album, " - ", the artist.
+std::string AlbumKey(std::string_view album, std::string_view artist);
+
+struct Group {
+    std::string GroupName;   // the key as first met, letter case kept
+    int64_t GroupTotal = 0;  // plays of the group's songs in the period (wide: no overflow)
+};
+
+// Groups in the order they were made, that is in table order of each group's
+// first song.
+struct GroupTable {
+    GroupKind kind = GroupKind::Artist;
+    int32_t period = kPeriodWeek;  // the period the totals are for
+    std::vector<Group> groups;
+};
+
+// Groups the songs for CurrentChartPeriod. A song joins the group whose name
+// equals its key without regard to letter case; otherwise it makes a new group,
+// unless its Artist (artist chart) or Album (album chart) is empty, in which
+// case it is passed over. A period other than 1, 2, 3 counts every song 0.
+GroupTable GroupSongs(const AppState& state, GroupKind kind);
+
+// Clears the list and fills it from the groups with at least one play, ranked
+// and cut like the track charts. Row text: the position; cell 1: GroupName;
+// cell 2: GroupTotal. Images: the movement since the previous week or month
+// (new throughout the first one), new on every all-time row.
+void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& list);
+
+// GroupSongs, then FillGroupChart. Neither needs an empty list.
+void ShowArtistChart(const AppState& state, ChartList& list);
+void ShowAlbumChart(const AppState& state, ChartList& list);
+
+// The ranking of the previous week (period 1) or month (period 2) by group key:
+// every key with at least one play in that period, totals descending, equal
+// totals in the order the keys were first met, positions 1, 2, 3, ... with no
+// Entries cut. Unlike the grouping, a song with an empty Album makes an entry
+// of the album ranking (" - " and its artist); a song with an empty Artist makes
+// none in the artist ranking. Empty when there is no previous period.
+struct PreviousGroupRanking {
+    std::unordered_map<std::string, int32_t> entryByLowerKey;  // lower-cased key -> entry
+    std::vector<int32_t> positionOfEntry;                      // 0 for an entry without a play
+    // The key's position, compared without regard to letter case; 0 when it
+    // had no play in the previous period.
+    int32_t PositionOf(std::string_view name) const;
+};
+PreviousGroupRanking RankPreviousGroups(const AppState& state, GroupKind kind, int32_t period);
+
+// Where the group named `name` stood in the previous week or month, for the
+// chart named by CurrentChartKind ("Artist" or "Album") and CurrentChartPeriod
+// (1 or 2); 0 when it had no play then, or for any other kind or period.
+int32_t LastPeriodGroupPosition(const AppState& state, std::string_view name);
+
+}  // namespace spintallies

@@ -1,0 +1,156 @@
+// The builders against a plain transcription of the ranking rules, on many
+// random tables: every call to the list must be the same, in the same order.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "charts/group_charts.h"
+#include "charts/refresh.h"
+#include "chart_fixtures.h"
+#include "core/text.h"
+#include "support/chart_oracle.h"
+#include "support/temp_folder.h"
+
+namespace spintallies {
+namespace {
+
+using testing::RecordingChartList;
+
+struct TableMaker {
+    std::mt19937 rng;
+    explicit TableMaker(uint32_t seed) : rng(seed) {}
+
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(rng); }
+
+    // Flips the case of some letters, Windows-1252 accented ones included.
+    std::string CaseVariant(std::string text) {
+        for (char& c : text) {
+            if (!Chance(0.3)) continue;
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b >= 'a' && b <= 'z') c = static_cast<char>(b - 32);
+            else if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + 32);
+            else if (b >= 0xE0 && b <= 0xFE && b != 0xF7) c = static_cast<char>(b - 32);
+            else if (b >= 0xC0 && b <= 0xDE && b != 0xD7) c = static_cast<char>(b + 32);
+            else if (b == 0x8A || b == 0x8C || b == 0x8E) c = static_cast<char>(b + 16);
+            else if (b == 0x9A || b == 0x9C || b == 0x9E) c = static_cast<char>(b - 16);
+        }
+        return text;
+    }
+
+    // A name from a small pool, so that names meet often; some hold " - ".
+    std::string Name(const std::vector<std::string>& pool) {
+        if (Chance(0.25)) {
+            static const std::vector<std::string> parts = {"a", "B", " - ", "-", " ", "", "x - y", "\xC9"};
+            std::string made;
+            for (int n = Between(1, 3); n > 0; --n) made += parts[static_cast<size_t>(Between(0, static_cast<int>(parts.size()) - 1))];
+            return CaseVariant(made);
+        }
+        return CaseVariant(pool[static_cast<size_t>(Between(0, static_cast<int>(pool.size()) - 1))]);
+    }
+
+    std::string History(int slots, int maxCount) {
+        std::string history;
+        for (int k = 0; k < slots; ++k) {
+            if (Chance(0.4)) {
+                history += Chance(0.5) ? std::string(2, '\0') : PackCount(0);
+            } else {
+                history += PackCount(Between(1, maxCount));
+            }
+        }
+        if (Chance(0.05)) history += '\x02';  // a stray half slot reads as nothing
+        return history;
+    }
+
+    AppState Table() {
+        static const std::vector<std::string> artists = {
+            "Abba", "ABBA", "", "Foo - Bar", "Foo", "Bar", "\xC9t\xE9", " - ", "A - B", "a", " ", "\x8A\xE0"};
+        static const std::vector<std::string> albums = {"", "Gold", "gold", " - Foo", "Foo - ", "A", "a - b",
+                                                        "B - Bar", " - ", "Live", "\xC0"};
+        AppState state;
+        state.periods.WeekIndex = Between(-1, 5);
+        state.periods.MonthIndex = Between(-1, 5);
+        const int maxCount = Chance(0.03) ? 300 : (Chance(0.5) ? 3 : 12);
+        const int songs = Chance(0.05) ? 0 : Between(1, 22);
+        for (int s = 0; s < songs; ++s) {
+            SongRow song;
+            song.Artist = Name(artists);
+            song.Title = "t" + std::to_string(s);
+            song.Album = Name(albums);
+            song.WeekHistory = History(Between(0, 6), maxCount);
+            song.MonthHistory = History(Between(0, 6), maxCount);
+            song.TotalPlays = Chance(0.3) ? 0 : Between(1, maxCount);
+            song.LastWeekPosition = Chance(0.4) ? 0 : Between(1, songs + 2);
+            song.LastMonthPosition = Chance(0.4) ? 0 : Between(1, songs + 2);
+            state.table.rows.push_back(song);
+        }
+        state.settings.Entries = Chance(0.1) ? 50 : Between(-1, songs + 2);
+        return state;
+    }
+};
+
+std::string DescribeTable(const AppState& state) {
+    std::string out = "week " + std::to_string(state.periods.WeekIndex) + ", month " +
+                      std::to_string(state.periods.MonthIndex) + ", entries " +
+                      std::to_string(state.settings.Entries) + ", kind " + state.CurrentChartKind +
+                      ", period " + std::to_string(state.CurrentChartPeriod) + "\n";
+    for (const SongRow& s : state.table.rows) {
+        out += "  [" + s.Artist + "] [" + s.Title + "] [" + s.Album + "] week " +
+               testing::ToHex(s.WeekHistory) + " / month " + testing::ToHex(s.MonthHistory) + " / total " +
+               std::to_string(s.TotalPlays) + " / last " + std::to_string(s.LastWeekPosition) + "," +
+               std::to_string(s.LastMonthPosition) + "\n";
+    }
+    return out;
+}
+
+TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
+    TableMaker maker(20260313);
+    const char* kinds[] = {"Pos", "Artist", "Album"};
+    int compared = 0;
+    for (int t = 0; t < 3000; ++t) {
+        AppState state = maker.Table();
+        for (const char* kind : kinds) {
+            for (int32_t period = 0; period <= 4; ++period) {
+                if ((period == 0 || period == 4) && !maker.Chance(0.1)) continue;
+                state.CurrentChartKind = kind;
+                state.CurrentChartPeriod = period;
+                RecordingChartList fast;
+                RecordingChartList plain;
+                fast.AddRow("stale", 0);
+                plain.AddRow("stale", 0);
+                RefreshChart(state, fast);
+                oracle::RefreshChart(state, plain);
+                ASSERT_TRUE(fast.events == plain.events)
+                    << "table " << t << ": " << DescribeTable(state) << "builders:\n"
+                    << testing::DescribeEvents(fast.events) << "rules:\n"
+                    << testing::DescribeEvents(plain.events);
+                ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
+                ++compared;
+
+                if (std::string(kind) != "Pos" && (period == 1 || period == 2)) {
+                    // The shown names, and a few names of the table under other cases.
+                    std::vector<std::string> names;
+                    for (const auto& row : fast.rows) names.push_back(row.cells.at(0));
+                    for (int n = 0; n < 3 && !state.table.rows.empty(); ++n) {
+                        const SongRow& s = state.table.rows[static_cast<size_t>(
+                            maker.Between(0, static_cast<int>(state.table.rows.size()) - 1))];
+                        names.push_back(maker.CaseVariant(kind == std::string("Artist")
+                                                              ? s.Artist
+                                                              : AlbumKey(s.Album, s.Artist)));
+                    }
+                    const PreviousGroupRanking ranking = RankPreviousGroups(
+                        state, kind == std::string("Artist") ? GroupKind::Artist : GroupKind::Album,
+                        period);
+                    for (const std::string& name : names) {
+                        ASSERT_EQ(ranking.PositionOf(name), oracle::LastPeriodGroupPosition(state, name))
+                            << "table " << t << ", name [" << name << "]: " << DescribeTable(state);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000 * 9);
+}
+
+}  // namespace
+}  // namespace spintallies

@@ -1,0 +1,281 @@
+#include "charts/group_charts.h"
+
+#include <gtest/gtest.h>
+
+#include "chart_fixtures.h"
+
+namespace spintallies {
+namespace {
+
+using testing::ChartEvent;
+using testing::Column;
+using testing::HistoryOf;
+using testing::Images;
+using testing::RecordingChartList;
+using testing::SongWith;
+using testing::StateInSecondPeriods;
+using Strings = std::vector<std::string>;
+using Ints = std::vector<int>;
+
+AppState ArtistState(std::vector<SongRow> rows, int32_t period = kPeriodWeek) {
+    AppState state = StateInSecondPeriods(std::move(rows));
+    state.CurrentChartKind = kKindArtist;
+    state.CurrentChartPeriod = period;
+    return state;
+}
+
+AppState AlbumState(std::vector<SongRow> rows, int32_t period = kPeriodWeek) {
+    AppState state = ArtistState(std::move(rows), period);
+    state.CurrentChartKind = kKindAlbum;
+    return state;
+}
+
+TEST(ArtistChart, CaseVariantsMakeOneGroupNamedAsFirstMet) {
+    AppState state = ArtistState({SongWith("Abba", "a", "", 3, 0, 0), SongWith("x", "b", "", 1, 0, 0),
+                                  SongWith("y", "c", "", 0, 0, 0), SongWith("z", "d", "", 0, 0, 0),
+                                  SongWith("ABBA", "e", "", 2, 0, 0)});
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_EQ(list.rows[0].text, "1");
+    EXPECT_EQ(list.rows[0].cells, (Strings{"Abba", "5"}));
+    EXPECT_EQ(list.rows[1].cells, (Strings{"x", "1"}));
+}
+
+TEST(ArtistChart, EqualTotalsInOrderOfEachGroupsFirstSong) {
+    std::vector<SongRow> rows;
+    for (int r = 1; r <= 10; ++r) rows.push_back(SongWith("other" + std::to_string(r), "t", "", 0, 0, 0));
+    rows[2] = SongWith("X", "t", "", 0, 0, 0);  // row 3: X first met, no play this week
+    rows[7] = SongWith("Y", "t", "", 4, 0, 0);  // row 8: Y, 4 plays
+    rows[8] = SongWith("x", "t", "", 3, 0, 0);  // rows 9, 10: X's 4 plays
+    rows[9] = SongWith("X", "t", "", 1, 0, 0);
+    AppState state = ArtistState(rows);
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    EXPECT_EQ(Column(list, 1), (Strings{"X", "Y"}));
+    EXPECT_EQ(Column(list, 2), (Strings{"4", "4"}));
+}
+
+TEST(GroupCharts, EmptyNamesAndTheAlbumKey) {
+    std::vector<SongRow> rows = {
+        SongWith("", "no artist", "Gold", 5, 0, 0),
+        SongWith("Solo", "no album", "", 4, 0, 0),
+        SongWith("Band", "t", "Live", 3, 0, 0),
+        SongWith("Other", "t", "Live", 2, 0, 0),  // same album, other artist: its own group
+        SongWith("band", "t", "LIVE", 1, 0, 0),
+    };
+    RecordingChartList artists;
+    ShowArtistChart(ArtistState(rows), artists);
+    EXPECT_EQ(Column(artists, 1), (Strings{"Solo", "Band", "Other"}));
+    EXPECT_EQ(Column(artists, 2), (Strings{"4", "4", "2"}));
+
+    RecordingChartList albums;
+    ShowAlbumChart(AlbumState(rows), albums);
+    EXPECT_EQ(Column(albums, 1), (Strings{"Gold - ", "Live - Band", "Live - Other"}));
+    EXPECT_EQ(Column(albums, 2), (Strings{"5", "4", "2"}));
+}
+
+TEST(AlbumChart, KeysHoldingTheSeparatorCompareAsWholeTexts) {
+    // "A - B" by "C" and "A" by "B - C" give the same key "A - B - C".
+    std::vector<SongRow> rows = {SongWith("C", "t", "A - B", 2, 0, 0),
+                                 SongWith("b - c", "t", "a", 3, 0, 0)};
+    RecordingChartList list;
+    ShowAlbumChart(AlbumState(rows), list);
+    EXPECT_EQ(Column(list, 1), (Strings{"A - B - C"}));
+    EXPECT_EQ(Column(list, 2), (Strings{"5"}));
+}
+
+TEST(AlbumChart, SongWithoutAlbumJoinsAnEqualKeyButMakesNoGroup) {
+    // Album " - Foo" by "Bar" has the key " - Foo - Bar", which is also the key
+    // of a song by "Foo - Bar" without an album.
+    std::vector<SongRow> rows = {SongWith("Foo - Bar", "t", "", 7, 0, 0),
+                                 SongWith("Bar", "t", " - Foo", 1, 0, 0),
+                                 SongWith("FOO - BAR", "t", "", 2, 0, 0)};
+    RecordingChartList list;
+    ShowAlbumChart(AlbumState(rows), list);
+    EXPECT_EQ(Column(list, 1), (Strings{" - Foo - Bar"}));
+    EXPECT_EQ(Column(list, 2), (Strings{"3"}));
+}
+
+TEST(GroupCharts, NoPlayClearsAndListsNothing) {
+    std::vector<SongRow> rows = {SongWith("a", "t", "b", 0, 0, 0)};
+    for (auto show : {ShowArtistChart, ShowAlbumChart}) {
+        RecordingChartList list;
+        list.AddRow("old", 0);
+        list.Forget();
+        show(ArtistState(rows), list);
+        ASSERT_EQ(list.events.size(), 1u) << testing::DescribeEvents(list.events);
+        EXPECT_EQ(list.events[0].kind, ChartEvent::kClear);
+        EXPECT_TRUE(list.rows.empty());
+    }
+}
+
+TEST(GroupCharts, PeriodOutsideTheThreeListsNothing) {
+    AppState state = ArtistState({SongWith("a", "t", "b", 1, 1, 1)}, 0);
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    EXPECT_EQ(list.clears, 1);
+    EXPECT_TRUE(list.rows.empty());
+}
+
+TEST(GroupCharts, AllTimeRowsShowNew) {
+    std::vector<SongRow> rows = {SongWith("a", "t", "x", 0, 0, 3), SongWith("b", "t", "y", 0, 0, 2)};
+    for (auto show : {ShowArtistChart, ShowAlbumChart}) {
+        RecordingChartList list;
+        show(ArtistState(rows, kPeriodAllTime), list);
+        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageNew}));
+        EXPECT_EQ(list.repaints, 3);
+    }
+}
+
+TEST(GroupCharts, FirstWeekAndMonthShowNew) {
+    std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 2, 0, 1, 1), SongWith("b", "t", "y", 1, 1, 0, 1, 1)};
+    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
+        AppState state = ArtistState(rows, period);
+        state.periods = {1, 1, 1, 1};
+        RecordingChartList list;
+        ShowArtistChart(state, list);
+        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageNew}));
+    }
+}
+
+TEST(GroupCharts, IndexBelowOneCountsAsTheFirstPeriod) {
+    std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 2, 0, 1, 1)};
+    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
+        AppState state = AlbumState(rows, period);
+        state.periods = {0, -1, 1, 1};
+        RecordingChartList list;
+        ShowAlbumChart(state, list);
+        EXPECT_EQ(Column(list, 2), (Strings{"2"}));
+        EXPECT_EQ(Images(list), (Ints{kImageNew}));
+    }
+}
+
+// Plays last week (week 1) and this week (week 2) for an artist song.
+SongRow Played(const std::string& artist, const std::string& album, int lastWeek, int thisWeek) {
+    SongRow song = SongWith(artist, "t", album, 0, 0, 0);
+    if (lastWeek > 0 && thisWeek > 0) {
+        song.WeekHistory = HistoryOf({{1, lastWeek}, {2, thisWeek}});
+    } else if (lastWeek > 0) {
+        song.WeekHistory = HistoryOf({{1, lastWeek}});
+    } else if (thisWeek > 0) {
+        song.WeekHistory = HistoryOf({{2, thisWeek}});
+    }
+    song.MonthHistory = song.WeekHistory;  // the same counts for months 1 and 2
+    return song;
+}
+
+TEST(GroupMovement, ArtistImagesAgainstLastWeek) {
+    std::vector<SongRow> rows = {
+        Played("Top", "", 4, 1),    // first last week, third now: down
+        Played("Fresh", "", 0, 9),  // no play last week: new
+        Played("Steady", "", 3, 5), // second last week, second now: same
+        Played("Climber", "", 1, 0),
+        Played("climber", "", 1, 0),  // with the row above, third last week (2 plays)
+        Played("CLIMBER", "", 0, 0),
+    };
+    rows.push_back(Played("Climber", "", 0, 0));
+    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
+        RecordingChartList list;
+        ShowArtistChart(ArtistState(rows, period), list);
+        EXPECT_EQ(Column(list, 1), (Strings{"Fresh", "Steady", "Top"}));
+        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageSame, kImageDown}));
+    }
+}
+
+TEST(GroupMovement, ArtistMovingUp) {
+    std::vector<SongRow> rows = {Played("a", "", 5, 1), Played("b", "", 4, 0), Played("c", "", 1, 3)};
+    RecordingChartList list;
+    ShowArtistChart(ArtistState(rows), list);
+    EXPECT_EQ(Column(list, 1), (Strings{"c", "a"}));
+    EXPECT_EQ(Images(list), (Ints{kImageUp, kImageDown}));
+}
+
+TEST(GroupMovement, AlbumSongsSummedLastWeek) {
+    std::vector<SongRow> rows = {
+        Played("Band", "Album", 1, 0), Played("Other", "Other Album", 2, 9),
+        Played("Band", "Album", 1, 0), Played("BAND", "album", 1, 2),
+    };
+    RecordingChartList list;
+    ShowAlbumChart(AlbumState(rows), list);
+    EXPECT_EQ(Column(list, 1), (Strings{"Other Album - Other", "Album - Band"}));
+    // "Album - Band" was first last week with 3 plays and is second now;
+    // "Other Album - Other" was second with 2.
+    EXPECT_EQ(Images(list), (Ints{kImageUp, kImageDown}));
+}
+
+TEST(GroupMovement, SongsWithoutAlbumRankAmongLastWeeksAlbums) {
+    std::vector<SongRow> rows = {
+        Played("Solo", "", 5, 0),       // entry " - Solo" last week, 5 plays: first
+        Played("Band", "Album", 3, 1),  // second last week, first now
+    };
+    RecordingChartList list;
+    ShowAlbumChart(AlbumState(rows), list);
+    EXPECT_EQ(Column(list, 1), (Strings{"Album - Band"}));
+    EXPECT_EQ(Images(list), (Ints{kImageUp}));
+
+    AppState state = AlbumState(rows);
+    EXPECT_EQ(LastPeriodGroupPosition(state, " - SOLO"), 1);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "album - band"), 2);
+    // No artist entries for songs without an artist, in the artist ranking.
+    state.table.rows.push_back(Played("", "Gold", 9, 0));
+    EXPECT_EQ(LastPeriodGroupPosition(state, "Album - Band"), 3);
+    state.CurrentChartKind = kKindArtist;
+    EXPECT_EQ(LastPeriodGroupPosition(state, ""), 0);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "band"), 2);
+}
+
+TEST(LastPeriodGroupPosition, ZeroWithoutAPreviousRanking) {
+    AppState state = ArtistState({Played("a", "x", 3, 1)});
+    EXPECT_EQ(LastPeriodGroupPosition(state, "A"), 1);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "nobody"), 0);
+    state.CurrentChartPeriod = kPeriodAllTime;
+    EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
+    state.CurrentChartPeriod = kPeriodWeek;
+    state.CurrentChartKind = kKindTracks;
+    EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
+    state.CurrentChartKind = kKindArtist;
+    state.periods.WeekIndex = 1;
+    EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
+}
+
+TEST(GroupCharts, EntriesOneListsTheTopGroupWithoutRepaint) {
+    std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 0, 0), SongWith("b", "t", "y", 3, 0, 0)};
+    AppState state = ArtistState(rows);
+    state.settings.Entries = 1;
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    EXPECT_EQ(Column(list, 1), (Strings{"b"}));
+    EXPECT_EQ(list.repaints, 0);
+}
+
+TEST(GroupCharts, TotalsPastSixteenBitsAreShownWhole) {
+    std::vector<SongRow> rows;
+    for (int i = 0; i < 3; ++i) rows.push_back(SongWith("Prolific", "t" + std::to_string(i), "A", 0, 0, 20000));
+    rows.push_back(SongWith("Other", "t", "B", 0, 0, 32639));
+    AppState state = ArtistState(rows, kPeriodAllTime);
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    EXPECT_EQ(Column(list, 1), (Strings{"Prolific", "Other"}));
+    EXPECT_EQ(Column(list, 2), (Strings{"60000", "32639"}));
+    EXPECT_EQ(list.repaints, 60000);
+}
+
+TEST(GroupSongs, KeepsEveryGroupMetAlsoWithoutPlays) {
+    AppState state = ArtistState({SongWith("a", "t", "x", 0, 0, 0), SongWith("", "t", "x", 4, 0, 0),
+                                  SongWith("A", "t", "y", 2, 0, 0), SongWith("b", "t", "", 1, 0, 0)});
+    GroupTable artists = GroupSongs(state, GroupKind::Artist);
+    ASSERT_EQ(artists.groups.size(), 2u);
+    EXPECT_EQ(artists.groups[0].GroupName, "a");
+    EXPECT_EQ(artists.groups[0].GroupTotal, 2);
+    EXPECT_EQ(artists.groups[1].GroupName, "b");
+    GroupTable albums = GroupSongs(state, GroupKind::Album);
+    ASSERT_EQ(albums.groups.size(), 3u);
+    EXPECT_EQ(albums.groups[0].GroupName, "x - a");
+    EXPECT_EQ(albums.groups[1].GroupName, "x - ");
+    EXPECT_EQ(albums.groups[1].GroupTotal, 4);
+    EXPECT_EQ(albums.groups[2].GroupName, "y - A");
+}
+
+}  // namespace
+}  // namespace spintallies
