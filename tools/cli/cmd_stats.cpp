@@ -140,6 +140,8 @@ std::string ReadImportText(const std::string& input, std::string& source) {
 }
 
 void RunImport(const ImportOptions& options) {
+    const bool todayGiven = !options.common.today.empty();
+    const SerialDay today = todayGiven ? ResolveToday(options.common) : 0;
     std::string source;
     const std::string text = ReadImportText(options.input, source);
     const std::vector<ImportedPlay> plays = ParseImport(text, source);
@@ -148,8 +150,7 @@ void RunImport(const ImportOptions& options) {
         std::printf("No plays to import; %s is unchanged.\n", path.c_str());
         return;
     }
-    const SerialDay start =
-        options.common.today.empty() ? plays.front().day : ResolveToday(options.common);
+    const SerialDay start = todayGiven ? today : plays.front().day;
     if (plays.front().day < start) {
         BadLine(source, plays.front().line,
                 "the date " + FormatIsoDate(plays.front().day) + " comes before " +

@@ -1,0 +1,10 @@
+# An import into an empty folder writes exactly the 42 bytes of the worked example.
+source "$(dirname "$0")/common.bash"
+mkdir stats
+printf '2002-03-11\tabc\tdef\tghi\n' >plays.txt
+run import --folder stats --today 2002-03-04 plays.txt
+expect_rc 0
+worked_example >expected
+[ "$(wc -c <expected)" -eq 42 ] || fail "the expected file is not 42 bytes"
+expect_same_file stats/local.dat expected
+[ ! -e stats/prefs.dat ] || fail "import wrote prefs.dat"
