@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/startup.h"
+#include "prefs/options_logic.h"
 #include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/scripted_player.h"
@@ -443,6 +444,29 @@ TEST_F(PlayerTickTest, FullStatisticsAreReportedOnceAndTickingGoesOn) {
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
     EXPECT_FALSE(results.back().Error);
     EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
+}
+
+// The options dialog changes the play in progress between ticks.
+TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffCountsATaggedSongAgain) {
+    state.settings.IDchklog = 1;
+    folder.Write("song.mp3", Id3v1File("Tag Band", "Tag Song", ""));
+    player.SetPlaylist({{"Band - Song", 240, folder.File("song.mp3")}});
+    player.Play();
+    Tick();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    ApplyOptions({TargetChoice::Seconds, 30, false, "50"}, state.settings, state.detector);
+    EXPECT_DOUBLE_EQ(Run(1), kTick);  // at the next tick
+    EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 2);
+    EXPECT_EQ(Run(60), -1);
+}
+
+TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
+    player.Play();
+    Tick();
+    EXPECT_EQ(Run(15), -1);
+    ApplyOptions({TargetChoice::Seconds, 10, true, "50"}, state.settings, state.detector);
+    EXPECT_EQ(state.detector.TargetSeconds, 10);
+    EXPECT_DOUBLE_EQ(Run(1), kTick);
 }
 
 TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
