@@ -1,0 +1,23 @@
+# The Linux program's tests: the MPRIS link against a real mpv on a private
+# session bus, and the Qt window and dialogs on the offscreen platform.
+if(WIN32 OR NOT TARGET spintallies_mpris)
+  return()
+endif()
+find_package(Qt6 QUIET COMPONENTS Core DBus Widgets Test)
+
+# Plain text work of the link, and the link against mpv.
+file(GLOB linux_mpris_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_*_test.cpp)
+add_executable(linux_mpris_tests ${linux_mpris_sources} ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_gtest_main.cpp)
+target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris test_support GTest::gtest)
+target_compile_definitions(linux_mpris_tests PRIVATE
+  SPINTALLIES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  SPINTALLIES_BINARY_DIR="${PROJECT_BINARY_DIR}")
+# Every run gets its own session bus, so no desktop player is seen and none is disturbed.
+find_program(DBUS_RUN_SESSION dbus-run-session)
+if(DBUS_RUN_SESSION)
+  add_test(NAME linux_mpris COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_mpris_tests>)
+  set_tests_properties(linux_mpris PROPERTIES TIMEOUT 300)
+else()
+  message(WARNING "dbus-run-session not found: the MPRIS tests are not registered")
+endif()

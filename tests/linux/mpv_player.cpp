@@ -1,0 +1,137 @@
+#include "linux/mpv_player.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QStandardPaths>
+#include <QThread>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace spintallies::testing {
+
+std::string MpvProgram() { return QStandardPaths::findExecutable(QStringLiteral("mpv")).toStdString(); }
+
+std::string MpvMprisPlugin() {
+    for (const char* candidate : {"/usr/lib/mpv-mpris/mpris.so", "/etc/mpv/scripts/mpris.so",
+                                  "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so"}) {
+        if (std::ifstream(candidate).good()) return candidate;
+    }
+    return "";
+}
+
+namespace {
+
+void Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        throw std::runtime_error(program.toStdString() + " failed: " +
+                                 QString::fromLocal8Bit(p.readAllStandardError()).toStdString());
+    }
+}
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+void MakeMp3(const std::string& path, int seconds, const std::string& artist, const std::string& title,
+             const std::string& album) {
+    const uint32_t rate = 8000;
+    const uint32_t dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
+    std::string wav = "RIFF";
+    PutLe(wav, 36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);         // PCM
+    PutLe(wav, 1, 2);         // mono
+    PutLe(wav, rate, 4);
+    PutLe(wav, rate * 2, 4);  // bytes per second
+    PutLe(wav, 2, 2);         // block
+    PutLe(wav, 16, 2);        // bits
+    wav += "data";
+    PutLe(wav, dataBytes, 4);
+    wav.append(dataBytes, '\0');
+    const std::string wavPath = path + ".wav";
+    std::ofstream(wavPath, std::ios::binary).write(wav.data(), static_cast<std::streamsize>(wav.size()));
+    Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("16"),
+                                 QString::fromStdString(wavPath), QString::fromStdString(path)});
+    std::remove(wavPath.c_str());
+    if (!artist.empty() || !title.empty() || !album.empty()) {
+        QStringList args;
+        if (!artist.empty()) args << QStringLiteral("-a") << QString::fromStdString(artist);
+        if (!title.empty()) args << QStringLiteral("-t") << QString::fromStdString(title);
+        if (!album.empty()) args << QStringLiteral("-A") << QString::fromStdString(album);
+        args << QString::fromStdString(path);
+        Run(QStringLiteral("id3v2"), args);
+    }
+}
+
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+MpvPlayer::MpvPlayer(const std::vector<std::string>& files, const std::vector<std::string>& extraArgs)
+    : process_(std::make_unique<QProcess>()) {
+    QStringList args{QStringLiteral("--no-config"),
+                     QStringLiteral("--load-scripts=no"),
+                     QStringLiteral("--script=") + QString::fromStdString(MpvMprisPlugin()),
+                     QStringLiteral("--ao=null"),
+                     QStringLiteral("--vo=null"),
+                     QStringLiteral("--no-terminal"),
+                     QStringLiteral("--idle=no")};
+    for (const std::string& a : extraArgs) args << QString::fromStdString(a);
+    args << QStringLiteral("--");
+    for (const std::string& f : files) args << QString::fromStdString(f);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->start(QString::fromStdString(MpvProgram()), args);
+    if (!process_->waitForStarted(10000)) return;
+    const qint64 pid = process_->processId();
+    // The plugin takes the name "org.mpris.MediaPlayer2.mpv", or a numbered
+    // one when that is taken; find ours by its process.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    WaitFor(10, [&] {
+        for (const QString& name : bus->registeredServiceNames().value()) {
+            if (name.startsWith(QStringLiteral("org.mpris.MediaPlayer2.")) &&
+                bus->servicePid(name).value() == static_cast<uint>(pid)) {
+                busName_ = name;
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+MpvPlayer::~MpvPlayer() { Kill(); }
+
+bool MpvPlayer::Call(const QString& method) {
+    if (busName_.isEmpty()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(busName_, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+void MpvPlayer::Kill() {
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+    // Wait until the bus has dropped the player's name.
+    if (!busName_.isEmpty()) {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        WaitFor(5, [&] { return !bus->isServiceRegistered(busName_).value(); });
+    }
+}
+
+}  // namespace spintallies::testing
