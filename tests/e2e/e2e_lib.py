@@ -4,7 +4,7 @@ files, tagged test songs and screenshot checks."""
 
 import datetime
 import os
-import select
+import random
 import shutil
 import signal
 import subprocess
@@ -177,20 +177,27 @@ class Session:
         self.children = []
 
     def start(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        os.close(write_fd)
-        ready, _, _ = select.select([read_fd], [], [], 30)
-        if not ready:
-            raise Failure("Xvfb did not start")
-        number = os.read(read_fd, 64).decode().strip()
-        os.close(read_fd)
-        if not number:
-            raise Failure("Xvfb gave no display number")
-        self.display = ":" + number
+        # A display number far from the usual ones, which other programs on a shared
+        # machine may take or tear down.
+        for attempt in range(20):
+            number = random.randint(200, 899)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True)
+            try:
+                poll(lambda: self.xvfb.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"),
+                     30, "Xvfb to start", interval=0.05)
+            except Failure:
+                self.xvfb.kill()
+                continue
+            if self.xvfb.poll() is None:
+                self.display = f":{number}"
+                break
+        if not self.display:
+            raise Failure("could not start Xvfb")
         with open(os.path.join(self.work, "xvfb.pid"), "w") as f:
             f.write(str(self.xvfb.pid))
         log(f"virtual display {self.display}")
@@ -203,10 +210,10 @@ class Session:
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
         self.prefix_seconds = time.monotonic() - started
         log(f"Wine prefix ready in {self.prefix_seconds:.1f} s")
-        # The prefix's own programs (explorer, services) run from here on; keep them
-        # running, so each program start does not pay for them again.
-        self.persistent = subprocess.Popen([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Keep the Wine server up between programs, so each start does not pay for it again.
+        # It puts itself in the background once it is ready.
+        subprocess.run([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
     def stop(self):
         for child in self.children:
@@ -233,6 +240,8 @@ class Session:
 
     def screenshot(self, name):
         path = os.path.join(self.artifacts, name)
+        if self.xvfb.poll() is not None:
+            raise Failure("the virtual display has gone")
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True)
         return path
 
@@ -251,11 +260,28 @@ class Probe:
         self.exe = exe
 
     def run(self, *args, check=True):
-        result = subprocess.run([WINE, self.exe, *map(str, args)], env=self.session.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-        if check and result.returncode != 0:
-            raise Failure(f"e2e-probe {' '.join(map(str, args))} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout.decode("cp1252")
+        # Output through files, not pipes: a Wine service started by this program would
+        # inherit a pipe and keep it open long after the program has ended.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                result = subprocess.run([WINE, self.exe, *map(str, args)], env=self.session.env,
+                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=60)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"e2e-probe {' '.join(map(str, args))} did not end within 60 s")
+            out.seek(0)
+            err.seek(0)
+            if check and result.returncode != 0:
+                raise Failure(f"e2e-probe {' '.join(map(str, args))} failed: {err.read().decode(errors='replace')}")
+            return out.read().decode("cp1252")
+
+    def keep_prefix_running(self):
+        """A program that idles for the whole run, so the prefix's services stay up, started
+        with no pipes of ours to inherit."""
+        started = time.monotonic()
+        self.idle = self.session.wine(self.exe, ["idle"], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.run("windows")
+        log(f"prefix services up in {time.monotonic() - started:.1f} s")
 
     def windows(self, exe=None):
         rows = []

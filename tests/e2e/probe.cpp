@@ -5,8 +5,11 @@
 //                                  or not) of the processes named EXE (all without)
 //   e2e-probe post HWND MSG WPARAM LPARAM    post a message (numbers: 0x.. or decimal)
 //   e2e-probe send HWND MSG WPARAM LPARAM    send it and print the result
-//   e2e-probe listview HWND        print the columns and rows of a list view
+//   e2e-probe listview HWND        print the columns and rows of a list view (rows
+//                                  with their image and place in the list)
 //   e2e-probe texts HWND           print the texts of a window and its children
+//   e2e-probe idle                 do nothing until killed (keeps a Wine prefix's
+//                                  services running between other programs)
 //
 // Output is one record a line, fields separated by tabs, so a script can read it.
 #include <windows.h>
@@ -23,6 +26,17 @@
 namespace {
 
 unsigned long long Number(const char* text) { return std::strtoull(text, nullptr, 0); }
+
+// A window text on one output line: line breaks shown as \n, tabs as spaces.
+std::string OneLine(const char* text) {
+  std::string out;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\n') out += "\\n";
+    else if (*c == '\t') out += ' ';
+    else if (*c != '\r') out += *c;
+  }
+  return out;
+}
 
 unsigned long long Handle(HWND w) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(w)); }
 
@@ -87,7 +101,8 @@ void PrintWindow(HWND w, HWND parent, const std::string& exe) {
   GetWindowThreadProcessId(w, &pid);
   std::printf("0x%llx\t0x%llx\t%s\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\t%lu\n", Handle(w),
               Handle(parent), cls, IsWindowVisible(w) ? 1 : 0, r.left, r.top,
-              r.right - r.left, r.bottom - r.top, title, exe.c_str(), static_cast<unsigned long>(pid));
+              r.right - r.left, r.bottom - r.top, OneLine(title).c_str(), exe.c_str(),
+              static_cast<unsigned long>(pid));
 }
 
 BOOL CALLBACK EachChild(HWND w, LPARAM param) {
@@ -127,7 +142,7 @@ BOOL CALLBACK PrintText(HWND w, LPARAM) {
   char cls[256] = {}, text[2048] = {};
   GetClassNameA(w, cls, sizeof cls);
   GetWindowTextA(w, text, sizeof text);
-  std::printf("0x%llx\t%s\t%s\n", Handle(w), cls, text);
+  std::printf("0x%llx\t%s\t%s\n", Handle(w), cls, OneLine(text).c_str());
   return TRUE;
 }
 
@@ -213,7 +228,13 @@ int ListView(HWND list) {
     remote.Write(0, &item, sizeof item);
     SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.base));
     remote.Read(0, &item, sizeof item);
-    std::printf("%s\timage=%d\n", line.c_str(), item.iImage);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    remote.Write(0, &r, sizeof r);
+    SendMessageA(list, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(remote.base));
+    remote.Read(0, &r, sizeof r);
+    std::printf("%s\timage=%d\trect=%ld,%ld,%ld,%ld\n", line.c_str(), item.iImage, r.left, r.top,
+                r.right - r.left, r.bottom - r.top);
   }
   return 0;
 }
@@ -248,6 +269,8 @@ int main(int argc, char** argv) {
     }
   } else if (verb == "listview" && argc == 3) {
     rc = ListView(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "idle") {
+    for (;;) Sleep(INFINITE);
   } else if (verb == "texts" && argc == 3) {
     rc = Texts(reinterpret_cast<HWND>(Number(argv[2])));
   } else {

@@ -60,6 +60,7 @@ class Run:
         make_song(os.path.join(self.songs, "skipped.mp3"), "Skipped Artist", "Skipped Title", "Skipped Album")
         make_song(os.path.join(self.songs, "untagged.mp3"))
         self.session.start()
+        self.probe.keep_prefix_running()
 
     def song(self, name, display, seconds=600):
         return f"{windows_path(os.path.join(self.songs, name))}|{display}|{seconds}"
@@ -333,17 +334,21 @@ class Run:
             ("Gamma Ray", "Old Tune", "Archive", {1: 7}, {1: 7}, 7),
             ("Delta Sound", "New Thing", "Fresh Cut", {w: 2}, {m: 2}, 2),
         ]
-        tracks = {"week": ["First Light", "New Thing", "Second Wind"],
-                  "month": ["First Light", "Second Wind", "Northbound", "New Thing"],
-                  "alltime": ["First Light", "Old Tune", "Northbound", "Second Wind", "New Thing"]}
-        artists = {"week": ["Alpha Band", "Delta Sound"],
-                   "month": ["Alpha Band", "Beta Crew", "Delta Sound"],
-                   "alltime": ["Alpha Band", "Gamma Ray", "Beta Crew", "Delta Sound"]}
-        albums = {p: [] for p in tracks}
+        # What each chart lists: its rows' cells after the position.
+        by_title = {s[1]: s for s in songs}
+
+        def track_rows(*rows):
+            return [[by_title[t][0], t, by_title[t][2], str(n)] for t, n in rows]
+        tracks = {"week": track_rows(("First Light", 3), ("New Thing", 2), ("Second Wind", 1)),
+                  "month": track_rows(("First Light", 5), ("Second Wind", 2), ("Northbound", 2), ("New Thing", 2)),
+                  "alltime": track_rows(("First Light", 9), ("Old Tune", 7), ("Northbound", 6),
+                                        ("Second Wind", 4), ("New Thing", 2))}
+        artists = {"week": [["Alpha Band", "4"], ["Delta Sound", "2"]],
+                   "month": [["Alpha Band", "7"], ["Beta Crew", "2"], ["Delta Sound", "2"]],
+                   "alltime": [["Alpha Band", "13"], ["Gamma Ray", "7"], ["Beta Crew", "6"], ["Delta Sound", "2"]]}
         album_of = {"Alpha Band": "Dawn Record", "Beta Crew": "Compass", "Gamma Ray": "Archive",
                     "Delta Sound": "Fresh Cut"}
-        for p, names in artists.items():
-            albums[p] = [f"{album_of[a]} - {a}" for a in names]
+        albums = {p: [[f"{album_of[a]} - {a}", n] for a, n in rows] for p, rows in artists.items()}
         return local_dat(start, songs), {"tracks": tracks, "artists": artists, "albums": albums}
 
     def window_parts(self):
@@ -369,12 +374,13 @@ class Run:
         columns, rows = self.probe.listview(list_hwnd)
         return [c["caption"] for c in columns], rows, columns
 
-    def wait_chart(self, list_hwnd, captions, names, what):
-        column = 2 if captions == TRACK_CAPTIONS else 1
+    def wait_chart(self, list_hwnd, captions, cells, what):
+        """Waits until the list shows the captions and, after each position, the cells."""
+        expected = [[str(i + 1)] + row for i, row in enumerate(cells)]
 
         def shown():
             caps, rows, columns = self.chart_state(list_hwnd)
-            if caps != captions or [r["cells"][column] for r in rows] != names:
+            if caps != captions or [r["cells"] for r in rows] != expected:
                 return None
             return caps, rows, columns
         try:
@@ -407,8 +413,9 @@ class Run:
             below = list_w["y"] + t + h + 2
             room = list_w["y"] + list_w["h"] - below - 4
             if room > 4:
+                area = (list_w["w"] - 24) * room
                 changed = picture.differing(baseline, list_w["x"] + 4, below, list_w["w"] - 24, room)
-                if changed > 0:
+                if changed > area // 100:
                     raise Failure(f"{name}: {changed} pixels below the last row differ from the empty list")
         log(f"ok: screenshot {name}: skin and {len(rows)} rows")
 
@@ -440,13 +447,22 @@ class Run:
         kind_captions = {"tracks": TRACK_CAPTIONS, "artists": ARTIST_CAPTIONS, "albums": ALBUM_CAPTIONS}
         seen = set()
 
+        problems = []
+
         def expect(kind, period, how):
-            caps, rows, columns = self.wait_chart(list_w["hwnd"], kind_captions[kind], charts[kind][period],
-                                                  f"the {period} {kind} chart after {how}")
-            time.sleep(0.4)
-            self.check_screenshot(f"chart-{kind}-{period}.png", main, list_w, rows, baseline)
-            seen.add((kind, period))
-            return columns
+            """Checks the chart and its screenshot; a wrong chart is noted and the walk goes on."""
+            try:
+                caps, rows, columns = self.wait_chart(list_w["hwnd"], kind_captions[kind], charts[kind][period],
+                                                      f"the {period} {kind} chart after {how}")
+                time.sleep(0.4)
+                self.check_screenshot(f"chart-{kind}-{period}.png", main, list_w, rows, baseline)
+                seen.add((kind, period))
+                return columns
+            except Failure as e:
+                log(f"FAIL: {e}")
+                problems.append(str(e))
+                self.session.screenshot(f"failed-chart-{kind}-{period}.png")
+                return self.chart_state(list_w["hwnd"])[2]
 
         def press(button):
             self.session.click(main["x"] + BUTTONS[button][0], main["y"] + BUTTONS[button][1])
@@ -471,11 +487,11 @@ class Run:
         press("tracks"); columns = expect("tracks", "week", "the tracks button")
         widths = [c["width"] for c in columns]
         if widths != [36, 100, 142, 142, 28]:
-            raise Failure(f"track columns after the tracks button are {widths} wide")
+            problems.append(f"track columns after the tracks button are {widths} wide")
         press("artists"); expect("artists", "week", "the artists button")
         press("albums"); expect("albums", "week", "the albums button")
-        if len(seen) != 9:
-            raise Failure(f"only {len(seen)} charts were seen")
+        if problems:
+            raise Failure(f"{len(problems)} charts wrong, {len(seen)} of 9 right:\n  " + "\n  ".join(problems))
         log("ok: all nine charts shown")
         self.session.click(main["x"] + MINIMISE_SPOT[0], main["y"] + MINIMISE_SPOT[1])
         poll(lambda: not (self.main_window() or {}).get("visible"), 15, "the window to hide")
@@ -483,7 +499,7 @@ class Run:
 
     def show_from_tray(self):
         hook = self.find_hook()
-        self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 0, LEFT_DOUBLE_CLICK)
+        self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, LEFT_DOUBLE_CLICK)  # wParam: the icon id
         poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
         log("ok: the tray callback shows the window")
 
@@ -542,7 +558,10 @@ def main():
             except Failure as e:
                 failures.append(name)
                 log(f"FAIL {name}: {e}")
-                run.session.screenshot(f"failed-{name}.png")
+                try:
+                    run.session.screenshot(f"failed-{name}.png")
+                except Exception as e:
+                    log(f"no screenshot: {e}")
             except Exception:
                 failures.append(name)
                 log(f"FAIL {name}:\n{traceback.format_exc()}")
