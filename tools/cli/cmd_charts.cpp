@@ -1,7 +1,192 @@
+// charts: prints one of the nine charts of a statistics folder as the tray
+// program would show it, as an aligned table or as JSON.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "charts/chart_list.h"
+#include "charts/refresh.h"
 #include "cli_common.h"
+#include "core/app_state.h"
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "ui/model/chart_view.h"
 
 namespace spintallies::cli {
 
-void RegisterChartsCommand(CLI::App&) {}
+namespace {
+
+struct ChartsOptions {
+    CommonOptions common;
+    std::string kind = "tracks";
+    std::string period = "week";
+    std::string format = "text";
+    int32_t entries = 0;
+    CLI::Option* entriesOption = nullptr;
+};
+
+struct ShownRow {
+    std::string text;
+    int image = 0;
+    std::vector<std::string> cells;
+};
+
+// The chart list of the command line: it keeps the rows as the list would show them.
+struct CollectedChart : ChartList {
+    std::vector<ShownRow> rows;
+    void Clear() override { rows.clear(); }
+    void AddRow(const std::string& text, int image) override { rows.push_back({text, image, {}}); }
+    void SetCell(int row, int cell, const std::string& text) override {
+        if (row < 1 || static_cast<size_t>(row) > rows.size() || cell < 1) return;
+        std::vector<std::string>& cells = rows[static_cast<size_t>(row) - 1].cells;
+        if (cells.size() < static_cast<size_t>(cell)) cells.resize(static_cast<size_t>(cell));
+        cells[static_cast<size_t>(cell) - 1] = text;
+    }
+    void Refresh() override {}
+};
+
+const char* KindText(const std::string& kind) {
+    if (kind == "artists") return kKindArtist;
+    if (kind == "albums") return kKindAlbum;
+    return kKindTracks;
+}
+
+int32_t PeriodNumber(const std::string& period) {
+    if (period == "month") return kPeriodMonth;
+    if (period == "alltime") return kPeriodAllTime;
+    return kPeriodWeek;
+}
+
+std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
+    if (kind == "artists") return ArtistColumns();
+    if (kind == "albums") return AlbumColumns();
+    return TrackColumns(28);
+}
+
+char MarkOf(int image) {
+    switch (image) {
+        case kImageUp: return '+';
+        case kImageDown: return '-';
+        case kImageSame: return '=';
+        case kImageNew: return '*';
+        default: return ' ';
+    }
+}
+
+void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
+
+// Texts are 8-bit, one character a byte, so widths are counted in bytes
+// before the conversion to UTF-8.
+void PrintText(const ChartsOptions& options, const AppState& state, const std::vector<ChartColumn>& columns,
+               const std::vector<ShownRow>& rows) {
+    std::string heading = "Top " + options.kind + " of ";
+    if (options.period == "week") heading += "week " + ToDecimal(state.periods.WeekIndex);
+    if (options.period == "month") heading += "month " + ToDecimal(state.periods.MonthIndex);
+    if (options.period == "alltime") heading += "all time";
+    Print(heading + "\n");
+
+    std::vector<size_t> widths;
+    for (const ChartColumn& c : columns) widths.push_back(c.caption.size());
+    auto cellOf = [&](const ShownRow& row, size_t column) -> const std::string& {
+        static const std::string none;
+        if (column == 0) return row.text;
+        return column <= row.cells.size() ? row.cells[column - 1] : none;
+    };
+    for (const ShownRow& row : rows) {
+        for (size_t c = 0; c < columns.size(); ++c) widths[c] = std::max(widths[c], cellOf(row, c).size());
+    }
+    auto line = [&](char mark, auto textOf) {
+        std::string out(1, mark);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string text = textOf(c);
+            const std::string pad(widths[c] - text.size(), ' ');
+            const bool numeric = c == 0 || columns[c].caption == "Pld";
+            out += "  " + (numeric ? pad + text : text + pad);
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        Print(Cp1252ToUtf8(out) + "\n");
+    };
+    line(' ', [&](size_t c) { return columns[c].caption; });
+    for (const ShownRow& row : rows) {
+        line(MarkOf(row.image), [&](size_t c) { return cellOf(row, c); });
+    }
+    if (rows.empty()) {
+        Print("No plays in this period.\n");
+    } else if (std::any_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.image != 0; })) {
+        Print("Marks: + up, - down, = same place, * new\n");
+    }
+}
+
+void PrintJson(const ChartsOptions& options, const AppState& state, const std::vector<ChartColumn>& columns,
+               const std::vector<ShownRow>& rows) {
+    nlohmann::ordered_json out;
+    out["kind"] = options.kind;
+    out["period"] = options.period;
+    out["weekIndex"] = state.periods.WeekIndex;
+    out["monthIndex"] = state.periods.MonthIndex;
+    out["columns"] = nlohmann::ordered_json::array();
+    for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
+    out["rows"] = nlohmann::ordered_json::array();
+    for (const ShownRow& row : rows) {
+        nlohmann::ordered_json r;
+        r["text"] = Cp1252ToUtf8(row.text);
+        r["image"] = row.image;
+        r["cells"] = nlohmann::ordered_json::array();
+        for (const std::string& cell : row.cells) r["cells"].push_back(Cp1252ToUtf8(cell));
+        out["rows"].push_back(std::move(r));
+    }
+    Print(out.dump(2) + "\n");
+}
+
+void RunCharts(const ChartsOptions& options) {
+    FixedClock clock;
+    clock.today = ResolveToday(options.common);
+    // A mistyped folder would otherwise show a fresh, empty chart.
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.common.folder, error)) {
+        throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
+    }
+    DiskFileSystem files;
+    AppState state;
+    LoadProgramData(state, options.common.folder, clock, files);
+    if (options.entriesOption->count() > 0) state.settings.Entries = options.entries;
+    state.CurrentChartKind = KindText(options.kind);
+    state.CurrentChartPeriod = PeriodNumber(options.period);
+
+    CollectedChart chart;
+    RefreshChart(state, chart);
+    const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
+    if (options.format == "json") {
+        PrintJson(options, state, columns, chart.rows);
+    } else {
+        PrintText(options, state, columns, chart.rows);
+    }
+}
+
+}  // namespace
+
+void RegisterChartsCommand(CLI::App& app) {
+    auto options = std::make_shared<ChartsOptions>();
+    CLI::App* command = app.add_subcommand(
+        "charts", "Print a chart of the statistics as the tray program shows it, brought up to --today; "
+                  "writes nothing");
+    AddCommonOptions(*command, options->common);
+    command->add_option("--kind", options->kind, "What the chart ranks: tracks, artists or albums (default: tracks)")
+        ->check(CLI::IsMember({"tracks", "artists", "albums"}));
+    command->add_option("--period", options->period, "The span: week, month or alltime (default: week)")
+        ->check(CLI::IsMember({"week", "month", "alltime"}));
+    options->entriesOption = command->add_option(
+        "--entries", options->entries,
+        "Most rows, for this run only (0 or less: every entry); default: Entries of prefs.dat");
+    command->add_option("--format", options->format, "text (an aligned table) or json (default: text)")
+        ->check(CLI::IsMember({"text", "json"}));
+    command->callback([options] { RunCharts(*options); });
+}
 
 }  // namespace spintallies::cli
