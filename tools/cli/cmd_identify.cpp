@@ -1,7 +1,73 @@
+// identify: which song the tray program would count for a window text and a
+// playing file, and where the names came from.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "cli_common.h"
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/text.h"
+#include "player/winamp_title.h"
+#include "trackid/resolve_track.h"
+#include "trackid/tag_reader.h"
 
 namespace spintallies::cli {
 
-void RegisterIdentifyCommand(CLI::App&) {}
+namespace {
+
+struct IdentifyOptions {
+    std::string title;  // Winamp's window text, UTF-8
+    std::string format = "json";
+    std::string file;   // the playlist's current entry; empty: none
+};
+
+void RunIdentify(const IdentifyOptions& options) {
+    TagRead tags;
+    if (!options.file.empty()) {
+        // The tray program treats an unreadable file as one without tags; here a
+        // path that cannot be read is more likely a mistyped one.
+        if (!TryReadFile(options.file)) {
+            throw SpinTalliesError(ErrorKind::Io, options.file, "cannot be read");
+        }
+        tags = ReadTags(options.file);
+    }
+    NowPlaying now;
+    int32_t tagSource = 0;
+    ResolveTrackFrom(tags, CleanWinampTitle(Utf8ToCp1252(options.title)), now, tagSource);
+
+    if (options.format == "text") {
+        std::cout << "tagSource: " << tagSource << "\n"
+                  << "artist: " << Cp1252ToUtf8(now.Artist) << "\n"
+                  << "title: " << Cp1252ToUtf8(now.Title) << "\n"
+                  << "album: " << Cp1252ToUtf8(now.Album) << "\n";
+        return;
+    }
+    nlohmann::ordered_json out;
+    out["tagSource"] = tagSource;
+    out["artist"] = Cp1252ToUtf8(now.Artist);  // NUL bytes stay, written as \u0000
+    out["title"] = Cp1252ToUtf8(now.Title);
+    out["album"] = Cp1252ToUtf8(now.Album);
+    std::cout << out.dump() << "\n";
+}
+
+}  // namespace
+
+void RegisterIdentifyCommand(CLI::App& app) {
+    auto options = std::make_shared<IdentifyOptions>();
+    CLI::App* command = app.add_subcommand(
+        "identify",
+        "Show the artist, title and album the tray program would count for Winamp's window text "
+        "and the file playing (ID3v2 tag first, then ID3v1, then the window text)");
+    command->add_option("--title", options->title,
+                        "Winamp's window text, for example '3. Band - Song - Winamp'");
+    command->add_option("--format", options->format, "Output: json (default) or text")
+        ->check(CLI::IsMember({"json", "text"}));
+    command->add_option("FILE", options->file,
+                        "The audio file that is the playlist's current entry (default: none)");
+    command->callback([options] { RunIdentify(*options); });
+}
 
 }  // namespace spintallies::cli
