@@ -7,6 +7,8 @@
 // Everything is plain pixel work with a tiny hand-made 5-pixel font; the output
 // is the same on every run.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -652,6 +654,46 @@ std::string RegionData(int w, int h, bool (*inside)(int, int)) {
     return out;
 }
 
+
+// Reads region data back and checks it against the skin: the header as
+// GetRegionData writes it, y-x banded rectangles, and a union that covers
+// exactly the skin's pixels that are not the outside blue.
+void CheckRegion(const std::string& bytes, const Image& skin) {
+    auto get = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(bytes[at + size_t(i)]);
+        return int32_t(v);
+    };
+    auto fail = [](const std::string& what) { throw std::runtime_error("SpinTallies.dat: " + what); };
+    if (bytes.size() < 32 || get(0) != 32 || get(4) != 1) fail("bad header");
+    const int32_t count = get(8);
+    if (get(12) != count * 16 || bytes.size() != size_t(32 + count * 16)) fail("bad sizes");
+    std::vector<uint8_t> covered(size_t(skin.w) * skin.h, 0);
+    int32_t lastTop = -1, lastBottom = 0, lastRight = -1;
+    int32_t minL = INT32_MAX, minT = INT32_MAX, maxR = INT32_MIN, maxB = INT32_MIN;
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t at = 32 + size_t(i) * 16;
+        const int32_t l = get(at), t = get(at + 4), r = get(at + 8), b = get(at + 12);
+        if (l >= r || t >= b || l < 0 || t < 0 || r > skin.w || b > skin.h) fail("bad rectangle");
+        if (t == lastTop) {
+            if (b != lastBottom || l <= lastRight) fail("band out of order");
+        } else if (t < lastBottom) {
+            fail("bands overlap");
+        }
+        lastTop = t;
+        lastBottom = b;
+        lastRight = r;
+        minL = std::min(minL, l); minT = std::min(minT, t); maxR = std::max(maxR, r); maxB = std::max(maxB, b);
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) covered[size_t(y) * skin.w + x] = 1;
+    }
+    if (get(16) != minL || get(20) != minT || get(24) != maxR || get(28) != maxB) fail("bad bounds");
+    for (int y = 0; y < skin.h; ++y)
+        for (int x = 0; x < skin.w; ++x)
+            if (bool(covered[size_t(y) * skin.w + x]) != !(skin.Get(x, y) == kOutsideBlue))
+                fail("outline differs from the skin's mask");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -688,7 +730,9 @@ int main(int argc, char** argv) {
 
         WriteFile(dir + "/SpinTallies.ico", IconFile({DrawIcon(32), DrawIcon(16)}, 1));
         WriteFile(dir + "/hand.cur", IconFile({DrawHandCursor()}, 2, 12, 1));
-        WriteFile(dir + "/SpinTallies.dat", RegionData(kSkinW, kSkinH, InsideSkin));
+        const std::string region = RegionData(kSkinW, kSkinH, InsideSkin);
+        CheckRegion(region, skin);
+        WriteFile(dir + "/SpinTallies.dat", region);
 
         // The composed skin with the list background in place, for the docs.
         Image composed = skin;
