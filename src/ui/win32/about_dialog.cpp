@@ -120,7 +120,7 @@ void ShowAboutDialog(App& app) {
         wc.lpszClassName = kAboutClass;
         registered = RegisterClassExA(&wc) != 0;
     }
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
     RECT r{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
