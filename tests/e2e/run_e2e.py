@@ -420,8 +420,9 @@ class Run:
         log(f"ok: screenshot {name}: skin and {len(rows)} rows")
 
     def scenario_window(self):
-        """Shown through the tray callback and driven by real mouse events: all nine charts."""
-        # First an empty chart, as the picture of the empty list.
+        """Shown from the tray and driven by real mouse events: all nine charts."""
+        # First an empty chart, as the picture of the empty list, shown by posting the
+        # tray callback the shell sends.
         folder = self.folder("window-empty")
         process = self.start_program(folder)
         self.show_from_tray()
@@ -442,7 +443,7 @@ class Run:
         data, charts = self.gui_data()
         folder = self.folder("window", local=data)
         self.start_program(folder)
-        self.show_from_tray()
+        self.double_click_tray_icon()
         main, list_w, header = self.window_parts()
         kind_captions = {"tracks": TRACK_CAPTIONS, "artists": ARTIST_CAPTIONS, "albums": ALBUM_CAPTIONS}
         seen = set()
@@ -497,11 +498,23 @@ class Run:
         poll(lambda: not (self.main_window() or {}).get("visible"), 15, "the window to hide")
         log("ok: the minimise spot hides the window")
 
+    def double_click_tray_icon(self):
+        """A real double-click on the icon in Wine's stand-alone tray window."""
+        def icon():
+            return next((w for w in self.probe.windows("explorer.exe")
+                         if w["cls"] == "__winex11_tray_icon" and w["visible"]), None)
+        w = poll(icon, 20, "the tray icon")
+        self.session.xdotool("mousemove", "--sync", w["x"] + w["w"] // 2, w["y"] + w["h"] // 2)
+        time.sleep(0.2)
+        self.session.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
+        log("ok: a double-click on the tray icon shows the window")
+
     def show_from_tray(self):
         hook = self.find_hook()
         self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, LEFT_DOUBLE_CLICK)  # wParam: the icon id
         poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
-        log("ok: the tray callback shows the window")
+        log("ok: the tray callback posted to the hook window shows the window")
 
 
 def is_inside(inner, outer):
