@@ -88,9 +88,13 @@ void ConfigureSlider(TargetChoice choice) {
         SendMessageA(g_win.slider, TBM_SETRANGEMAX, TRUE, c.Maximum);
         SendMessageA(g_win.slider, TBM_SETTICFREQ, static_cast<WPARAM>(c.TickFrequency), 0);
     }
-    // The slider holds its value within its new range.
-    const int pos = static_cast<int>(SendMessageA(g_win.slider, TBM_GETPOS, 0, 0));
-    SendMessageA(g_win.slider, TBM_SETPOS, TRUE, ClampToSlider(c, pos));
+    // The slider holds its value within its new range. Marks and thumb are
+    // placed afresh for the new range (some slider versions keep the old ones).
+    const int pos = ClampToSlider(c, static_cast<int>(SendMessageA(g_win.slider, TBM_GETPOS, 0, 0)));
+    SendMessageA(g_win.slider, TBM_SETTICFREQ, static_cast<WPARAM>(c.TickFrequency), 0);
+    SendMessageA(g_win.slider, TBM_SETPOS, FALSE, pos == c.Minimum ? pos + 1 : pos - 1);
+    SendMessageA(g_win.slider, TBM_SETPOS, TRUE, pos);
+    InvalidateRect(g_win.slider, nullptr, TRUE);
     SetSliderTip(c.ToolTip);
 }
 
