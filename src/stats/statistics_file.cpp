@@ -15,11 +15,12 @@ namespace {
 constexpr char kSeparator = static_cast<char>(255);
 constexpr std::string_view kTrailer = "rookie\r\n";
 
-std::string FormatCount(int32_t n, const std::string& what) {
+std::string FormatCount(int32_t n, const char* what, int32_t row = 0) {
     if (n < 0 || n > kMaxPackedCount) {
         throw SpinTalliesError(ErrorKind::Overflow, kStatisticsFileName,
-                               what + " " + std::to_string(n) +
-                                   " cannot be stored (the file holds 0 to 32,639)");
+                               std::string(what) + (row > 0 ? " of song " + std::to_string(row) : "") +
+                                   " (" + std::to_string(n) +
+                                   ") cannot be stored; the file holds 0 to 32,639");
     }
     return PackCount(n);
 }
@@ -49,17 +50,27 @@ struct FieldReader {
     }
 };
 
-// A stored count, checked against what the file can hold.
-int32_t ReadCount(std::string_view field, const std::string& fileName, const std::string& what) {
-    int32_t n = 0;
-    try {
-        n = UnpackCount(field);
-    } catch (const SpinTalliesError&) {
-        n = kMaxPackedCount + 1;
-    }
-    if (n > kMaxPackedCount) {
-        throw SpinTalliesError(ErrorKind::Overflow, fileName,
-                               "is damaged: " + what + " holds a count past 32,639");
+// A stored count, or -1 when it is past what the file can hold.
+int32_t StoredCount(std::string_view field) {
+    if (field.size() < 2) return 0;
+    const int32_t low = static_cast<unsigned char>(field[0]);
+    int32_t high = static_cast<unsigned char>(field[1]);
+    if (high == 254) high = 0;
+    const int32_t n = low + 255 * high;
+    return n > kMaxPackedCount ? -1 : n;
+}
+
+[[noreturn]] void ThrowCountPastLimit(const std::string& fileName, const std::string& what) {
+    throw SpinTalliesError(ErrorKind::Overflow, fileName,
+                           "is damaged: " + what + " holds a count past 32,639");
+}
+
+int32_t ReadCount(std::string_view field, const std::string& fileName, const char* what,
+                  int32_t row = 0) {
+    const int32_t n = StoredCount(field);
+    if (n < 0) {
+        ThrowCountPastLimit(fileName, row > 0 ? std::string(what) + " of song " + std::to_string(row)
+                                              : std::string(what));
     }
     return n;
 }
@@ -67,8 +78,9 @@ int32_t ReadCount(std::string_view field, const std::string& fileName, const std
 void CheckHistory(std::string_view history, const std::string& fileName, int32_t row,
                   const char* name) {
     for (size_t i = 0; i + 1 < history.size(); i += 2) {
-        ReadCount(history.substr(i, 2), fileName,
-                  "the " + std::string(name) + " of song " + std::to_string(row));
+        if (StoredCount(history.substr(i, 2)) < 0) {
+            ThrowCountPastLimit(fileName, "the " + std::string(name) + " of song " + std::to_string(row));
+        }
     }
 }
 
@@ -126,7 +138,7 @@ std::string FormatStatistics(const SongTable& table) {
         AppendField(out, row.Album, r, "album");
         AppendField(out, row.WeekHistory, r, "week history");
         AppendField(out, row.MonthHistory, r, "month history");
-        out += FormatCount(row.TotalPlays, "the total plays of song " + std::to_string(r));
+        out += FormatCount(row.TotalPlays, "the total plays", r);
         out += kSeparator;
     }
     out += kTrailer;
@@ -170,8 +182,7 @@ SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
             if (f < 5) {
                 targets[f]->assign(field);
             } else {
-                row.TotalPlays = ReadCount(field, fileName,
-                                           "the total plays of song " + std::to_string(r));
+                row.TotalPlays = ReadCount(field, fileName, "the total plays", r);
             }
         }
         CheckHistory(row.WeekHistory, fileName, r, "week history");
