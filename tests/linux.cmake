@@ -21,3 +21,13 @@ if(DBUS_RUN_SESSION)
 else()
   message(WARNING "dbus-run-session not found: the MPRIS tests are not registered")
 endif()
+
+# The window and dialogs on the offscreen platform (Qt Test).
+if(TARGET spintallies_qt AND TARGET Qt6::Test)
+  add_executable(linux_qt_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_window_test.cpp)
+  set_target_properties(linux_qt_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(linux_qt_tests PRIVATE spintallies_qt test_support Qt6::Test)
+  target_compile_definitions(linux_qt_tests PRIVATE SPINTALLIES_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_test(NAME linux_qt_window COMMAND linux_qt_tests)
+  set_tests_properties(linux_qt_window PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

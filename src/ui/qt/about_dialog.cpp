@@ -1,0 +1,79 @@
+#include "ui/qt/about_dialog.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace spintallies {
+
+QUrl AboutLinks::WebPage() { return QUrl(QStringLiteral("https://spintallies.example.org/")); }
+QUrl AboutLinks::ProjectMail() { return QUrl(QStringLiteral("mailto:spintallies@example.org")); }
+QUrl AboutLinks::ThanksMail() { return QUrl(QStringLiteral("mailto:friend@example.org")); }
+
+namespace {
+
+// A label that opens its target when clicked: blue, with a pointing hand.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
+        : QLabel(text, parent), onClick_(std::move(onClick)) {
+        setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_) onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+QLabel* Place(QLabel* label, const char* name, const QRect& place) {
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(255, 135);
+    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    auto* title = Place(new QLabel(QStringLiteral("SpinTallies Winamp Plugin"), this), "Label2",
+                        QRect(42, 8, 176, 17));
+    QFont big = title->font();
+    big.setPointSizeF(9.75);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setGeometry(8, 24, 241, 81);
+    Place(new QLabel(QStringLiteral("v1.0 - 02/21/2002"), frame), "Label7", QRect(16, 32, 89, 17));
+    Place(new LinkLabel(QStringLiteral("SpinTallies Website"), frame, [this] { openUrl(AboutLinks::WebPage()); }),
+          "Label1", QRect(120, 24, 105, 17));
+    Place(new LinkLabel(QStringLiteral("SpinTallies E-mail"), frame, [this] { openUrl(AboutLinks::ProjectMail()); }),
+          "Label6", QRect(123, 48, 94, 17));
+    Place(new QLabel(QStringLiteral("Thanks to"), this), "Label3", QRect(8, 112, 57, 17));
+    Place(new LinkLabel(QStringLiteral("Robin"), this, [this] { openUrl(AboutLinks::ThanksMail()); }), "Label4",
+          QRect(60, 112, 33, 17));
+    Place(new QLabel(QStringLiteral("for the Winamp plug-in API"), this), "Label5", QRect(96, 112, 153, 17));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+}  // namespace spintallies

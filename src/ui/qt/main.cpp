@@ -1,0 +1,81 @@
+// spintallies: counts the songs any MPRIS player plays and shows the charts
+// in a skinned window opened from the tray.
+//
+//   spintallies [--show]
+//
+// --show opens the window at once instead of leaving it hidden in the tray.
+// Statistics and preferences live in $XDG_DATA_HOME/spintallies (normally
+// ~/.local/share/spintallies); the window outline SpinTallies.dat lies beside
+// the program or in its share/spintallies folder.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/errors.h"
+#include "core/startup.h"
+#include "player/mpris/mpris_link.h"
+#include "ui/qt/app_files.h"
+#include "ui/qt/main_window.h"
+
+using namespace spintallies;
+
+namespace {
+
+int Fail(const QString& text) {
+    QMessageBox::critical(nullptr, QStringLiteral("SpinTallies"), text);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool showAtStart = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--show") == 0) showAtStart = true;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("spintallies"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::string folder = UserDataFolder();
+    if (!MakeFolder(folder)) {
+        return Fail(QStringLiteral("%1: the data folder cannot be created").arg(QString::fromStdString(folder)));
+    }
+    // One copy per user: a second one ends at once, silently.
+    std::unique_ptr<QLockFile> lock = TakeSingleCopyLock(folder);
+    if (!lock) return 0;
+
+    AppState state;
+    SystemClock clock;
+    DiskFileSystem files;
+    MprisLink player;
+    MainWindow window(state, player, clock, files);
+    try {
+        LoadProgramData(state, folder, clock, files);
+    } catch (const SpinTalliesError& e) {
+        return Fail(QString::fromUtf8(e.what()));
+    }
+    window.BuildFirstChart();
+
+    const bool tray = window.AddTrayIcon();
+    if (!tray) {
+        std::fprintf(stderr, "spintallies: this desktop has no system tray; the window stays open instead\n");
+    }
+
+    const std::string outline = OutlineFilePath();
+    std::string outlineBytes;
+    try {
+        outlineBytes = files.ReadAll(outline);
+    } catch (const SpinTalliesError&) {
+        return Fail(QStringLiteral("%1: the window outline file was not found").arg(QString::fromStdString(outline)));
+    }
+    if (outlineBytes.empty()) {
+        return Fail(QStringLiteral("%1: the window outline file is empty").arg(QString::fromStdString(outline)));
+    }
+    window.ApplyOutline(outlineBytes);
+    if (showAtStart || !tray) window.ShowFromTray();
+    window.StartTicking();
+    return QApplication::exec();
+}

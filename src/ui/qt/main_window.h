@@ -1,0 +1,103 @@
+// The main window of the Linux program: the same skinned, borderless window
+// as on Windows, its tray icon and menus. Every decision about the chart on
+// show comes from the chart view logic (ui/model); this class draws and
+// forwards events.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "player/player_link.h"
+#include "ui/model/chart_view.h"
+#include "ui/qt/picture_widgets.h"
+#include "ui/qt/qt_chart_list.h"
+
+namespace spintallies {
+
+class AboutDialog;
+class OptionsDialog;
+
+class MainWindow : public QWidget {
+public:
+    // The window for the program's state; the player link and clock drive the
+    // 250 ms tick once StartTicking is called.
+    MainWindow(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files);
+    ~MainWindow() override;
+
+    // Start-up's first chart, the weekly track chart, into the empty list.
+    void BuildFirstChart();
+    // Gives the window its outline; false when the bytes are no region (the
+    // window then stays rectangular).
+    bool ApplyOutline(const std::string& regionBytes);
+    // Adds the tray icon; false when the desktop has no tray.
+    bool AddTrayIcon();
+    void StartTicking();
+    // One tick of play detection, as the timer runs it.
+    void Tick();
+
+    // Tray and window commands.
+    void ShowFromTray();
+    void HideToTray();
+    void ExitProgram();
+    void ShowAbout();
+    void ShowOptions();
+
+    // What the tests look at.
+    QtChartList& List() { return *list_; }
+    const ChartView& View() const { return view_; }
+    PictureButton* Button(ChartButton b) const { return buttons_[static_cast<size_t>(b)]; }
+    QPointer<OptionsDialog> Options() const { return options_; }
+    QPointer<AboutDialog> About() const { return about_; }
+    QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* TrayMenu() const { return trayMenu_; }
+    QSystemTrayIcon* Tray() const { return tray_; }
+    bool HasTray() const { return tray_ && tray_->isVisible(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void BuildSkin();
+    void ApplyChange(const ViewChange& change);
+    void ApplyLooks();
+    void ApplyIndicators();
+    void ShowError(const QString& text);
+
+    AppState& state_;
+    PlayerLink& player_;
+    const Clock& clock_;
+    FileSystem& files_;
+    ChartView view_;
+
+    QTreeWidget* tree_ = nullptr;
+    std::unique_ptr<QtChartList> list_;
+    std::array<PictureButton*, kChartButtonCount> buttons_{};
+    std::array<SkinPicture*, 3> kindIndicators_{};    // Pos, Artist, Album
+    std::array<SkinPicture*, 3> periodIndicators_{};  // week, month, all time
+    SkinPicture* playerIndicator_ = nullptr;
+
+    QMenu* mainMenu_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QTimer timer_;
+    QPointer<AboutDialog> about_;
+    QPointer<OptionsDialog> options_;
+
+    // A move of the window by a button other than the left one, or where the
+    // desktop does not move it itself.
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+}  // namespace spintallies

@@ -1,0 +1,59 @@
+// The options dialog, "Options...": the same controls, slider
+// configurations, entries filter, Ctrl+Tab, Apply, OK and Cancel as on
+// Windows; what they do comes from the options logic (prefs/options_logic).
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <array>
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/file_io.h"
+#include "prefs/options_logic.h"
+
+namespace spintallies {
+
+class OptionsDialog : public QDialog {
+public:
+    // refreshChart rebuilds the chart on show after Apply or OK.
+    OptionsDialog(AppState& state, FileSystem& files, std::function<void()> refreshChart);
+
+    // cmdApply_Click: settings, play in progress, prefs.dat, chart. False when
+    // prefs.dat could not be written (the user has been told).
+    bool Apply();
+
+    QTabBar* Tabs() const { return tabs_; }
+    QWidget* Panel(int index) const { return panels_[static_cast<size_t>(index)]; }
+    QRadioButton* PercentageButton() const { return option1_; }
+    QRadioButton* SecondsButton() const { return option2_; }
+    QSlider* Slider() const { return slider_; }
+    QCheckBox* LogCheck() const { return chkLog_; }
+    QLineEdit* EntriesBox() const { return txtEntries_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Choose(TargetChoice choice);
+    void ShowTab(int index);
+    void FilterEntries();
+
+    AppState& state_;
+    FileSystem& files_;
+    std::function<void()> refreshChart_;
+    QTabBar* tabs_ = nullptr;
+    std::array<QWidget*, 2> panels_{};
+    QRadioButton* option1_ = nullptr;  // percentage
+    QRadioButton* option2_ = nullptr;  // seconds
+    QSlider* slider_ = nullptr;
+    QCheckBox* chkLog_ = nullptr;
+    QLineEdit* txtEntries_ = nullptr;
+    TargetChoice choice_ = TargetChoice::None;
+};
+
+}  // namespace spintallies

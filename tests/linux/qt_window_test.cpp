@@ -1,0 +1,421 @@
+// The Linux window and dialogs on the offscreen platform: the nine charts
+// through the buttons and the header clicks, the menus, the outline, the
+// options dialog's filter, Ctrl+Tab and Apply, the About dialog.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "charts/refresh.h"
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "core/startup.h"
+#include "stats/record_play.h"
+#include "support/recording_chart_list.h"
+#include "support/temp_folder.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/options_dialog.h"
+#include "ui/qt/qt_text.h"
+
+using namespace spintallies;
+using spintallies::testing::RecordingChartList;
+using spintallies::testing::TempFolder;
+
+namespace {
+
+// A player that is there and stopped, or not there at all.
+struct StillPlayer : PlayerLink {
+    bool running = false;
+    bool IsPlayerRunning() override { return running; }
+    int32_t GetPlayState() override { return 0; }
+    double GetPlayPositionMs() override { return 0; }
+    int32_t GetTrackLengthSeconds() override { return 0; }
+    std::string GetCleanTitle() override { return ""; }
+    std::string GetCurrentFilePath() override { return ""; }
+};
+
+enum Action { kPress, kRelease, kClickHeader };
+
+struct Step {
+    Action action;
+    int button = 0;          // ChartButton for presses and releases
+    const char* caption = "";  // the header clicked
+};
+
+// What the list shows now, as the recording list holds it.
+std::vector<testing::RecordedRow> RowsOf(QTreeWidget* tree) {
+    std::vector<testing::RecordedRow> rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        testing::RecordedRow row;
+        row.text = ToCp1252(item->text(0));
+        for (int c = 1; c < tree->columnCount(); ++c) row.cells.push_back(ToCp1252(item->text(c)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QStringList Captions(QTreeWidget* tree) {
+    QStringList out;
+    for (int i = 0; i < tree->columnCount(); ++i) out << tree->headerItem()->text(i);
+    return out;
+}
+
+QList<int> Widths(QTreeWidget* tree) {
+    QList<int> out;
+    for (int i = 0; i < tree->columnCount(); ++i) out << tree->header()->sectionSize(i);
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class QtWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempFolder> folder;
+    AppState state;
+    FixedClock clock;
+    DiskFileSystem files;
+    StillPlayer player;
+    std::unique_ptr<MainWindow> window;
+
+    void Record(const char* artist, const char* title, const char* album, SerialDay day, int times) {
+        clock.today = day;
+        state.nowPlaying = NowPlaying{artist, title, album};
+        for (int i = 0; i < times; ++i) RecordPlay(state, clock, files);
+    }
+
+    QTreeWidget* Tree() { return window->findChild<QTreeWidget*>(QStringLiteral("ListView1")); }
+
+    bool Visible(const char* name) {
+        auto* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return w && w->isVisible();
+    }
+
+    void ClickHeader(const QString& caption) {
+        QTreeWidget* tree = Tree();
+        for (int i = 0; i < tree->columnCount(); ++i) {
+            if (tree->headerItem()->text(i) == caption) {
+                QHeaderView* header = tree->header();
+                const QPoint at(header->sectionViewportPosition(i) + header->sectionSize(i) / 2, header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no header ") + caption));
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TempFolder>();
+        state = AppState{};
+        // Two weeks of plays, so the weekly and monthly charts have marks.
+        const SerialDay start = SerialFromCivil(2026, 11, 29);  // a Sunday
+        clock.today = start;
+        LoadProgramData(state, folder->path, clock, files);
+        Record("Alpha", "One", "First Album", start, 3);
+        Record("Beta", "Two", "Second Album", start + 1, 2);
+        Record("Alpha", "Three", "First Album", start + 7, 4);
+        Record("Gamma", "Four", "", start + 8, 1);
+        Record("beta", "TWO", "second album", start + 9, 2);
+        Record("Delta", "Five", "Third Album", start + 9, 5);
+        clock.today = start + 9;
+        state = AppState{};
+        LoadProgramData(state, folder->path, clock, files);
+        window = std::make_unique<MainWindow>(state, player, clock, files);
+        window->BuildFirstChart();
+        window->ShowFromTray();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() {
+        window.reset();
+        folder.reset();
+    }
+
+    void startsOnTheWeeklyTrackChart() {
+        QCOMPARE(Captions(Tree()), (QStringList{"Pos", "Artist", "Title", "Album", "Pld"}));
+        QCOMPARE(Widths(Tree()), (QList<int>{36, 101, 142, 142, 28}));
+        QVERIFY(Visible("imgTrack") && Visible("imgWeek"));
+        QVERIFY(!Visible("imgArtist") && !Visible("imgAlbum") && !Visible("imgMonth") && !Visible("imgAlltime"));
+        QVERIFY(!Visible("imgWinampOn"));
+        RecordingChartList expected;
+        RefreshChart(state, expected);
+        QVERIFY(!expected.rows.empty());
+        QCOMPARE(RowsOf(Tree()).size(), expected.rows.size());
+        for (size_t i = 0; i < expected.rows.size(); ++i) {
+            QCOMPARE(RowsOf(Tree())[i].text, expected.rows[i].text);
+            QCOMPARE(RowsOf(Tree())[i].cells, expected.rows[i].cells);
+            // The movement picture is there exactly when the chart gives one.
+            QCOMPARE(!Tree()->topLevelItem(static_cast<int>(i))->icon(0).isNull(), expected.rows[i].image != 0);
+        }
+    }
+
+    // Each row: what is done, then the chart that must be on show.
+    void nineCharts_data() {
+        QTest::addColumn<QList<int>>("buttons");  // kind or period buttons, each pressed and released
+        QTest::addColumn<QString>("header");      // then this header clicked ("" for none)
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<int>>("widths");
+        const QStringList track{"Pos", "Artist", "Title", "Album", "Pld"};
+        const QStringList artist{"Pos", "Artist", "Pld"};
+        const QStringList album{"Pos", "Album - Artist", "Pld"};
+        const QList<int> trackW{36, 100, 142, 142, 28}, trackHeaderW{36, 100, 142, 142, 32};
+        const QList<int> artistW{36, 250, 32}, albumW{36, 350, 32};
+        const int T = 0, Ar = 1, Al = 2, M = 4, A = 5;  // 3 is the week button
+        QTest::newRow("tracks week") << QList<int>{Ar, T} << "" << "Pos" << 1 << track << trackW;
+        QTest::newRow("tracks month") << QList<int>{M} << "" << "Pos" << 2 << track << QList<int>{36, 101, 142, 142, 28};
+        QTest::newRow("tracks all time") << QList<int>{Al, A, T} << "" << "Pos" << 3 << track << trackW;
+        QTest::newRow("artists week") << QList<int>{Ar} << "" << "Artist" << 1 << artist << artistW;
+        QTest::newRow("artists month") << QList<int>{M, Ar} << "" << "Artist" << 2 << artist << artistW;
+        QTest::newRow("artists all time") << QList<int>{Ar, A} << "" << "Artist" << 3 << artist << artistW;
+        QTest::newRow("albums week") << QList<int>{Ar, Al} << "" << "Album" << 1 << album << albumW;
+        QTest::newRow("albums month") << QList<int>{Al, M} << "" << "Album" << 2 << album << albumW;
+        QTest::newRow("albums all time") << QList<int>{A, Al, M, A} << "" << "Album" << 3 << album << albumW;
+        QTest::newRow("header: tracks to artists") << QList<int>{M} << "Artist" << "Artist" << 2 << artist << artistW;
+        QTest::newRow("header: tracks to albums") << QList<int>{A} << "Album" << "Album" << 3 << album << albumW;
+        QTest::newRow("header: artists to tracks") << QList<int>{Ar} << "Pos" << "Pos" << 1 << track << trackHeaderW;
+        QTest::newRow("header: albums to tracks") << QList<int>{Al, M} << "Pos" << "Pos" << 2 << track << trackHeaderW;
+        QTest::newRow("header: Title does nothing") << QList<int>{} << "Title" << "Pos" << 1 << track
+                                                    << QList<int>{36, 101, 142, 142, 28};
+        QTest::newRow("header: album set caption does nothing")
+            << QList<int>{Al} << "Album - Artist" << "Album" << 1 << album << albumW;
+    }
+
+    void nineCharts() {
+        QFETCH(QList<int>, buttons);
+        QFETCH(QString, header);
+        QFETCH(QString, kind);
+        QFETCH(int, period);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<int>, widths);
+        for (int b : buttons) {
+            PictureButton* button = window->Button(static_cast<ChartButton>(b));
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::mouseRelease(button, Qt::LeftButton);
+            QVERIFY(!button->PressedLook());
+        }
+        if (!header.isEmpty()) ClickHeader(header);
+        QCOMPARE(QString::fromStdString(state.CurrentChartKind), kind);
+        QCOMPARE(state.CurrentChartPeriod, period);
+        QCOMPARE(Captions(Tree()), captions);
+        QCOMPARE(Widths(Tree()), widths);
+        // The rows are exactly the chart of that kind and period, in chart order.
+        RecordingChartList expected;
+        RefreshChart(state, expected);
+        QVERIFY(!expected.rows.empty());
+        const auto rows = RowsOf(Tree());
+        QCOMPARE(rows.size(), expected.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].text, expected.rows[i].text);
+            QCOMPARE(rows[i].cells, expected.rows[i].cells);
+        }
+        // The lit indicators mark the chart on show.
+        QCOMPARE(Visible("imgTrack"), kind == "Pos");
+        QCOMPARE(Visible("imgArtist"), kind == "Artist");
+        QCOMPARE(Visible("imgAlbum"), kind == "Album");
+        QCOMPARE(Visible("imgWeek"), period == 1);
+        QCOMPARE(Visible("imgMonth"), period == 2);
+        QCOMPARE(Visible("imgAlltime"), period == 3);
+    }
+
+    void periodActsAtThePressKindAtTheRelease() {
+        PictureButton* month = window->Button(ChartButton::Month);
+        QTest::mousePress(month, Qt::RightButton);  // any mouse button
+        QVERIFY(month->PressedLook());
+        QCOMPARE(state.CurrentChartPeriod, 2);
+        QTest::mouseRelease(month, Qt::RightButton);
+        QVERIFY(!month->PressedLook());
+
+        PictureButton* albums = window->Button(ChartButton::Albums);
+        QTest::mousePress(albums, Qt::MiddleButton);
+        QVERIFY(albums->PressedLook());
+        QCOMPARE(QString::fromStdString(state.CurrentChartKind), QStringLiteral("Pos"));
+        QTest::mouseRelease(albums, Qt::MiddleButton);
+        QCOMPARE(QString::fromStdString(state.CurrentChartKind), QStringLiteral("Album"));
+        QVERIFY(!albums->PressedLook());
+    }
+
+    void menusHaveTheirItems() {
+        QStringList main, tray;
+        for (QAction* a : window->MainMenu()->actions()) main << a->text();
+        for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
+        QCOMPARE(main, (QStringList{"Preferences", "About", "Exit"}));
+        QCOMPARE(tray, (QStringList{"Show", "About", "Exit"}));
+        QVERIFY(window->TrayMenu()->defaultAction());
+        QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
+    }
+
+    void rightDragMovesTheWindowAndTheReleaseOpensTheMainMenu() {
+        const QPoint before = window->pos();
+        QTest::mousePress(window.get(), Qt::RightButton, {}, QPoint(200, 5));  // the top strip lets presses through
+        QMouseEvent move(QEvent::MouseMove, QPointF(230, 25), window->mapToGlobal(QPointF(230, 25)), Qt::NoButton,
+                         Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &move);
+        QCOMPARE(window->pos(), before + QPoint(30, 20));
+        QVERIFY(!window->MainMenu()->isVisible());
+        QTest::mouseRelease(window.get(), Qt::RightButton, {}, QPoint(230, 25));
+        QTRY_VERIFY(window->MainMenu()->isVisible());
+        window->MainMenu()->hide();
+    }
+
+    void outlineComesFromTheRegionFile() {
+        const std::string bytes = ReadFile(SPINTALLIES_SOURCE_DIR "/resources/SpinTallies.dat");
+        QVERIFY(!bytes.empty());
+        QVERIFY(window->ApplyOutline(bytes));
+        const QRegion mask = window->mask();
+        QVERIFY(mask.contains(QPoint(5, 5)));
+        QVERIFY(mask.contains(QPoint(240, 320)));
+        QVERIFY(!mask.contains(QPoint(500, 100)));  // beyond the skin
+        QVERIFY(!mask.contains(QPoint(100, 400)));
+        QVERIFY(!mask.contains(QPoint(0, 338)));     // a rounded bottom corner
+        // Bytes that are no region leave the window rectangular.
+        QVERIFY(!window->ApplyOutline("not a region"));
+        QVERIFY(window->mask().isEmpty());
+    }
+
+    void playerIndicatorFollowsTheTick() {
+        player.running = true;
+        window->Tick();
+        QVERIFY(Visible("imgWinampOn"));
+        player.running = false;
+        window->Tick();
+        QVERIFY(!Visible("imgWinampOn"));
+    }
+
+    void optionsDialogOpensWithTheSettings() {
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Options..."));
+        QCOMPARE(d->Tabs()->tabText(0), QStringLiteral("Logging"));
+        QCOMPARE(d->Tabs()->tabText(1), QStringLiteral("Display"));
+        QCOMPARE(d->Tabs()->tabToolTip(1), QStringLiteral("Display Options"));
+        QCOMPARE(d->Tabs()->currentIndex(), 0);
+        QVERIFY(d->Panel(0)->isVisible() && !d->Panel(1)->isVisible());
+        QVERIFY(d->SecondsButton()->isChecked() && !d->PercentageButton()->isChecked());
+        QCOMPARE(d->Slider()->maximum(), 300);
+        QCOMPARE(d->Slider()->value(), 30);
+        QCOMPARE(d->Slider()->toolTip(), QStringLiteral("Select Time In Seconds"));
+        QVERIFY(d->LogCheck()->isChecked());
+        QCOMPARE(d->EntriesBox()->text(), QStringLiteral("50"));
+    }
+
+    void entriesBoxKeepsThreeDigits() {
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QLineEdit* box = d->EntriesBox();
+        box->setText(QStringLiteral("123xyzw"));  // pasted
+        QCOMPARE(box->text(), QStringLiteral("23"));
+        box->setText(QStringLiteral("123"));
+        d->Tabs()->setCurrentIndex(1);
+        box->setFocus();
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_4);
+        QCOMPARE(box->text(), QStringLiteral("234"));
+        QTest::keyClick(box, Qt::Key_A);
+        QCOMPARE(box->text(), QStringLiteral("234"));
+    }
+
+    void ctrlTabCyclesTheTabs() {
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(d->Tabs()->currentIndex(), 1);
+        QVERIFY(!d->Panel(0)->isVisible() && d->Panel(1)->isVisible());
+        QTest::keyClick(d->EntriesBox(), Qt::Key_Tab, Qt::ControlModifier);  // from a control too
+        QCOMPARE(d->Tabs()->currentIndex(), 0);
+        QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(d->Tabs()->currentIndex(), 0);
+    }
+
+    void applyStoresTheSettingsAndRebuildsTheChart() {
+        QVERIFY(RowsOf(Tree()).size() > 2);
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        d->Slider()->setValue(250);
+        QTest::mouseClick(d->PercentageButton(), Qt::LeftButton);
+        QCOMPARE(d->Slider()->maximum(), 100);
+        QCOMPARE(d->Slider()->toolTip(), QStringLiteral("Select Percentage"));
+        QTest::mouseClick(d->LogCheck(), Qt::LeftButton);
+        d->EntriesBox()->setText(QStringLiteral("2"));
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        QCOMPARE(state.settings.TargetType, 0);
+        QCOMPARE(state.settings.Target, 100);
+        QCOMPARE(state.settings.IDchklog, 0);
+        QCOMPARE(state.settings.Entries, 2);
+        QVERIFY(folder->Has("prefs.dat"));
+        QCOMPARE(RowsOf(Tree()).size(), size_t{2});
+        QVERIFY(window->Options());  // Apply keeps it open
+
+        // A fresh load sees what was stored.
+        Settings loaded;
+        AppState again;
+        LoadProgramData(again, folder->path, clock, files);
+        QCOMPARE(again.settings.Entries, 2);
+        QCOMPARE(again.settings.Target, 100);
+
+        // Cancel stores nothing and closes the dialog.
+        d->EntriesBox()->setText(QStringLiteral("7"));
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QTRY_VERIFY(!window->Options());
+        QCOMPARE(state.settings.Entries, 2);
+    }
+
+    void okAppliesAndCloses() {
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        d->EntriesBox()->setText(QStringLiteral("3"));
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QCOMPARE(state.settings.Entries, 3);
+        QTRY_VERIFY(!window->Options());
+        QCOMPARE(RowsOf(Tree()).size(), size_t{3});
+    }
+
+    void hidingClosesTheDialogs() {
+        window->ShowOptions();
+        window->ShowAbout();
+        QVERIFY(window->Options() && window->About());
+        window->HideToTray();
+        QTRY_VERIFY(!window->Options() && !window->About());
+    }
+
+    void aboutDialogHasItsTextsAndLinks() {
+        window->ShowAbout();
+        AboutDialog* about = window->About();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
+        QCOMPARE(about->size(), QSize(255, 135));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies Winamp Plugin"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v1.0 - 02/21/2002"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Thanks to"));
+        QList<QUrl> opened;
+        about->openUrl = [&](const QUrl& url) { opened << url; };
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label6")), Qt::LeftButton);
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label7")), Qt::LeftButton);  // plain text
+        QCOMPARE(opened, (QList<QUrl>{AboutLinks::WebPage(), AboutLinks::ProjectMail(), AboutLinks::ThanksMail()}));
+    }
+};
+
+QTEST_MAIN(QtWindowTest)
+#include "qt_window_test.moc"
