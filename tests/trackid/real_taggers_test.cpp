@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         TaggerCase{"mid3v2_version4_utf8", "mid3v2", std::string("mid3v2 ") + kNames + " song.mp3", 2, 4, "Band",
                    "Caf\xE9 \x80", "Album"},
         // mid3v2 writes version 4 only; its library writes version 3 when asked.
-        TaggerCase{"mutagen_version3_utf16", "/usr/bin/python3",
+        TaggerCase{"mutagen_version3_utf16", "mid3v2",  // python3-mutagen
                    "/usr/bin/python3 -c 'from mutagen.id3 import ID3, TIT2, TPE1, TALB; t = ID3(); "
                    "t.add(TIT2(encoding=1, text=\"Caf\\u00e9 \\u20ac\")); t.add(TPE1(encoding=1, text=\"Band\")); "
                    "t.add(TALB(encoding=1, text=\"Album\")); t.save(\"song.mp3\", v2_version=3)'",
