@@ -23,8 +23,14 @@ using namespace spintallies;
 
 namespace {
 
+// Start-up failures: one message naming the file and the problem, on the
+// terminal and, where there is a screen to show it on, in a message box.
 int Fail(const QString& text) {
-    QMessageBox::critical(nullptr, QStringLiteral("SpinTallies"), text);
+    std::fprintf(stderr, "spintallies: %s\n", text.toUtf8().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal")) {
+        QMessageBox::critical(nullptr, QStringLiteral("SpinTallies"), text);
+    }
     return 1;
 }
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Linux program end to end, as a person runs it: spintallies started on its
+# own session bus (offscreen, no screen needed) with a data folder of its own,
+# mpv playing a tagged file, the play landing in local.dat; one copy per user;
+# a missing window outline ending start-up with a message.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$root/${SPINTALLIES_BUILD_DIR:-build/native}
+app=$build/src/ui/qt/spintallies
+cli=$build/tools/cli/spintallies-cli
+if [ ! -x "$app" ]; then
+  echo "spintallies was not built (Qt 6 missing?): nothing to test here"
+  [ -n "${CI:-}" ] && exit 1
+  exit 0
+fi
+plugin=""
+for p in /usr/lib/mpv-mpris/mpris.so /etc/mpv/scripts/mpris.so; do [ -f "$p" ] && plugin=$p && break; done
+for tool in mpv lame id3v2 dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
+done
+[ -n "$plugin" ] || { echo "missing: the mpv-mpris plugin"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export APP="$app" CLI="$cli" PLUGIN="$plugin" WORK="$work"
+
+dbus-run-session -- bash -s <<'INNER'
+set -uo pipefail
+passed=0; failed=0
+check() {  # check NAME COMMAND...
+  if "${@:2}"; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+export QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$WORK/data
+data=$XDG_DATA_HOME/spintallies
+mkdir -p "$data" "$WORK/music"
+# A short target: 2 seconds (prefs.dat as the options dialog writes it).
+printf '"Target=\x02\xfe"\r\n"TargetType=1"\r\n"IDchklog=1"\r\n"Entries=\x32\xfe"\r\n' > "$data/prefs.dat"
+# Ten seconds of silence, tagged.
+song=$WORK/music/song.mp3
+{ printf 'RIFF\x24\x71\x02\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00data\x00\x71\x02\x00'
+  head -c 160000 /dev/zero; } > "$WORK/music/song.wav"
+lame --quiet "$WORK/music/song.wav" "$song"
+id3v2 -a "Script Artist" -t "Script Song" -A "Script Album" "$song"
+
+"$APP" > "$WORK/app.log" 2>&1 &
+pid=$!
+sleep 2
+check "the program starts and stays up" kill -0 $pid
+check "a second copy ends at once" timeout 10 "$APP"
+check "the first copy is still there" kill -0 $pid
+check "no local.dat before any play" test ! -e "$data/local.dat"
+
+mpv --no-config --load-scripts=no --script="$PLUGIN" --ao=null --vo=null --no-terminal --idle=no "$song" &
+mpv=$!
+for _ in $(seq 60); do [ -e "$data/local.dat" ] && break; sleep 0.25; done
+check "the play lands in local.dat" test -e "$data/local.dat"
+sleep 1
+charts=$("$CLI" charts --folder "$data" 2>&1)
+echo "$charts"
+check "the weekly chart holds the song once, from its tags" grep -Eq '^\S*\s+1\s+Script Artist\s+Script Song\s+Script Album\s+1$' <<<"$charts"
+kill $mpv 2>/dev/null; wait $mpv 2>/dev/null
+kill $pid; wait $pid 2>/dev/null
+
+# Without its outline file the program does not start, and says why.
+mkdir -p "$WORK/bare" "$WORK/data2"
+cp "$APP" "$WORK/bare/spintallies"
+XDG_DATA_HOME=$WORK/data2 timeout 20 "$WORK/bare/spintallies" > "$WORK/bare.log" 2>&1
+check "a missing outline ends start-up with status 1" test $? -eq 1
+check "the message names the outline file" grep -q "SpinTallies.dat: the window outline file was not found" "$WORK/bare.log"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
+INNER
