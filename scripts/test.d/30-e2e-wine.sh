@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 
 # The Windows build; test.sh has made it already, so this is quick then.
 [ -f build/windows/build.ninja ] || cmake --preset windows >/dev/null
-cmake --build --preset windows >/dev/null
+cmake --build --preset windows
 
 work=$(mktemp -d /tmp/spintallies-e2e.XXXXXX)
 cleanup() {

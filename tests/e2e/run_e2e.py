@@ -210,8 +210,10 @@ class Run:
                              self.song("tagged.mp3", "Window Artist - Window Title"))
         self.start_program(folder)
         player.wait_asked(2)
-        # Start the second entry well past its first half second, play a moment, pause.
-        player.send("play 2", "seek 30", "wait 0.3", "pause")
+        # Start the second entry well past its first half second (its new title starts the
+        # play), play a moment, pause. The moment is short: the program counts in whole
+        # seconds, so a play banked before a pause may be rounded up by a second.
+        player.send("play 2", "seek 30", "wait 0.1", "pause")
         player.wait_line(lambda l: l.startswith("paused"), 10, "the pause")
         player.wait_asked(2)
         holds(lambda: self.read_local(folder) is None, 5, "no count during a pause longer than the target")
@@ -390,6 +392,16 @@ class Run:
             raise Failure(f"{what}: the list shows {caps} with rows {[r['cells'] for r in rows]}")
 
     def check_screenshot(self, name, main, list_w, rows, baseline):
+        """Checks a screenshot; a window not repainted yet gets a few more chances."""
+        for attempt in range(5):
+            try:
+                return self.check_screenshot_once(name, main, list_w, rows, baseline)
+            except Failure:
+                if attempt == 4:
+                    raise
+                time.sleep(1)
+
+    def check_screenshot_once(self, name, main, list_w, rows, baseline):
         path = self.session.screenshot(name)
         picture = Picture(path)
         ox, oy = main["x"], main["y"]
