@@ -31,3 +31,13 @@ if(TARGET spintallies_qt AND TARGET Qt6::Test)
   add_test(NAME linux_qt_window COMMAND linux_qt_tests)
   set_tests_properties(linux_qt_window PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The open window counting a play from mpv: offscreen, on a private session bus.
+if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)
+  add_executable(linux_qt_mpv_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_mpv_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp)
+  set_target_properties(linux_qt_mpv_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(linux_qt_mpv_tests PRIVATE spintallies_qt test_support Qt6::Test)
+  add_test(NAME linux_qt_mpv COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_qt_mpv_tests>)
+  set_tests_properties(linux_qt_mpv PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
