@@ -479,6 +479,14 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK HookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_MOUSEMOVE) {
+        // A shell may send its callbacks rather than post them, and a sent one
+        // can then arrive while this thread waits inside a shell call of its
+        // own (the left press's NIM_MODIFY, say). It waits in the queue like a
+        // posted one, so the events of a double-click are decoded in order.
+        if (InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+            PostMessageA(hwnd, msg, wParam, lParam);
+            return 0;
+        }
         // The shell's callback: the mouse event over the icon stands in lParam,
         // where a mouse move has its horizontal position.
         TrayCallback(TheApp(), static_cast<int>(static_cast<short>(LOWORD(lParam))));
