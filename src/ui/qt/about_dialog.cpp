@@ -6,11 +6,15 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+// The names and addresses are kept in one place for both programs; the header
+// is plain text constants, free of any Windows header.
+#include "ui/win32/about_links.h"
+
 namespace spintallies {
 
-QUrl AboutLinks::WebPage() { return QUrl(QStringLiteral("https://spintallies.example.org/")); }
-QUrl AboutLinks::ProjectMail() { return QUrl(QStringLiteral("mailto:spintallies@example.org")); }
-QUrl AboutLinks::ThanksMail() { return QUrl(QStringLiteral("mailto:friend@example.org")); }
+QUrl AboutLinks::WebPage() { return QUrl(QString::fromLatin1(win32::kAboutWebsite)); }
+QUrl AboutLinks::ProjectMail() { return QUrl(QString::fromLatin1(win32::kAboutEmail)); }
+QUrl AboutLinks::ThanksMail() { return QUrl(QString::fromLatin1(win32::kAboutThankedEmail)); }
 
 namespace {
 
@@ -66,9 +70,9 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     Place(new LinkLabel(QStringLiteral("SpinTallies E-mail"), frame, [this] { openUrl(AboutLinks::ProjectMail()); }),
           "Label6", QRect(123, 48, 94, 17));
     Place(new QLabel(QStringLiteral("Thanks to"), this), "Label3", QRect(8, 112, 57, 17));
-    Place(new LinkLabel(QStringLiteral("Robin"), this, [this] { openUrl(AboutLinks::ThanksMail()); }), "Label4",
+    Place(new LinkLabel(QString::fromLatin1(win32::kAboutThankedName), this, [this] { openUrl(AboutLinks::ThanksMail()); }), "Label4",
           QRect(60, 112, 33, 17));
-    Place(new QLabel(QStringLiteral("for the Winamp plug-in API"), this), "Label5", QRect(96, 112, 153, 17));
+    Place(new QLabel(QString::fromLatin1(win32::kAboutHostLine), this), "Label5", QRect(96, 112, 153, 17));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
