@@ -6,6 +6,7 @@
 
 #include "charts/chart_fill.h"
 #include "charts/track_charts.h"
+#include "core/errors.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -27,25 +28,33 @@ const std::array<char, 256>& LowerTable() {
     return table;
 }
 
-void AppendLower(std::string& out, std::string_view text) {
+// Writes the lower-case of `text` at `out`.
+char* PutLower(char* out, std::string_view text) {
     const std::array<char, 256>& lower = LowerTable();
-    for (char c : text) out += lower[static_cast<unsigned char>(c)];
+    for (char c : text) *out++ = lower[static_cast<unsigned char>(c)];
+    return out;
 }
 
-// The song's group key, lower-cased, into `out`.
-void LowerKeyOf(GroupKind kind, const SongRow& song, std::string& out) {
-    out.clear();
+// Appends the song's group key, lower-cased, to `out`.
+void AppendLowerKey(GroupKind kind, const SongRow& song, std::string& out) {
+    const size_t at = out.size();
     if (kind == GroupKind::Artist) {
-        AppendLower(out, song.Artist);
-    } else {
-        AppendLower(out, song.Album);
-        out += " - ";
-        AppendLower(out, song.Artist);
+        out.resize(at + song.Artist.size());
+        PutLower(out.data() + at, song.Artist);
+        return;
     }
+    out.resize(at + song.Album.size() + 3 + song.Artist.size());
+    char* to = PutLower(out.data() + at, song.Album);
+    *to++ = ' ';
+    *to++ = '-';
+    *to++ = ' ';
+    PutLower(to, song.Artist);
 }
 
-std::string KeyOf(GroupKind kind, const SongRow& song) {
-    return kind == GroupKind::Artist ? song.Artist : AlbumKey(song.Album, song.Artist);
+// In the artist chart's groups and ranking, a song without an artist has no
+// place at all: its key, the empty text, never makes a group or an entry.
+bool HasKey(GroupKind kind, const SongRow& song) {
+    return kind == GroupKind::Album || !song.Artist.empty();
 }
 
 // The song's plays in `period` as the charts count them.
@@ -59,10 +68,80 @@ int64_t PlaysIn(const AppState& state, const SongRow& song, int32_t period) {
     }
 }
 
+// Asks the processor to fetch the song's count slots of `period` (a hint).
+void PrefetchCounts(const AppState& state, const SongRow& song, int32_t period) {
+#if defined(__GNUC__)
+    const std::string* history = period == kPeriodWeek    ? &song.WeekHistory
+                                 : period == kPeriodMonth ? &song.MonthHistory
+                                                          : nullptr;
+    if (history == nullptr) return;
+    const int32_t index = std::max(period == kPeriodWeek ? state.periods.WeekIndex : state.periods.MonthIndex, 1);
+    const size_t at = 2 * static_cast<size_t>(index - 1);
+    if (at < history->size()) __builtin_prefetch(history->data() + at);
+#else
+    (void)state, (void)song, (void)period;
+#endif
+}
+
 int32_t CurrentIndexOf(const AppState& state, int32_t period) {
     if (period == kPeriodWeek) return state.periods.WeekIndex;
     if (period == kPeriodMonth) return state.periods.MonthIndex;
     return 0;
+}
+
+// The number of each song's key (in order of first meeting, -1 for none) and,
+// when asked for, the previous period's total of each key.
+struct KeyPass {
+    KeyIndex keys;
+    std::vector<int32_t> keyOfSong;
+};
+
+KeyPass NumberKeys(const AppState& state, GroupKind kind) {
+    KeyPass pass{KeyIndex(state.table.rows.size() / 2), std::vector<int32_t>(state.table.rows.size(), -1)};
+    std::string key;
+    bool added = false;
+    for (size_t s = 0; s < state.table.rows.size(); ++s) {
+        const SongRow& song = state.table.rows[s];
+        if (!HasKey(kind, song)) continue;
+        key.clear();
+        AppendLowerKey(kind, song, key);
+        pass.keyOfSong[s] = pass.keys.FindOrAdd(key, added);
+    }
+    return pass;
+}
+
+// Positions from 1 for the keys with a total of at least 1 (totals descending,
+// equal totals in key order), 0 for the others.
+std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
+    std::vector<int32_t> positions(totals.size(), 0);
+    int64_t top = 0;
+    for (int64_t t : totals) top = std::max(top, t);
+    if (top <= 8 * static_cast<int64_t>(totals.size()) + 1024) {
+        // Counting: how many keys hold each total, then where each total starts.
+        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
+        for (int64_t t : totals) {
+            if (t >= 1) ++next[static_cast<size_t>(t)];
+        }
+        int32_t position = 1;
+        for (int64_t t = top; t >= 1; --t) {
+            const int32_t held = next[static_cast<size_t>(t)];
+            next[static_cast<size_t>(t)] = position;
+            position += held;
+        }
+        for (size_t k = 0; k < totals.size(); ++k) {
+            if (totals[k] >= 1) positions[k] = next[static_cast<size_t>(totals[k])]++;
+        }
+        return positions;
+    }
+    std::vector<detail::RankedItem> items;
+    for (size_t k = 0; k < totals.size(); ++k) {
+        if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
+    }
+    detail::SortForChart(items, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
+    }
+    return positions;
 }
 
 }  // namespace
@@ -78,62 +157,92 @@ GroupTable GroupSongs(const AppState& state, GroupKind kind) {
     GroupTable table;
     table.kind = kind;
     table.period = state.CurrentChartPeriod;
-    std::unordered_map<std::string, int32_t> groupByLowerKey;
-    groupByLowerKey.reserve(state.table.rows.size());
-    std::string key;
-    for (const SongRow& song : state.table.rows) {
-        LowerKeyOf(kind, song, key);
-        auto found = groupByLowerKey.find(key);
-        if (found != groupByLowerKey.end()) {
-            table.groups[static_cast<size_t>(found->second)].GroupTotal +=
-                PlaysIn(state, song, table.period);
+    const std::vector<SongRow>& songs = state.table.rows;
+    const int32_t previous = CurrentIndexOf(state, table.period) - 1;
+    bool previousReadable = previous >= 1;
+
+    // First every song's lower-cased key and its hash, in one sequential pass;
+    // then the lookups, each fetched a few songs ahead.
+    std::string lowerKeys;
+    std::vector<size_t> keyEnd(songs.size(), 0);
+    std::vector<uint32_t> hashOf(songs.size(), 0);
+    lowerKeys.reserve(songs.size() * 32);
+    for (size_t s = 0; s < songs.size(); ++s) {
+        const size_t begin = lowerKeys.size();
+        if (HasKey(kind, songs[s])) {
+            AppendLowerKey(kind, songs[s], lowerKeys);
+            hashOf[s] = KeyIndex::HashOf(std::string_view(lowerKeys).substr(begin));
+        }
+        keyEnd[s] = lowerKeys.size();
+    }
+
+    // A key's group is made by the first song with that key and a name to show;
+    // songs with the key before it count for no group.
+    KeyIndex keys(songs.size() / 2);
+    std::vector<int32_t> groupOfKey;
+    bool added = false;
+    constexpr size_t kSlotAhead = 16, kTextAhead = 8;
+    for (size_t s = 0; s < songs.size(); ++s) {
+        if (s + kSlotAhead < songs.size()) keys.PrefetchSlot(hashOf[s + kSlotAhead]);
+        if (s + kTextAhead < songs.size()) {
+            keys.PrefetchText(hashOf[s + kTextAhead]);
+            PrefetchCounts(state, songs[s + kTextAhead], table.period);
+        }
+        const SongRow& song = songs[s];
+        if (!HasKey(kind, song)) continue;
+        const size_t begin = s == 0 ? 0 : keyEnd[s - 1];
+        const int32_t k = keys.FindOrAdd(std::string_view(lowerKeys).substr(begin, keyEnd[s] - begin),
+                                         hashOf[s], added);
+        if (added) {
+            groupOfKey.push_back(-1);
+            if (previousReadable) table.previousTotalOfKey.push_back(0);
+        }
+        if (previousReadable) {
+            try {
+                table.previousTotalOfKey[static_cast<size_t>(k)] += PeriodCount(
+                    table.period == kPeriodWeek ? song.WeekHistory : song.MonthHistory, previous);
+            } catch (const SpinTalliesError&) {
+                // Left to the ranking by name, which fails when (and only if) a row needs it.
+                previousReadable = false;
+                table.previousTotalOfKey.clear();
+            }
+        }
+        int32_t& g = groupOfKey[static_cast<size_t>(k)];
+        if (g >= 0) {
+            table.groups[static_cast<size_t>(g)].GroupTotal += PlaysIn(state, song, table.period);
             continue;
         }
-        const std::string& required = kind == GroupKind::Artist ? song.Artist : song.Album;
-        if (required.empty()) continue;
-        groupByLowerKey.emplace(key, static_cast<int32_t>(table.groups.size()));
-        table.groups.push_back({KeyOf(kind, song), PlaysIn(state, song, table.period)});
+        if ((kind == GroupKind::Artist ? song.Artist : song.Album).empty()) continue;
+        g = static_cast<int32_t>(table.groups.size());
+        table.groups.push_back({kind == GroupKind::Artist ? song.Artist : AlbumKey(song.Album, song.Artist),
+                                PlaysIn(state, song, table.period)});
+        table.keyOfGroup.push_back(k);
     }
     return table;
 }
 
 int32_t PreviousGroupRanking::PositionOf(std::string_view name) const {
-    std::string key;
-    AppendLower(key, name);
-    auto found = entryByLowerKey.find(key);
-    return found == entryByLowerKey.end() ? 0 : positionOfEntry[static_cast<size_t>(found->second)];
+    std::string key(name.size(), '\0');
+    PutLower(key.data(), name);
+    const int32_t k = lowerKeys.Find(key);
+    return k < 0 ? 0 : positionOfKey[static_cast<size_t>(k)];
 }
 
 PreviousGroupRanking RankPreviousGroups(const AppState& state, GroupKind kind, int32_t period) {
-    PreviousGroupRanking ranking;
+    KeyPass pass = NumberKeys(state, kind);
+    std::vector<int64_t> totals(static_cast<size_t>(pass.keys.Count()), 0);
     const int32_t previous = CurrentIndexOf(state, period) - 1;
-    if (previous < 1) return ranking;
-
-    std::vector<int64_t> totals;
-    ranking.entryByLowerKey.reserve(state.table.rows.size());
-    std::string key;
-    for (const SongRow& song : state.table.rows) {
-        LowerKeyOf(kind, song, key);
-        const std::string& history = period == kPeriodWeek ? song.WeekHistory : song.MonthHistory;
-        auto found = ranking.entryByLowerKey.find(key);
-        if (found != ranking.entryByLowerKey.end()) {
-            totals[static_cast<size_t>(found->second)] += PeriodCount(history, previous);
-            continue;
+    if (previous >= 1) {
+        for (size_t s = 0; s < pass.keyOfSong.size(); ++s) {
+            if (pass.keyOfSong[s] < 0) continue;
+            const SongRow& song = state.table.rows[s];
+            totals[static_cast<size_t>(pass.keyOfSong[s])] +=
+                PeriodCount(period == kPeriodWeek ? song.WeekHistory : song.MonthHistory, previous);
         }
-        if (kind == GroupKind::Artist && song.Artist.empty()) continue;
-        ranking.entryByLowerKey.emplace(key, static_cast<int32_t>(totals.size()));
-        totals.push_back(PeriodCount(history, previous));
     }
-
-    std::vector<detail::RankedItem> items;
-    for (size_t e = 0; e < totals.size(); ++e) {
-        if (totals[e] >= 1) items.push_back({totals[e], static_cast<int32_t>(e)});
-    }
-    detail::SortForChart(items, 0);
-    ranking.positionOfEntry.assign(totals.size(), 0);
-    for (size_t i = 0; i < items.size(); ++i) {
-        ranking.positionOfEntry[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
-    }
+    PreviousGroupRanking ranking;
+    ranking.lowerKeys = std::move(pass.keys);
+    ranking.positionOfKey = PositionsOf(totals);
     return ranking;
 }
 
@@ -160,19 +269,30 @@ void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& l
     const int32_t entries = state.settings.Entries;
     detail::SortForChart(items, entries);
 
+    // The previous period is ranked once, at the first row that needs it.
     const int32_t periodIndex = CurrentIndexOf(state, table.period);
-    std::optional<PreviousGroupRanking> previous;  // ranked at the first row that needs it
+    const bool totalsMade = !table.previousTotalOfKey.empty() && table.keyOfGroup.size() == table.groups.size();
+    std::optional<std::vector<int32_t>> positionOfKey;
+    std::optional<PreviousGroupRanking> byName;  // for a table made without them
+    auto previousPosition = [&](size_t g) -> int32_t {
+        if (totalsMade) {
+            if (!positionOfKey) positionOfKey = PositionsOf(table.previousTotalOfKey);
+            return (*positionOfKey)[static_cast<size_t>(table.keyOfGroup[g])];
+        }
+        if (!byName) byName = RankPreviousGroups(state, table.kind, table.period);
+        return byName->PositionOf(table.groups[g].GroupName);
+    };
+
     detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
-        const Group& group = table.groups[static_cast<size_t>(item.order)];
+        const size_t g = static_cast<size_t>(item.order);
         int image = kImageNew;
         if ((table.period == kPeriodWeek || table.period == kPeriodMonth) && periodIndex >= 2) {
-            if (!previous) previous = RankPreviousGroups(state, table.kind, table.period);
-            image = ChooseMovementImage(periodIndex, previous->PositionOf(group.GroupName), position);
+            image = ChooseMovementImage(periodIndex, previousPosition(g), position);
         }
         const int row = static_cast<int>(position);
         list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, group.GroupName);
-        list.SetCell(row, 2, ToDecimal(group.GroupTotal));
+        list.SetCell(row, 1, table.groups[g].GroupName);
+        list.SetCell(row, 2, ToDecimal(table.groups[g].GroupTotal));
     });
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "charts/chart_list.h"
+#include "charts/key_index.h"
 #include "core/app_state.h"
 
 namespace spintallies {
@@ -29,6 +29,14 @@ struct GroupTable {
     GroupKind kind = GroupKind::Artist;
     int32_t period = kPeriodWeek;  // the period the totals are for
     std::vector<Group> groups;
+
+    // Made in the same pass, for the movement images of a week or month
+    // chart: the previous period's total of every key (case-free, in order of
+    // first meeting, songs without a group included, as that period's ranking
+    // counts them) and the key of every group. previousTotalOfKey is empty when
+    // there is no previous period or a count of it cannot be read.
+    std::vector<int64_t> previousTotalOfKey;
+    std::vector<int32_t> keyOfGroup;
 };
 
 // Groups the songs for CurrentChartPeriod. A song joins the group whose name
@@ -54,8 +62,8 @@ void ShowAlbumChart(const AppState& state, ChartList& list);
 // of the album ranking (" - " and its artist); a song with an empty Artist makes
 // none in the artist ranking. Empty when there is no previous period.
 struct PreviousGroupRanking {
-    std::unordered_map<std::string, int32_t> entryByLowerKey;  // lower-cased key -> entry
-    std::vector<int32_t> positionOfEntry;                      // 0 for an entry without a play
+    KeyIndex lowerKeys;                 // the lower-cased keys met
+    std::vector<int32_t> positionOfKey; // 0 for a key without a play
     // The key's position, compared without regard to letter case; 0 when it
     // had no play in the previous period.
     int32_t PositionOf(std::string_view name) const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "chart_fixtures.h"
+#include "charts/track_charts.h"
+#include "core/errors.h"
 
 namespace spintallies {
 namespace {
@@ -275,6 +277,71 @@ TEST(GroupSongs, KeepsEveryGroupMetAlsoWithoutPlays) {
     EXPECT_EQ(albums.groups[1].GroupName, "x - ");
     EXPECT_EQ(albums.groups[1].GroupTotal, 4);
     EXPECT_EQ(albums.groups[2].GroupName, "y - A");
+}
+
+}  // namespace
+}  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+TEST(GroupMovement, LargePreviousTotalsRankByTotalThenFirstMeeting) {
+    // Totals far above the number of keys: ranked by sorting, not by counting.
+    std::vector<SongRow> rows = {Played("b", "", 30000, 1), Played("a", "", 32639, 1),
+                                 Played("A", "", 32639, 1), Played("c", "", 30000, 1)};
+    AppState state = ArtistState(rows);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 1);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "B"), 2);
+    EXPECT_EQ(LastPeriodGroupPosition(state, "c"), 3);
+    RecordingChartList list;
+    ShowArtistChart(state, list);
+    EXPECT_EQ(Column(list, 1), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(Images(list), (Ints{kImageSame, kImageSame, kImageSame}));
+}
+
+TEST(FillGroupChart, TableMadeByHandRanksThePreviousPeriodByName) {
+    std::vector<SongRow> rows = {Played("x", "", 5, 1), Played("Y", "", 1, 2)};
+    AppState state = ArtistState(rows);
+    GroupTable table;
+    table.kind = GroupKind::Artist;
+    table.period = kPeriodWeek;
+    table.groups = {{"X", 1}, {"y", 2}};
+    RecordingChartList byHand;
+    FillGroupChart(state, table, byHand);
+    RecordingChartList built;
+    FillGroupChart(state, GroupSongs(state, GroupKind::Artist), built);
+    EXPECT_EQ(Column(byHand, 1), (Strings{"y", "X"}));
+    EXPECT_EQ(Images(byHand), (Ints{kImageUp, kImageDown}));
+    EXPECT_EQ(Images(built), Images(byHand));
+}
+
+// A slot whose bytes decode past 32767: only a damaged local.dat holds one.
+std::string DamagedWeek1() { return std::string("\x00\x81", 2) + PackCount(1); }
+
+TEST(GroupCharts, UnreadableLastWeekFailsAtTheFirstRowThatNeedsIt) {
+    std::vector<SongRow> rows = {Played("a", "x", 0, 1)};
+    rows[0].WeekHistory = DamagedWeek1();
+    for (auto show : {ShowArtistChart, ShowAlbumChart}) {
+        RecordingChartList list;
+        EXPECT_THROW(show(ArtistState(rows), list), SpinTalliesError);
+        ASSERT_EQ(list.events.size(), 1u);  // cleared, then no row
+        EXPECT_EQ(list.events[0].kind, ChartEvent::kClear);
+    }
+    // Without a row to show, last week is never read.
+    rows[0].WeekHistory = std::string("\x00\x81", 2);
+    RecordingChartList list;
+    EXPECT_NO_THROW(ShowArtistChart(ArtistState(rows), list));
+    EXPECT_EQ(list.clears, 1);
+    // All time needs no previous period.
+    EXPECT_NO_THROW(ShowArtistChart(ArtistState({Played("a", "x", 0, 0)}, kPeriodAllTime), list));
+}
+
+TEST(TrackChart, UnreadableCountFailsBeforeAnyRow) {
+    std::vector<SongRow> rows = {Played("a", "x", 0, 3), Played("b", "y", 0, 0)};
+    rows[1].WeekHistory = std::string(2, '\0') + std::string("\x10\xF0", 2);
+    RecordingChartList list;
+    EXPECT_THROW(ShowWeekTracks(ArtistState(rows), list), SpinTalliesError);
+    EXPECT_TRUE(list.events.empty());
 }
 
 }  // namespace
