@@ -51,11 +51,16 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     setModal(false);
     setFixedSize(255, 135);
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // The small dialog font of the Windows program (8 pt at 96 dots per inch),
+    // so the texts fit the same places.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     auto* title = Place(new QLabel(QStringLiteral("SpinTallies Winamp Plugin"), this), "Label2",
                         QRect(42, 8, 176, 17));
     QFont big = title->font();
-    big.setPointSizeF(9.75);
+    big.setPixelSize(13);  // 9.75 pt
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
 
@@ -64,15 +69,15 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(8, 24, 241, 81);
-    Place(new QLabel(QStringLiteral("v1.0 - 02/21/2002"), frame), "Label7", QRect(16, 32, 89, 17));
+    Place(new QLabel(QStringLiteral("v1.0 - 02/21/2002"), frame), "Label7", QRect(10, 32, 104, 17));
     Place(new LinkLabel(QStringLiteral("SpinTallies Website"), frame, [this] { openUrl(AboutLinks::WebPage()); }),
           "Label1", QRect(120, 24, 105, 17));
     Place(new LinkLabel(QStringLiteral("SpinTallies E-mail"), frame, [this] { openUrl(AboutLinks::ProjectMail()); }),
           "Label6", QRect(123, 48, 94, 17));
-    Place(new QLabel(QStringLiteral("Thanks to"), this), "Label3", QRect(8, 112, 57, 17));
+    Place(new QLabel(QStringLiteral("Thanks to"), this), "Label3", QRect(6, 112, 57, 17));
     Place(new LinkLabel(QString::fromLatin1(win32::kAboutThankedName), this, [this] { openUrl(AboutLinks::ThanksMail()); }), "Label4",
-          QRect(60, 112, 33, 17));
-    Place(new QLabel(QString::fromLatin1(win32::kAboutHostLine), this), "Label5", QRect(96, 112, 153, 17));
+          QRect(63, 112, 33, 17));
+    Place(new QLabel(QString::fromLatin1(win32::kAboutHostLine), this), "Label5", QRect(99, 112, 153, 17));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

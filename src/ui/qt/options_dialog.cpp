@@ -77,8 +77,9 @@ OptionsDialog::OptionsDialog(AppState& state, FileSystem& files, std::function<v
     auto* fraDisplay1 = new QGroupBox(QStringLiteral("Chart Entries"), panels_[1]);
     fraDisplay1->setObjectName(QStringLiteral("fraDisplay1"));
     fraDisplay1->setGeometry(6, 6, 302, 70);
-    Label(fraDisplay1, "lblTop100", QStringLiteral("Number Of Entries To Show In The Chart:"),
-          QRect(12, 30, 226, 18));
+    auto* lblTop100 = Label(fraDisplay1, "lblTop100", QStringLiteral("Number Of Entries To Show In The Chart:"),
+                            QRect(12, 20, 226, 40));
+    lblTop100->setWordWrap(true);  // desktop fonts run wider than the Windows one
     txtEntries_ = new QLineEdit(fraDisplay1);
     txtEntries_->setObjectName(QStringLiteral("txtEntries"));
     txtEntries_->setGeometry(244, 28, 44, 22);
