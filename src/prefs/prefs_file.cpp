@@ -73,7 +73,7 @@ Settings ParsePrefs(std::string_view bytes, const std::string& fileName) {
     Settings s;  // the defaults
     if (bytes.size() > 32767) {
         throw SpinTalliesError(ErrorKind::Overflow, fileName,
-                               "is too long (" + std::to_string(bytes.size()) +
+                               "the file is too long (" + std::to_string(bytes.size()) +
                                    " bytes; at most 32,767)");
     }
     for (size_t i = 0; i < bytes.size(); ++i) {

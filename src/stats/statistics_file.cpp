@@ -62,7 +62,7 @@ int32_t StoredCount(std::string_view field) {
 
 [[noreturn]] void ThrowCountPastLimit(const std::string& fileName, const std::string& what) {
     throw SpinTalliesError(ErrorKind::Overflow, fileName,
-                           "is damaged: " + what + " holds a count past 32,639");
+                           "the file is damaged: " + what + " holds a count past 32,639");
 }
 
 int32_t ReadCount(std::string_view field, const std::string& fileName, const char* what,
@@ -149,7 +149,7 @@ SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
     SongTable table;
     FieldReader reader{bytes};
     std::string_view field;
-    const std::string truncated = "is damaged: it ends ";
+    const std::string truncated = "the file is damaged: it ends ";
     if (!reader.Next(field)) {
         throw SpinTalliesError(ErrorKind::Format, fileName,
                                truncated + "before the end of its start day");
