@@ -398,6 +398,20 @@ private slots:
         QTRY_VERIFY(!window->Options() && !window->About());
     }
 
+    void minimiseSpotClosesTheDialogsAndPutsTheWindowAway() {
+        window->ShowOptions();
+        auto* spot = window->findChild<QWidget*>(QStringLiteral("imgMinim"));
+        QCOMPARE(spot->geometry(), QRect(464, 0, 9, 9));
+        QTest::mouseClick(spot, Qt::RightButton);  // only the left button clicks it
+        QVERIFY(window->Options());
+        QTest::mouseClick(spot, Qt::LeftButton);
+        QTRY_VERIFY(!window->Options());
+        // No tray on this platform: minimised rather than hidden beyond reach.
+        QVERIFY(!window->HasTray());
+        QTRY_VERIFY(window->isMinimized() || !window->isVisible());
+        QCOMPARE(window->findChild<QWidget*>(QStringLiteral("imgClose"))->geometry(), QRect(475, 0, 9, 7));
+    }
+
     void aboutDialogHasItsTextsAndLinks() {
         window->ShowAbout();
         AboutDialog* about = window->About();
