@@ -15,7 +15,7 @@ cli=build/native/tools/cli/spintallies-cli
 data="${XDG_DATA_HOME:-$HOME/.local/share}/spintallies"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Starting SpinTallies: its icon is in the tray (double-click it to show the window;"
+  echo "Starting SpinTallies: its icon is in the tray (click it to show the window;"
   echo "right-click the window for Preferences, About and Exit). Statistics: $data"
   exec "$app" --show
 fi

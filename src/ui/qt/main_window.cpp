@@ -200,9 +200,11 @@ bool MainWindow::AddTrayIcon() {
         tray_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/skin/SpinTallies.ico")), this);
         tray_->setToolTip(QStringLiteral("SpinTallies"));
         tray_->setContextMenu(trayMenu_);
-        // A single click does nothing; a double-click shows the window.
+        // A double-click shows the window. So does a single click: the trays of
+        // today's Linux desktops (StatusNotifierItem) report no double-click,
+        // and their users expect a click on an icon to open its window.
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::DoubleClick) ShowFromTray();
+            if (why == QSystemTrayIcon::DoubleClick || why == QSystemTrayIcon::Trigger) ShowFromTray();
         });
     }
     tray_->show();
