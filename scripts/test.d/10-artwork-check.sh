@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The committed artwork and window outline are what tools/artwork draws.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+exec bash scripts/artwork.sh --check
