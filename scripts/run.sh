@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs SpinTallies.
+# Sets up, builds and runs SpinTallies: the Linux program on this desktop (or,
+# without a display, its charts on the command line). The Windows program with
+# the stand-in player under Wine is scripts/run-wine-demo.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/setup.sh
-cmake --preset native >/dev/null
-cmake --build --preset native --target spintallies-cli
-
-bash scripts/demo-cli.sh
+exec bash scripts/run-linux.sh "$@"
