@@ -433,11 +433,11 @@ class Run:
 
     def scenario_window(self):
         """Shown from the tray and driven by real mouse events: all nine charts."""
-        # First an empty chart, as the picture of the empty list, shown by posting the
-        # tray callback the shell sends.
+        # First an empty chart, as the picture of the empty list, shown by a real
+        # double-click on the tray icon.
         folder = self.folder("window-empty")
         process = self.start_program(folder)
-        self.show_from_tray()
+        self.double_click_tray_icon()
         main, list_w, _ = self.window_parts()
         self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, [], "the empty weekly track chart")
         time.sleep(0.5)
@@ -455,7 +455,9 @@ class Run:
         data, charts = self.gui_data()
         folder = self.folder("window", local=data)
         self.start_program(folder)
-        self.double_click_tray_icon()
+        # Wine's tray does not always show the icon of a second program that comes after
+        # one that ended, so this one is shown by the callback the shell would send.
+        self.show_from_tray()
         main, list_w, header = self.window_parts()
         kind_captions = {"tracks": TRACK_CAPTIONS, "artists": ARTIST_CAPTIONS, "albums": ALBUM_CAPTIONS}
         seen = set()
@@ -511,22 +513,38 @@ class Run:
         log("ok: the minimise spot hides the window")
 
     def double_click_tray_icon(self):
-        """A real double-click on the icon in Wine's stand-alone tray window."""
-        def icon():
-            return next((w for w in self.probe.windows("explorer.exe")
-                         if w["cls"] == "__winex11_tray_icon" and w["visible"]), None)
-        w = poll(icon, 20, "the tray icon")
-        self.session.xdotool("mousemove", "--sync", w["x"] + w["w"] // 2, w["y"] + w["h"] // 2)
-        time.sleep(0.2)
-        self.session.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-        poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
-        log("ok: a double-click on the tray icon shows the window")
+        """A real double-click on the icon in Wine's stand-alone tray window. A click that
+        lands while start-up is still between adding the icon and hiding the window is
+        undone by the hiding, so it is tried again, as a user would."""
+        def icons():
+            return [w for w in self.probe.windows("explorer.exe")
+                    if w["cls"] == "__winex11_tray_icon" and w["visible"]]
+        for attempt in range(4):
+            found = poll(icons, 20, "the tray icon")
+            w = found[-1]
+            self.session.xdotool("mousemove", "--sync", w["x"] + w["w"] // 2, w["y"] + w["h"] // 2)
+            time.sleep(0.2)
+            self.session.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+            try:
+                poll(lambda: (self.main_window() or {}).get("visible"), 6, "the window to show")
+                log("ok: a double-click on the tray icon shows the window")
+                return
+            except Failure:
+                log(f"the window did not show after a double-click on the icon at {w['x']},{w['y']} "
+                    f"({len(found)} icons); again")
+        raise Failure("double-clicks on the tray icon do not show the window")
 
     def show_from_tray(self):
         hook = self.find_hook()
-        self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, LEFT_DOUBLE_CLICK)  # wParam: the icon id
-        poll(lambda: (self.main_window() or {}).get("visible"), 20, "the window to show")
-        log("ok: the tray callback posted to the hook window shows the window")
+        for attempt in range(4):  # again if start-up hid the window after the first one
+            self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, LEFT_DOUBLE_CLICK)  # wParam: the icon id
+            try:
+                poll(lambda: (self.main_window() or {}).get("visible"), 6, "the window to show")
+                log("ok: the tray callback posted to the hook window shows the window")
+                return
+            except Failure:
+                log("the window did not show after the tray callback; again")
+        raise Failure("the tray callback does not show the window")
 
 
 def is_inside(inner, outer):
@@ -550,7 +568,10 @@ def find_region_file(build, source):
     raise Failure("SpinTallies.dat is neither in the build nor under resources/")
 
 
-SCENARIOS = ["standin", "tagged", "pause", "skip_and_restart", "untagged", "second_copy", "missing_region", "window"]
+# The window comes first: its real double-click on the tray icon needs Wine's tray
+# free of the icons that programs ended at start-up leave behind.
+SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
+             "missing_region"]
 
 
 def main():
