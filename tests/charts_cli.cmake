@@ -69,6 +69,8 @@ add_charts_cli_test(errors.unknown_format worked_example 2 - "format"
   charts --today 2002-03-11 --format xml)
 add_charts_cli_test(errors.entries_not_a_number worked_example 2 - "entries"
   charts --today 2002-03-11 --entries many)
+add_charts_cli_test(errors.entries_out_of_range worked_example 2 - "entries"
+  charts --today 2002-03-11 --entries 99999999999)
 add_charts_cli_test(errors.bad_today worked_example 2 - "today"
   charts --today 2002-13-01)
 add_charts_cli_test(errors.damaged_statistics damaged 1 - "^spintallies-cli: local.dat: "

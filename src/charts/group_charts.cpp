@@ -89,8 +89,8 @@ int32_t CurrentIndexOf(const AppState& state, int32_t period) {
     return 0;
 }
 
-// The number of each song's key (in order of first meeting, -1 for none) and,
-// when asked for, the previous period's total of each key.
+// The distinct keys and the number of each song's key (in order of first
+// meeting, -1 for a song without one).
 struct KeyPass {
     KeyIndex keys;
     std::vector<int32_t> keyOfSong;
