@@ -17,6 +17,11 @@ struct DetectorState {
     int32_t TargetSeconds = 0;  // seconds of play after which the play counts (16-bit range)
     int32_t TrackLength = 0;    // the song's length in seconds as the player reports it (16-bit range)
     int32_t PlayLogged = 0;     // 1 once the play in progress has been handled
+    // False until the first play begins after start-up: the first tick that
+    // finds the player playing or paused begins a play even when the title
+    // equals LastTitle (a player whose cleaned title is empty), so time is
+    // never measured from a stretch that was never started.
+    bool PlayBegun = false;
     bool TickRunning = false;   // a tick is under way; another one must not start
     // The play reached its target and was identified, but local.dat could not
     // be written; later ticks of the same play try again to record it.

@@ -124,8 +124,9 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     // 3. A song that has just begun is a new play, also the same song again.
     if (player.GetPlayPositionMs() < kNewPlayBelowMs) d.LastTitle.clear();
 
-    // 4. Another title: a new play begins.
-    if (player.GetCleanTitle() != d.LastTitle) {
+    // 4. Another title: a new play begins. So does the first play the program sees.
+    if (!d.PlayBegun || player.GetCleanTitle() != d.LastTitle) {
+        d.PlayBegun = true;
         d.LastTitle = player.GetCleanTitle();
         d.PlayLogged = 0;
         d.RecordPending = false;

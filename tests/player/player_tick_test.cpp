@@ -378,6 +378,41 @@ TEST_F(PlayerTickTest, StoppedOrMissingPlayerCountsNothing) {
     EXPECT_FALSE(folder.Has("local.dat"));
 }
 
+// A player whose window text is nothing but "- Winamp", so its cleaned title is empty.
+struct NamelessPlayer : ScriptedPlayer {
+    using ScriptedPlayer::ScriptedPlayer;
+    std::string GetCleanTitle() override { return ""; }
+};
+
+TEST_F(PlayerTickTest, NamelessSongUnderWayAtStartCountsFromTheFirstTick) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused at start" : "playing at start");
+        AppState fresh;
+        TempFolder own;
+        LoadProgramData(fresh, own.path, clock, files);
+        fresh.settings.IDchklog = 0;
+        NamelessPlayer nameless{clock};
+        nameless.SetPlaylist({{"Band - Song", 240, ""}});
+        nameless.Play();
+        nameless.SeekTo(60000);  // well past the start of the song
+        if (paused) nameless.Pause();
+        auto tick = [&] { return PlayerTick(fresh, nameless, clock, files, list); };
+        EXPECT_FALSE(tick().PlayHandled);  // the first tick begins the play
+        for (int i = 0; i < 100; ++i) {  // 25 seconds: paused, or short of the target
+            clock.Advance(kTick);
+            ASSERT_FALSE(tick().PlayHandled) << "tick " << i;
+        }
+        if (paused) nameless.Play();
+        bool handled = false;
+        for (int i = 0; i < 4 * 31 && !handled; ++i) {
+            clock.Advance(kTick);
+            handled = tick().PlayHandled;
+        }
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(own.Has("local.dat"));
+    }
+}
+
 TEST_F(PlayerTickTest, PlayerQuittingMidSongCountsNothing) {
     player.Play();
     Tick();
