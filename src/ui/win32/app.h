@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ struct App {
 
     // timer
     bool tickRunning = false;
+    std::set<std::string> reportedTickFailures;  // unexpected tick failures already shown
 
     // dialogs (0 when not loaded)
     HWND options = nullptr;

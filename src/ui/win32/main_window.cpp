@@ -375,17 +375,19 @@ void TrayCallback(App& app, int code) {
 void Timer1Tick(App& app) {
     if (app.tickRunning) return;  // a tick never runs inside another
     app.tickRunning = true;
-    static std::set<std::string> reported;
+    std::string failure;
     try {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.chart);
         if (!r.Skipped) SetPictureVisible(app, kImgWinampOn, r.PlayerPresent);
         app.chart.Refresh();
-        if (r.Error) ShowFailure(app.main, r.Error->what());
+        if (r.Error) failure = r.Error->what();
     } catch (const std::exception& e) {
         // Anything else that goes wrong in a tick is told once; ticking goes on.
-        if (reported.insert(e.what()).second) ShowFailure(app.main, e.what());
+        if (app.reportedTickFailures.insert(e.what()).second) failure = e.what();
     }
     app.tickRunning = false;
+    // The message box runs its own message loop: ticks go on counting while it is open.
+    if (!failure.empty()) ShowFailure(app.main, failure);
 }
 
 void OnCommand(App& app, UINT id) {
