@@ -369,13 +369,13 @@ DWORD WINAPI ReadCommands(LPVOID param) {
   return 0;
 }
 
-bool ParseEntry(const std::string& spec, Entry& entry) {
+bool ParseEntry(const std::string& item, Entry& entry) {
   std::string parts[3];
   int n = 0;
   size_t start = 0;
   while (n < 3) {
-    size_t bar = spec.find('|', start);
-    parts[n++] = spec.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    size_t bar = item.find('|', start);
+    parts[n++] = item.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -450,10 +450,10 @@ int main(int argc, char** argv) {
       entrySpecs.push_back(arg);
     }
   }
-  for (const std::string& spec : entrySpecs) {
+  for (const std::string& item : entrySpecs) {
     Entry e;
-    if (!ParseEntry(spec, e)) {
-      std::fprintf(stderr, "standin-player: bad entry '%s' (PATH|DISPLAY|SECONDS)\n", spec.c_str());
+    if (!ParseEntry(item, e)) {
+      std::fprintf(stderr, "standin-player: bad entry '%s' (PATH|DISPLAY|SECONDS)\n", item.c_str());
       return 2;
     }
     g.playlist.push_back(e);
