@@ -25,16 +25,25 @@ std::string FileNameOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::optional<std::string> TryReadFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
+namespace {
+
+// Reads the rest of an open file and closes it; false when reading failed.
+bool ReadToEndAndClose(std::FILE* f, std::string& bytes) {
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) return std::nullopt;
+    return !failed;
+}
+
+}  // namespace
+
+std::optional<std::string> TryReadFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    if (!ReadToEndAndClose(f, bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -50,12 +59,9 @@ std::string DiskFileSystem::ReadAll(const std::string& path) {
                                std::string("cannot be opened (") + std::strerror(errno) + ")");
     }
     std::string bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+    if (!ReadToEndAndClose(f, bytes)) {
+        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+    }
     return bytes;
 }
 
@@ -93,6 +99,15 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
         std::remove(temp.c_str());
         throw SpinTalliesError(ErrorKind::Io, name, "cannot be replaced (" + ec.message() + ")");
     }
+#ifndef _WIN32
+    // Make the new name itself durable: flush the folder that holds it.
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+#endif
 }
 
 }  // namespace spintallies
