@@ -13,7 +13,9 @@ packages=(
   # real taggers for the identification tests
   id3v2 eyed3 python3-mutagen lame
   # the Linux program: Qt 6 and an MPRIS player for its tests
-  qt6-base-dev qt6-base-dev-tools mpv mpv-mpris dbus
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins mpv mpv-mpris dbus
+  # the end-to-end drivers
+  python3
 )
 
 missing=()
@@ -32,4 +34,4 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
