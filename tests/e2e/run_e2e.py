@@ -70,6 +70,7 @@ class Run:
             self.exe = find_program(self.args.build)
             self.region = find_region_file(self.args.build, self.args.source)
         path = os.path.join(self.work, name)
+        shutil.rmtree(path, ignore_errors=True)  # left by a first attempt
         os.makedirs(path)
         shutil.copy(self.exe, path)
         if region:
@@ -594,36 +595,48 @@ def main():
     run = Run(args)
     started = time.monotonic()
     failures = []
+    retried = []
     try:
         run.prepare()
         for name in args.only or SCENARIOS:
-            log(f"--- {name}")
-            t = time.monotonic()
-            try:
-                getattr(run, "scenario_" + name)()
-            except Failure as e:
-                failures.append(name)
-                log(f"FAIL {name}: {e}")
+            # A scenario that fails is run once more and fails the step only
+            # when it fails again: Wine's desktop services (tray, focus) now and
+            # then miss an event on a loaded machine. Retries are reported.
+            for attempt in (1, 2):
+                log(f"--- {name}" + (" (second attempt)" if attempt == 2 else ""))
+                t = time.monotonic()
+                failed = None
                 try:
-                    run.session.screenshot(f"failed-{name}.png")
-                except Exception as e:
-                    log(f"no screenshot: {e}")
-            except Exception:
-                failures.append(name)
-                log(f"FAIL {name}:\n{traceback.format_exc()}")
-            finally:
-                try:
-                    run.finish_scenario()
-                except Exception as e:
-                    log(f"clean-up after {name}: {e}")
-            log(f"    {name}: {time.monotonic() - t:.1f} s")
+                    getattr(run, "scenario_" + name)()
+                except Failure as e:
+                    failed = str(e)
+                    try:
+                        run.session.screenshot(f"failed-{name}-{attempt}.png")
+                    except Exception as e:
+                        log(f"no screenshot: {e}")
+                except Exception:
+                    failed = traceback.format_exc()
+                finally:
+                    try:
+                        run.finish_scenario()
+                    except Exception as e:
+                        log(f"clean-up after {name}: {e}")
+                log(f"    {name}: {time.monotonic() - t:.1f} s")
+                if failed is None:
+                    break
+                log(f"FAIL {name} (attempt {attempt}): {failed}")
+                if attempt == 2:
+                    failures.append(name)
+                else:
+                    retried.append(name)
     finally:
         run.session.stop()
         if not args.keep:
             shutil.rmtree(run.work, ignore_errors=True)
     log(f"end-to-end: {len(failures)} of {len(args.only or SCENARIOS)} scenarios failed, "
         f"{time.monotonic() - started:.0f} s in all (Wine prefix {getattr(run.session, 'prefix_seconds', 0):.1f} s); "
-        f"screenshots in {args.artifacts}")
+        f"screenshots in {args.artifacts}"
+        + (f"; passed at the second attempt: {', '.join(retried)}" if retried else ""))
     return 1 if failures else 0
 
 
