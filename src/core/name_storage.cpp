@@ -167,6 +167,20 @@ std::string NameFromUtf8(std::string_view utf8) {
     return out;
 }
 
+std::string NameFromCp1252(std::string_view bytes) {
+    if (bytes.find("&#") == std::string_view::npos) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '&' && i + 1 < bytes.size() && bytes[i + 1] == '#') {
+            out += "&#38;";
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
 namespace {
 
 template <typename UnitAt>

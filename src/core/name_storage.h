@@ -34,8 +34,9 @@ std::string NameFromUtf16(std::u16string_view utf16);
 // UTF-16 as bytes, little-endian unless bigEndian; an odd last byte is ignored.
 std::string NameFromUtf16Bytes(std::string_view bytes, bool bigEndian);
 
-// Appends the stored form of one code point.
-void AppendNameCodePoint(std::string& out, char32_t cp);
+// Windows-1252 bytes (a Latin-1 tag, an ID3v1 field, a window text): every
+// byte kept, only a "&" before a "#" written as its reference.
+std::string NameFromCp1252(std::string_view bytes);
 
 // The case-free key of a stored name: every character case-folded (Unicode
 // simple case folding), in stored form. Two names are the same song name when

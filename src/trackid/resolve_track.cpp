@@ -1,5 +1,6 @@
 #include "trackid/resolve_track.h"
 
+#include "core/name_storage.h"
 #include "core/text.h"
 
 namespace spintallies {
@@ -85,9 +86,9 @@ void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPla
         return;
     }
     if (tags.V1Artist != std::string(kId3v1FieldSize, ' ')) {
-        nowPlaying.Artist = TrimSpaces(StripTrailingNuls(tags.V1Artist));
-        nowPlaying.Album = TrimSpaces(StripTrailingNuls(tags.V1Album));
-        nowPlaying.Title = TrimSpaces(StripTrailingNuls(tags.V1Title));
+        nowPlaying.Artist = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Artist)));
+        nowPlaying.Album = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Album)));
+        nowPlaying.Title = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Title)));
         tagSource = kFromId3v1;
         return;
     }

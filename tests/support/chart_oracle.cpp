@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -121,7 +122,7 @@ void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& g : groups) {
-            if (EqualNoCase8(g.name, key)) {
+            if (SameName(g.name, key)) {
                 g.total += SongCountFor(state, song);
                 found = true;
                 break;
@@ -156,7 +157,7 @@ long long LastPeriodGroupPosition(const AppState& state, const std::string& name
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& e : entries) {
-            if (EqualNoCase8(e.name, key)) {
+            if (SameName(e.name, key)) {
                 e.total += pc;
                 found = true;
                 break;
@@ -174,7 +175,7 @@ long long LastPeriodGroupPosition(const AppState& state, const std::string& name
     while (level >= 1) {
         for (const Entry& e : entries) {
             if (e.total != level) continue;
-            if (EqualNoCase8(e.name, name)) return position;
+            if (SameName(e.name, name)) return position;
             position = position + 1;
         }
         level = level - 1;

@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
 
@@ -55,15 +55,14 @@ void RunRecord(const RecordOptions& options) {
     const std::string path = StatisticsPath(options.common);
     state.ProgramFolder = path.substr(0, path.size() - std::string(kStatisticsFileName).size() - 1);
     LoadOrStartStatistics(state.table, state.periods, path, today, files);
-    state.nowPlaying.Artist = Utf8ToCp1252(options.artist);
-    state.nowPlaying.Title = Utf8ToCp1252(options.title);
-    state.nowPlaying.Album = Utf8ToCp1252(options.album);
+    state.nowPlaying.Artist = NameFromUtf8(options.artist);
+    state.nowPlaying.Title = NameFromUtf8(options.title);
+    state.nowPlaying.Album = NameFromUtf8(options.album);
     FixedClock clock;
     clock.today = today;
     RecordPlay(state, clock, files);
     std::printf("Recorded one play of %s - %s on %s (week %d, month %d); %d song%s in %s.\n",
-                Cp1252ToUtf8(state.nowPlaying.Artist).c_str(),
-                Cp1252ToUtf8(state.nowPlaying.Title).c_str(), FormatIsoDate(today).c_str(),
+                NameToUtf8(state.nowPlaying.Artist).c_str(), NameToUtf8(state.nowPlaying.Title).c_str(), FormatIsoDate(today).c_str(),
                 state.periods.WeekIndex, state.periods.MonthIndex, SongCount(state.table),
                 SongCount(state.table) == 1 ? "" : "s", path.c_str());
 }
@@ -118,9 +117,9 @@ std::vector<ImportedPlay> ParseImport(const std::string& text, const std::string
                         " on line " + std::to_string(plays.back().line) +
                         " (dates must never decrease)");
         }
-        play.song.Artist = Utf8ToCp1252(fields[1]);
-        play.song.Title = Utf8ToCp1252(fields[2]);
-        play.song.Album = fields.size() == 4 ? Utf8ToCp1252(fields[3]) : std::string();
+        play.song.Artist = NameFromUtf8(fields[1]);
+        play.song.Title = NameFromUtf8(fields[2]);
+        play.song.Album = fields.size() == 4 ? NameFromUtf8(fields[3]) : std::string();
         plays.push_back(std::move(play));
     }
     return plays;
