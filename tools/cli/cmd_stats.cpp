@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 #include "core/name_storage.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -48,12 +49,25 @@ std::string StatisticsPath(const CommonOptions& options) {
     return DataFilePath(state, kStatisticsFileName);
 }
 
+// The lock of local.dat for a command's whole read-modify-write, waiting a
+// few seconds for another writer; a failure says that nothing changed.
+FileLock LockForWriting(const std::string& path, const std::string& outcome) {
+    try {
+        return LockDataFile(path, kCommandLockWait);
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
+    }
+}
+
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
     DiskFileSystem files;
     AppState state;
     const std::string path = StatisticsPath(options.common);
     state.ProgramFolder = path.substr(0, path.size() - std::string(kStatisticsFileName).size() - 1);
+    // Held until the play is written: the play goes onto local.dat as it is on
+    // disk now, and no other writer comes in between.
+    const FileLock lock = LockForWriting(path, "nothing was recorded");
     LoadOrStartStatistics(state.table, state.periods, path, today, files);
     state.nowPlaying.Artist = NameFromUtf8(options.artist);
     state.nowPlaying.Title = NameFromUtf8(options.title);
@@ -159,6 +173,7 @@ void RunImport(const ImportOptions& options) {
     DiskFileSystem files;
     SongTable table;
     Periods periods;
+    const FileLock lock = LockForWriting(path, "nothing was imported");
     LoadOrStartStatistics(table, periods, path, start, files);
     const int32_t songsBefore = SongCount(table);
     for (const ImportedPlay& play : plays) {
