@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -258,6 +259,11 @@ void MainWindow::HideToTray() {
         // Nothing would bring a hidden window back: minimise it instead.
         showMinimized();
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    HideToTray();
 }
 
 void MainWindow::ExitProgram() {
