@@ -9,15 +9,10 @@
 #include <time.h>
 #endif
 
-#include "core/file_io.h"
 
 namespace spintallies {
 
 namespace {
-
-// Changes closer together than this may leave the modification time as it
-// was (file systems keep it in ticks of up to 2 seconds).
-constexpr int64_t kClockTick = 2'000'000'000;
 
 struct FileFacts {
     bool exists = false;
@@ -88,7 +83,7 @@ uint64_t ContentCheck(std::string_view bytes) {
     return h;
 }
 
-FileStamp StampFile(const std::string& path, std::string_view bytes) {
+FileStamp StampOnDisk(const std::string& path) {
     FileStamp stamp;
     stamp.taken = Now();
     const FileFacts facts = FactsOf(path);
@@ -96,30 +91,13 @@ FileStamp StampFile(const std::string& path, std::string_view bytes) {
     stamp.size = facts.size;
     stamp.modified = facts.modified;
     stamp.fileId = facts.fileId;
-    stamp.content = ContentCheck(bytes);
     return stamp;
 }
 
-FileStamp StampMissingFile() {
-    FileStamp stamp;
-    stamp.taken = Now();
-    return stamp;
-}
-
-bool FileUnchanged(FileStamp& stamp, const std::string& path) {
-    const FileFacts facts = FactsOf(path);
-    if (facts.exists != stamp.exists) return false;
-    if (!facts.exists) return true;
-    if (facts.size != stamp.size || facts.modified != stamp.modified || facts.fileId != stamp.fileId) {
-        return false;
-    }
-    if (stamp.taken - stamp.modified >= kClockTick) return true;
-    const int64_t checked = Now();
-    const std::optional<std::string> bytes = TryReadFile(path);
-    if (!bytes || ContentCheck(*bytes) != stamp.content) return false;
-    // Checked long enough after the last write: any later change moves the time.
-    if (FactsOf(path).modified == stamp.modified) stamp.taken = checked;
-    return true;
+bool SameFileFacts(const FileStamp& a, const FileStamp& b) {
+    if (a.exists != b.exists) return false;
+    if (!a.exists) return true;
+    return a.size == b.size && a.modified == b.modified && a.fileId == b.fileId;
 }
 
 }  // namespace spintallies

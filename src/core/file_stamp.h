@@ -19,20 +19,20 @@ struct FileStamp {
     int64_t taken = 0;     // when the stamp was taken, on the clock of `modified`
 };
 
+// Changes closer together than this may leave the modification time as it
+// was (file systems keep it in ticks of up to 2 seconds).
+inline constexpr int64_t kFileClockTick = 2'000'000'000;
+
 // A 64-bit check of a file's bytes (FNV-1a).
 uint64_t ContentCheck(std::string_view bytes);
 
-// The stamp of the file at `path` whose content is `bytes`, just read or
-// written (and not changed in between: take it under the file's lock). A
-// missing file gives a stamp with exists false.
-FileStamp StampFile(const std::string& path, std::string_view bytes);
-FileStamp StampMissingFile();
+// The size, time and identity of the file at `path` as they are now, and the
+// time of asking; exists false for a missing file. The content check is left
+// to the caller, who has the bytes: take the stamp before reading them, so a
+// replacement in between shows as a change later.
+FileStamp StampOnDisk(const std::string& path);
 
-// True when the file at `path` is still the one stamped. Compares size,
-// modification time and identity; when the stamp was taken so soon after the
-// file was written that a change within the same tick of the file system's
-// clock would not show in them, the content is read and checked as well (and
-// the stamp's time moved on, so later checks need not read it again).
-bool FileUnchanged(FileStamp& stamp, const std::string& path);
+// True when the size, time, identity and existence agree.
+bool SameFileFacts(const FileStamp& a, const FileStamp& b);
 
 }  // namespace spintallies

@@ -19,9 +19,12 @@ protected:
     std::string path = folder.File("local.dat");
     DiskFileSystem files;
 
+    // The stamp a writer keeps of what it wrote.
     FileStamp Written(const std::string& bytes) {
         files.ReplaceWhole(path, bytes);
-        return StampFile(path, bytes);
+        FileStamp stamp = files.Stamp(path);
+        stamp.content = ContentCheck(bytes);
+        return stamp;
     }
 };
 
@@ -29,8 +32,8 @@ TEST_F(Stamp, AFileLeftAloneIsUnchanged) {
     FileStamp stamp = Written("one");
     EXPECT_TRUE(stamp.exists);
     EXPECT_EQ(stamp.size, 3u);
-    EXPECT_TRUE(FileUnchanged(stamp, path));
-    EXPECT_TRUE(FileUnchanged(stamp, path));
+    EXPECT_TRUE(FileUnchanged(stamp, path, files));
+    EXPECT_TRUE(FileUnchanged(stamp, path, files));
 }
 
 // Another writer's replacement of the same size within the same tick of the
@@ -38,15 +41,22 @@ TEST_F(Stamp, AFileLeftAloneIsUnchanged) {
 TEST_F(Stamp, AReplacementOfTheSameSizeIsSeen) {
     FileStamp stamp = Written("one");
     files.ReplaceWhole(path, "two");
-    EXPECT_FALSE(FileUnchanged(stamp, path));
+    EXPECT_FALSE(FileUnchanged(stamp, path, files));
 }
 
-TEST_F(Stamp, AReplacementWithTheSameTimeAndIdentityIsSeenByItsContent) {
+TEST_F(Stamp, ARecentFileIsCheckedByItsContent) {
     FileStamp stamp = Written("one");
-    FileStamp forged = stamp;
-    forged.content = ContentCheck("two");
-    EXPECT_FALSE(FileUnchanged(forged, path));
-    EXPECT_TRUE(FileUnchanged(stamp, path));
+    FileStamp other = stamp;
+    other.content = ContentCheck("two");  // as if taken of other bytes at the same time
+    EXPECT_FALSE(FileUnchanged(other, path, files));
+    EXPECT_TRUE(FileUnchanged(stamp, path, files));
+}
+
+TEST_F(Stamp, AnOldFileIsCheckedByItsFactsAlone) {
+    FileStamp stamp = Written("one");
+    stamp.taken = stamp.modified + kFileClockTick;
+    stamp.content = ContentCheck("two");  // not read again
+    EXPECT_TRUE(FileUnchanged(stamp, path, files));
 }
 
 TEST_F(Stamp, ALongerFileIsSeen) {
@@ -55,17 +65,18 @@ TEST_F(Stamp, ALongerFileIsSeen) {
     ASSERT_NE(f, nullptr);
     std::fputs("more", f);
     std::fclose(f);
-    EXPECT_FALSE(FileUnchanged(stamp, path));
+    EXPECT_FALSE(FileUnchanged(stamp, path, files));
 }
 
 TEST_F(Stamp, ARemovedOrNewFileIsSeen) {
     FileStamp stamp = Written("one");
     std::filesystem::remove(path);
-    EXPECT_FALSE(FileUnchanged(stamp, path));
-    FileStamp missing = StampMissingFile();
-    EXPECT_TRUE(FileUnchanged(missing, path));
+    EXPECT_FALSE(FileUnchanged(stamp, path, files));
+    FileStamp missing = files.Stamp(path);
+    EXPECT_FALSE(missing.exists);
+    EXPECT_TRUE(FileUnchanged(missing, path, files));
     files.ReplaceWhole(path, "new");
-    EXPECT_FALSE(FileUnchanged(missing, path));
+    EXPECT_FALSE(FileUnchanged(missing, path, files));
 }
 
 TEST(ContentCheck, DiffersForDifferentBytes) {

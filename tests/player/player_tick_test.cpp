@@ -76,6 +76,8 @@ struct FlakyFileSystem : FileSystem {
         }
         disk.ReplaceWhole(path, bytes);
     }
+    FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override { return disk.Lock(path, wait); }
+    FileStamp Stamp(const std::string& path) override { return disk.Stamp(path); }
 };
 
 class PlayerTickTest : public ::testing::Test {
