@@ -11,8 +11,8 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "stats/record_play.h"
 #include "stats/song_table.h"
-#include "trackid/now_playing.h"
 
 namespace spintallies {
 

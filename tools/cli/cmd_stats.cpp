@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/file_lock.h"
@@ -40,13 +39,7 @@ struct ImportedPlay {
 };
 
 std::string StatisticsPath(const CommonOptions& options) {
-    AppState state;
-    state.ProgramFolder = options.folder;
-    while (state.ProgramFolder.size() > 1 &&
-           (state.ProgramFolder.back() == '/' || state.ProgramFolder.back() == '\\')) {
-        state.ProgramFolder.pop_back();
-    }
-    return DataFilePath(state, kStatisticsFileName);
+    return PathInFolder(WithoutTrailingSeparators(options.folder), kStatisticsFileName);
 }
 
 // The lock of local.dat for a command's whole read-modify-write, waiting a
@@ -62,23 +55,19 @@ FileLock LockForWriting(const std::string& path, const std::string& outcome) {
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
     DiskFileSystem files;
-    AppState state;
     const std::string path = StatisticsPath(options.common);
-    state.ProgramFolder = path.substr(0, path.size() - std::string(kStatisticsFileName).size() - 1);
     // Held until the play is written: the play goes onto local.dat as it is on
     // disk now, and no other writer comes in between.
     const FileLock lock = LockForWriting(path, "nothing was recorded");
-    LoadOrStartStatistics(state.table, state.periods, path, today, files);
-    state.nowPlaying.Artist = NameFromUtf8(options.artist);
-    state.nowPlaying.Title = NameFromUtf8(options.title);
-    state.nowPlaying.Album = NameFromUtf8(options.album);
-    FixedClock clock;
-    clock.today = today;
-    RecordPlay(state, clock, files);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods, path, today, files);
+    const NowPlaying song{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
+    RecordPlay(table, periods, song, today, path, files);
     std::printf("Recorded one play of %s - %s on %s (week %d, month %d); %d song%s in %s.\n",
-                NameToUtf8(state.nowPlaying.Artist).c_str(), NameToUtf8(state.nowPlaying.Title).c_str(), FormatIsoDate(today).c_str(),
-                state.periods.WeekIndex, state.periods.MonthIndex, SongCount(state.table),
-                SongCount(state.table) == 1 ? "" : "s", path.c_str());
+                NameToUtf8(song.Artist).c_str(), NameToUtf8(song.Title).c_str(), FormatIsoDate(today).c_str(),
+                periods.WeekIndex, periods.MonthIndex, SongCount(table), SongCount(table) == 1 ? "" : "s",
+                path.c_str());
 }
 
 bool IsBlank(const std::string& line) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/name_storage.h"
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 
 namespace spintallies {
 

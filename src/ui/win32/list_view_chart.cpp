@@ -23,7 +23,7 @@ std::wstring WideName(const std::string& stored) {
 
 }  // namespace
 
-void ListViewChart::AddRow(const std::string& text, int image) {
+void ListViewChart::AddRow(const std::string& text, MovementImage image) {
     if (prepare) prepare();
     std::wstring wide = WideName(text);
     LVITEMW item{};
@@ -31,7 +31,7 @@ void ListViewChart::AddRow(const std::string& text, int image) {
     item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     item.iSubItem = 0;
     item.pszText = wide.data();
-    item.iImage = image >= 1 && image <= 4 ? image - 1 : I_IMAGENONE;
+    item.iImage = image == MovementImage::None ? I_IMAGENONE : static_cast<int>(image) - 1;
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     dirty = true;
 }

@@ -1,6 +1,7 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include "prefs/prefs_file.h"
+#include "stats/shared_statistics.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -8,16 +9,12 @@ namespace spintallies {
 void LoadProgramData(AppState& state, const std::string& programFolder, const Clock& clock,
                      FileSystem& files) {
     AppState next = state;
-    next.ProgramFolder = programFolder;
-    while (next.ProgramFolder.size() > 1 &&
-           (next.ProgramFolder.back() == '/' || next.ProgramFolder.back() == '\\')) {
-        next.ProgramFolder.pop_back();
-    }
-    next.CurrentChartKind = kKindTracks;
-    next.CurrentChartPeriod = kPeriodWeek;
+    next.ProgramFolder = WithoutTrailingSeparators(programFolder);
+    next.CurrentChartKind = ChartKind::Tracks;
+    next.CurrentChartPeriod = ChartPeriod::Week;
 
-    LoadOrStartStatistics(next.table, next.periods, DataFilePath(next, kStatisticsFileName),
-                          clock.Today(), files);
+    OpenStatistics(next.table, next.periods, next.statistics, DataFilePath(next, kStatisticsFileName),
+                   clock.Today(), files);
 
     const std::string prefs = DataFilePath(next, kPrefsFileName);
     next.settings = Settings{};

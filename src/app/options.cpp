@@ -1,0 +1,30 @@
+#include "app/options.h"
+
+#include "player/play_detection.h"
+#include "core/file_lock.h"
+#include "prefs/prefs_file.h"
+
+namespace spintallies {
+
+void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
+    const Settings before = state.settings;
+    state.settings = ApplyOptions(input, before);
+    DetectorState& d = state.detector;
+    if (input.Choice == TargetChoice::Percentage) {
+        d.TargetSeconds = PercentTargetSeconds(d.TrackLength, state.settings.Target);
+    } else if (input.Choice == TargetChoice::Seconds) {
+        d.TargetSeconds = state.settings.Target;
+    }
+    // Only a play the setting passed over is looked at again; one already
+    // counted stays counted once.
+    if (before.IDchklog != 0 && state.settings.IDchklog == 0 && !d.PlayCounted) d.PlayLogged = false;
+}
+
+void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
+    ApplyOptionsToProgram(state, input);
+    const std::string path = DataFilePath(state, kPrefsFileName);
+    const FileLock lock = files.Lock(path, kProgramLockWait);
+    SavePrefs(state.settings, path, files);
+}
+
+}  // namespace spintallies

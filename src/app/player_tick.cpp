@@ -1,0 +1,116 @@
+#include "app/player_tick.h"
+
+#include "core/file_lock.h"
+#include "player/play_clock.h"
+#include "player/play_detection.h"
+#include "stats/shared_statistics.h"
+#include "trackid/resolve_track.h"
+
+namespace spintallies {
+
+namespace {
+
+// Marks a tick as running for as long as it lasts, also when it ends by an exception.
+struct TickRunningMark {
+    explicit TickRunningMark(DetectorState& d) : detector(d) { detector.TickRunning = true; }
+    ~TickRunningMark() { detector.TickRunning = false; }
+    TickRunningMark(const TickRunningMark&) = delete;
+    TickRunningMark& operator=(const TickRunningMark&) = delete;
+    DetectorState& detector;
+};
+
+// The only-tagged setting: 1 counts only songs named by their tags, 0 every
+// song, any other value none.
+bool MayRecord(int32_t onlyTagged, TagSource source) {
+    return onlyTagged == 0 || (onlyTagged == 1 && source != TagSource::WindowTitle);
+}
+
+// A save that failed: told once, until a save succeeds again. Another
+// writer's lock is not told: it is let go within moments.
+void TellSaveFailure(AppState& state, const SpinTalliesError& e, TickResult& result) {
+    if (e.kind == ErrorKind::Busy || state.SaveFailureTold) return;
+    state.SaveFailureTold = true;
+    result.Error = SpinTalliesError(e.kind, e.file,
+                                    e.problem + "; the plays counted are kept and written as soon as it can be");
+}
+
+// The play has reached its target: identify it, and count and save it when
+// the only-tagged setting allows. Either way the play is handled.
+void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
+                ChartList& list, TickResult& result) {
+    DetectorState& d = state.detector;
+    try {
+        const std::string cleanTitle = player.GetCleanTitle();
+        const std::string path = player.GetCurrentFilePath();
+        const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber());
+        state.nowPlaying = NowPlaying{track.names.Artist, track.names.Title, track.names.Album};
+        state.tagSource = track.source;
+        d.PlayLogged = true;
+        result.PlayHandled = true;
+        if (!MayRecord(state.settings.IDchklog, state.tagSource)) return;
+        try {
+            CountAndSave(state.table, state.periods, state.statistics, state.nowPlaying, clock.Today(), files,
+                         kProgramLockWait);
+            d.PlayCounted = true;
+            result.PlayRecorded = true;
+            state.SaveFailureTold = false;
+        } catch (const SpinTalliesError& e) {
+            if (e.kind == ErrorKind::Full) {
+                result.Error = e;  // not counted
+                return;
+            }
+            d.PlayCounted = true;  // counted in memory, written later
+            TellSaveFailure(state, e, result);
+        }
+        RefreshChart(state, list);
+    } catch (...) {
+        d.PlayLogged = true;
+        throw;
+    }
+}
+
+// Between plays: the unsaved plays written as soon as local.dat takes them,
+// and another writer's change taken in every few seconds.
+void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, ChartList& list,
+                       TickResult& result) {
+    bool changed = false;
+    if (!state.statistics.unsaved.empty()) {
+        try {
+            changed = SaveUnsaved(state.table, state.periods, state.statistics, clock.Today(), files,
+                                  std::chrono::milliseconds(0));
+            state.SaveFailureTold = false;
+        } catch (const SpinTalliesError& e) {
+            TellSaveFailure(state, e, result);
+        }
+    }
+    if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {
+        state.TicksSinceFileCheck = 0;
+        changed = TakeInOutsideChange(state.table, state.periods, state.statistics, clock.Today(), files) || changed;
+    }
+    if (changed) RefreshChart(state, list);
+}
+
+}  // namespace
+
+TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
+                      ChartList& list) {
+    TickResult result;
+    DetectorState& d = state.detector;
+    if (d.TickRunning) {
+        result.Skipped = true;
+        return result;
+    }
+    TickRunningMark running(d);
+    const DetectionStep step =
+        DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
+    result.PlayerPresent = step.PlayerPresent;
+    if (step.TargetReached) {
+        HandlePlay(state, player, clock, files, list, result);
+    } else {
+        KeepUpWithTheFile(state, clock, files, list, result);
+    }
+    result.NotSaved = !state.statistics.unsaved.empty();
+    return result;
+}
+
+}  // namespace spintallies
