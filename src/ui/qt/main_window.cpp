@@ -225,6 +225,10 @@ void MainWindow::Tick() {
     }
     if (result.Skipped) return;
     playerIndicator_->setVisible(result.PlayerPresent);
+    if (tray_) {
+        const QString tip = result.NotSaved ? QStringLiteral("SpinTallies - not saved") : QStringLiteral("SpinTallies");
+        if (tray_->toolTip() != tip) tray_->setToolTip(tip);
+    }
     if (result.Error) ShowError(QString::fromUtf8(result.Error->what()));
 }
 

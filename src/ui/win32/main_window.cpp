@@ -372,13 +372,25 @@ void TrayCallback(App& app, int code) {
     app.InTrayEvent = false;
 }
 
+// The tray tip, changed only when its text changes.
+void SetTrayTip(App& app, const char* text) {
+    NOTIFYICONDATAA& d = app.TrayIconData;
+    if (d.cbSize == 0 || std::strcmp(d.szTip, text) == 0) return;
+    std::memset(d.szTip, ' ', sizeof d.szTip);
+    std::memcpy(d.szTip, text, std::strlen(text) + 1);
+    Shell_NotifyIconA(NIM_MODIFY, &d);
+}
+
 void Timer1Tick(App& app) {
     if (app.tickRunning) return;  // a tick never runs inside another
     app.tickRunning = true;
     std::string failure;
     try {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.chart);
-        if (!r.Skipped) SetPictureVisible(app, kImgWinampOn, r.PlayerPresent);
+        if (!r.Skipped) {
+            SetPictureVisible(app, kImgWinampOn, r.PlayerPresent);
+            SetTrayTip(app, r.NotSaved ? "SpinTallies - not saved" : "SpinTallies");
+        }
         app.chart.Refresh();
         if (r.Error) failure = r.Error->what();
     } catch (const std::exception& e) {
