@@ -98,25 +98,6 @@ KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
 // equal totals in key order), 0 for the others.
 std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
     std::vector<int32_t> positions(totals.size(), 0);
-    int64_t top = 0;
-    for (int64_t t : totals) top = std::max(top, t);
-    if (top <= 8 * static_cast<int64_t>(totals.size()) + 1024) {
-        // Counting: how many keys hold each total, then where each total starts.
-        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
-        for (int64_t t : totals) {
-            if (t >= 1) ++next[static_cast<size_t>(t)];
-        }
-        int32_t position = 1;
-        for (int64_t t = top; t >= 1; --t) {
-            const int32_t held = next[static_cast<size_t>(t)];
-            next[static_cast<size_t>(t)] = position;
-            position += held;
-        }
-        for (size_t k = 0; k < totals.size(); ++k) {
-            if (totals[k] >= 1) positions[k] = next[static_cast<size_t>(totals[k])]++;
-        }
-        return positions;
-    }
     std::vector<detail::RankedItem> items;
     for (size_t k = 0; k < totals.size(); ++k) {
         if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
