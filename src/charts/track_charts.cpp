@@ -21,7 +21,17 @@ void ShowTrackChart(const SongTable& table, const Periods& periods, TrackCount s
     const int32_t monthIndex = std::max(periods.MonthIndex, 1);
 
     std::vector<detail::RankedItem> items;
+    constexpr size_t kAhead = 8;
     for (size_t s = 0; s < songs.size(); ++s) {
+#if defined(__GNUC__)
+        // Each history lies elsewhere in memory: ask for the one a few songs ahead.
+        if (source != TrackCount::AllTime && s + kAhead < songs.size()) {
+            const SongRow& ahead = songs[s + kAhead];
+            const std::string& history = source == TrackCount::Week ? ahead.WeekHistory : ahead.MonthHistory;
+            const size_t at = 2 * static_cast<size_t>((source == TrackCount::Week ? weekIndex : monthIndex) - 1);
+            if (at < history.size()) __builtin_prefetch(history.data() + at);
+        }
+#endif
         int64_t count = 0;
         switch (source) {
             case TrackCount::Week: count = PeriodCount(songs[s].WeekHistory, weekIndex); break;
