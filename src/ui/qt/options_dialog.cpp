@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "prefs/prefs_file.h"
+#include "ui/model/apply_outcome.h"
 
 namespace spintallies {
 
@@ -164,16 +165,16 @@ bool OptionsDialog::Apply() {
     input.SliderValue = slider_->value();
     input.LogChecked = chkLog_->isChecked();
     input.EntriesText = txtEntries_->text().toStdString();
-    ApplyOptions(input, state_.settings, state_.detector);
-    try {
-        SavePrefs(state_.settings, DataFilePath(state_, kPrefsFileName), files_);
-    } catch (const SpinTalliesError& e) {
-        QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(e.what()));
-        if (refreshChart_) refreshChart_();
-        return false;
+    const ApplyOutcome outcome =
+        ApplyAndSaveOptions(input, state_.settings, state_.detector, [this](const Settings& settings) {
+            SavePrefs(settings, DataFilePath(state_, kPrefsFileName), files_);
+        });
+    if (!outcome.message.empty()) {
+        QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(outcome.message));
     }
-    if (refreshChart_) refreshChart_();
-    return true;
+    if (outcome.entriesText) txtEntries_->setText(QString::fromStdString(*outcome.entriesText));
+    if (outcome.refreshChart && refreshChart_) refreshChart_();
+    return outcome.saved;
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
