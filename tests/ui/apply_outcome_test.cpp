@@ -24,7 +24,7 @@ struct Dialog {
     }
 
     ApplyOutcome Apply(const OptionsInput& input) {
-        return ApplyAndSaveOptions(input, settings, detector, [this](const Settings& s) {
+        return SaveThenApplyOptions(input, settings, detector, [this](const Settings& s) {
             if (failSave) throw SpinTalliesError(ErrorKind::Io, "/data/prefs.dat", "the file cannot be written");
             saved.push_back(s);
         });

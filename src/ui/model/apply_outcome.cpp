@@ -8,8 +8,8 @@ std::string UnsavedOptionsMessage(const std::string& problem) {
     return problem + "\n\nThe preferences were not saved; the options stay as they were.";
 }
 
-ApplyOutcome ApplyAndSaveOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
-                                 const SavePrefsStep& save) {
+ApplyOutcome SaveThenApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
+                                  const SavePrefsStep& save) {
     Settings newSettings = settings;
     DetectorState newDetector = detector;
     ApplyOptions(input, newSettings, newDetector);

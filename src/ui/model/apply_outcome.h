@@ -33,8 +33,8 @@ using SavePrefsStep = std::function<void(const Settings&)>;
 // Works out the settings and the play in progress from the dialog's controls
 // (ApplyOptions), saves them, and only when that succeeds puts them into
 // `settings` and `detector`.
-ApplyOutcome ApplyAndSaveOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
-                                 const SavePrefsStep& save);
+ApplyOutcome SaveThenApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
+                                  const SavePrefsStep& save);
 
 // The message of a failed save: the file and its problem, then that nothing changed.
 std::string UnsavedOptionsMessage(const std::string& problem);

@@ -166,7 +166,7 @@ bool OptionsDialog::Apply() {
     input.LogChecked = chkLog_->isChecked();
     input.EntriesText = txtEntries_->text().toStdString();
     const ApplyOutcome outcome =
-        ApplyAndSaveOptions(input, state_.settings, state_.detector, [this](const Settings& settings) {
+        SaveThenApplyOptions(input, state_.settings, state_.detector, [this](const Settings& settings) {
             SavePrefs(settings, DataFilePath(state_, kPrefsFileName), files_);
         });
     if (!outcome.message.empty()) {

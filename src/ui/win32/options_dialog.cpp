@@ -179,7 +179,7 @@ bool Apply(OptionsWindow& w) {
     input.LogChecked = SendMessageA(w.chkLog, BM_GETCHECK, 0, 0) == BST_CHECKED;
     input.EntriesText = WindowText(w.txtEntries);
     const ApplyOutcome outcome =
-        ApplyAndSaveOptions(input, app.state.settings, app.state.detector, [&app](const Settings& settings) {
+        SaveThenApplyOptions(input, app.state.settings, app.state.detector, [&app](const Settings& settings) {
             SavePrefs(settings, DataFilePath(app.state, kPrefsFileName), app.files);
         });
     if (!outcome.saved) {
