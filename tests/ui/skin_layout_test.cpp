@@ -28,8 +28,11 @@ TEST(SkinLayout, ButtonsAndIndicatorsLieOnTheBottomPanel) {
             << p.name;
     }
     for (int b = 0; b < kChartButtonCount; ++b) {
-        EXPECT_EQ(PieceOf(ButtonPart(static_cast<ChartButton>(b))).picture, kSkinButtonAtRest);
+        const SkinPart part = ButtonPart(static_cast<ChartButton>(b));
+        EXPECT_EQ(PieceOf(part).picture, kSkinButtonAtRest);
+        EXPECT_EQ(ButtonOfPart(part), static_cast<ChartButton>(b));
     }
+    EXPECT_EQ(ButtonOfPart(SkinPart::AllTimeIndicator), std::nullopt);
 }
 
 TEST(SkinLayout, PictureFiles) {

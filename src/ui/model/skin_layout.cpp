@@ -41,6 +41,12 @@ SkinPart ButtonPart(ChartButton button) {
     return static_cast<SkinPart>(static_cast<int>(SkinPart::TracksButton) + static_cast<int>(button));
 }
 
+std::optional<ChartButton> ButtonOfPart(SkinPart part) {
+    const int index = static_cast<int>(part) - static_cast<int>(SkinPart::TracksButton);
+    if (index < 0 || index >= kChartButtonCount) return std::nullopt;
+    return static_cast<ChartButton>(index);
+}
+
 LitIndicators IndicatorsOf(const ChartView& view) {
     LitIndicators lit;
     lit.kind = {view.kindIndicator == kKindTracks, view.kindIndicator == kKindArtist,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "ui/model/chart_view.h"
 
@@ -67,6 +68,8 @@ extern const std::array<SkinPiece, kSkinPartCount> kSkinPieces;
 
 const SkinPiece& PieceOf(SkinPart part);
 SkinPart ButtonPart(ChartButton button);
+// The button a part is, when it is one.
+std::optional<ChartButton> ButtonOfPart(SkinPart part);
 
 // Which indicators are lit for a view: exactly one kind and one period.
 struct LitIndicators {

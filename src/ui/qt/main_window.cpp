@@ -146,9 +146,8 @@ void MainWindow::BuildSkin() {
     const QPixmap pressed = SkinBitmap(kSkinButtonPressed);
     for (const SkinPiece& p : kSkinPieces) {
         if (p.frame) continue;
-        const int part = static_cast<int>(p.part);
-        if (part >= static_cast<int>(SkinPart::TracksButton)) {
-            const auto button = static_cast<ChartButton>(part - static_cast<int>(SkinPart::TracksButton));
+        if (const std::optional<ChartButton> isButton = ButtonOfPart(p.part)) {
+            const ChartButton button = *isButton;
             auto* b = new PictureButton(this, SkinBitmap(p.picture), pressed, ToRect(p.place));
             b->setObjectName(QString::fromLatin1(p.name));
             b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
@@ -158,7 +157,7 @@ void MainWindow::BuildSkin() {
         }
         auto* picture = new SkinPicture(this, SkinBitmap(p.picture), ToRect(p.place), false);
         picture->setObjectName(QString::fromLatin1(p.name));
-        pieces_[static_cast<size_t>(part)] = picture;
+        pieces_[static_cast<size_t>(p.part)] = picture;
     }
     Piece(SkinPart::PlayerIndicator)->hide();
     ApplyLooks();

@@ -10,10 +10,6 @@ namespace {
 
 RECT RectOf(const Place& p) { return {p.x, p.y, p.x + p.width, p.y + p.height}; }
 
-bool IsButton(SkinPart part) { return static_cast<int>(part) >= static_cast<int>(SkinPart::TracksButton); }
-
-int ButtonOf(SkinPart part) { return static_cast<int>(part) - static_cast<int>(SkinPart::TracksButton); }
-
 enum class Hit { Surface, Button, Minim, Close, Swallowed };
 
 Hit HitTest(const SkinSurface& skin, POINT pt, int& button) {
@@ -87,7 +83,9 @@ void PaintSkin(const SkinSurface& skin, HWND window) {
         MemoryDc src(paint.get());
         for (const SkinPiece& p : kSkinPieces) {
             if (!skin.visible[static_cast<size_t>(p.part)]) continue;
-            const int picture = IsButton(p.part) && skin.pressedLook[ButtonOf(p.part)] ? kSkinButtonPressed : p.picture;
+            const std::optional<ChartButton> button = ButtonOfPart(p.part);
+            const bool pressed = button && skin.pressedLook[static_cast<size_t>(*button)];
+            const int picture = pressed ? kSkinButtonPressed : p.picture;
             if (!skin.pictures[picture]) continue;
             Selected shown(src.get(), skin.pictures[picture].get());
             BitBlt(mem.get(), p.place.x, p.place.y, p.place.width, p.place.height, src.get(), 0, 0, SRCCOPY);
