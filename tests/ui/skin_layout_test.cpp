@@ -46,8 +46,8 @@ TEST(SkinLayout, PictureFiles) {
 
 struct IndicatorCase {
     const char* name;
-    const char* kind;
-    int32_t period;
+    ChartKind kind;
+    ChartPeriod period;
     std::array<bool, 3> kindLit, periodLit;
 };
 
@@ -65,9 +65,11 @@ TEST_P(IndicatorsTest, OneKindAndOnePeriodLit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndicatorsTest,
-                         ::testing::Values(IndicatorCase{"tracks_week", "Pos", 1, {1, 0, 0}, {1, 0, 0}},
-                                           IndicatorCase{"artists_month", "Artist", 2, {0, 1, 0}, {0, 1, 0}},
-                                           IndicatorCase{"albums_alltime", "Album", 3, {0, 0, 1}, {0, 0, 1}}),
+                         ::testing::Values(IndicatorCase{"tracks_week", ChartKind::Tracks, ChartPeriod::Week, {1, 0, 0}, {1, 0, 0}},
+                                           IndicatorCase{"artists_month", ChartKind::Artists, ChartPeriod::Month,
+                                                         {0, 1, 0}, {0, 1, 0}},
+                                           IndicatorCase{"albums_alltime", ChartKind::Albums, ChartPeriod::AllTime,
+                                                         {0, 0, 1}, {0, 0, 1}}),
                          [](const ::testing::TestParamInfo<IndicatorCase>& info) {
                              return std::string(info.param.name);
                          });

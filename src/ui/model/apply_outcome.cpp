@@ -2,32 +2,25 @@
 
 #include <exception>
 
+#include "app/options.h"
+
 namespace spintallies {
 
 std::string UnsavedOptionsMessage(const std::string& problem) {
     return problem + "\n\nThe preferences were not saved; the options stay as they were.";
 }
 
-ApplyOutcome SaveThenApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
-                                  const SavePrefsStep& save) {
-    Settings newSettings = settings;
-    DetectorState newDetector = detector;
-    ApplyOptions(input, newSettings, newDetector);
+ApplyOutcome SaveThenApplyOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
     ApplyOutcome outcome;
     try {
-        save(newSettings);
-    } catch (const std::exception& e) {
+        ApplyAndSaveOptions(state, input, files);
+    } catch (const std::exception& e) {  // SpinTalliesError naming prefs.dat, above all
         outcome.message = UnsavedOptionsMessage(e.what());
         return outcome;
     }
-    settings = newSettings;
-    // The play in progress takes the new target and only-tagged choice; the
-    // rest of play detection is its own.
-    detector.TargetSeconds = newDetector.TargetSeconds;
-    detector.PlayLogged = newDetector.PlayLogged;
     outcome.saved = true;
     outcome.refreshChart = true;
-    if (SettleEntriesText(input.EntriesText).empty()) outcome.entriesText = std::to_string(settings.Entries);
+    if (SettleEntriesText(input.EntriesText).empty()) outcome.entriesText = std::to_string(state.settings.Entries);
     return outcome;
 }
 

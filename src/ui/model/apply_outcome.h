@@ -3,13 +3,12 @@
 // cannot be written nothing changes and the message says so.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "player/detector_state.h"
+#include "app/app_state.h"
+#include "core/file_io.h"
 #include "prefs/options_logic.h"
-#include "prefs/settings.h"
 
 namespace spintallies {
 
@@ -26,15 +25,9 @@ struct ApplyOutcome {
     std::string message;
 };
 
-// Writes the settings to prefs.dat; throws (SpinTalliesError or another
-// std::exception) when they cannot be stored.
-using SavePrefsStep = std::function<void(const Settings&)>;
-
-// Works out the settings and the play in progress from the dialog's controls
-// (ApplyOptions), saves them, and only when that succeeds puts them into
-// `settings` and `detector`.
-ApplyOutcome SaveThenApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector,
-                                  const SavePrefsStep& save);
+// Apply-and-save (prefs.dat first, then the settings and the play in
+// progress), and what the dialog does after it.
+ApplyOutcome SaveThenApplyOptions(AppState& state, const OptionsInput& input, FileSystem& files);
 
 // The message of a failed save: the file and its problem, then that nothing changed.
 std::string UnsavedOptionsMessage(const std::string& problem);

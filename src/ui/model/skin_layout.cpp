@@ -49,10 +49,10 @@ std::optional<ChartButton> ButtonOfPart(SkinPart part) {
 
 LitIndicators IndicatorsOf(const ChartView& view) {
     LitIndicators lit;
-    lit.kind = {view.kindIndicator == kKindTracks, view.kindIndicator == kKindArtist,
-                view.kindIndicator == kKindAlbum};
-    lit.period = {view.periodIndicator == kPeriodWeek, view.periodIndicator == kPeriodMonth,
-                  view.periodIndicator == kPeriodAllTime};
+    lit.kind = {view.kindIndicator == ChartKind::Tracks, view.kindIndicator == ChartKind::Artists,
+                view.kindIndicator == ChartKind::Albums};
+    lit.period = {view.periodIndicator == ChartPeriod::Week, view.periodIndicator == ChartPeriod::Month,
+                  view.periodIndicator == ChartPeriod::AllTime};
     return lit;
 }
 

@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "charts/refresh.h"
-#include "player/player_tick.h"
+#include "app/app_state.h"
+#include "app/player_tick.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"

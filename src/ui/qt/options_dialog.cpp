@@ -9,7 +9,6 @@
 #include <QScreen>
 
 #include "core/errors.h"
-#include "prefs/prefs_file.h"
 #include "ui/model/apply_outcome.h"
 
 namespace spintallies {
@@ -165,10 +164,7 @@ bool OptionsDialog::Apply() {
     input.SliderValue = slider_->value();
     input.LogChecked = chkLog_->isChecked();
     input.EntriesText = txtEntries_->text().toStdString();
-    const ApplyOutcome outcome =
-        SaveThenApplyOptions(input, state_.settings, state_.detector, [this](const Settings& settings) {
-            SavePrefs(settings, DataFilePath(state_, kPrefsFileName), files_);
-        });
+    const ApplyOutcome outcome = SaveThenApplyOptions(state_, input, files_);
     if (!outcome.message.empty()) {
         QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(outcome.message));
     }

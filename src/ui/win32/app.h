@@ -9,7 +9,7 @@
 #include <string>
 
 #include "chart_list_view.h"
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "gdi_owners.h"

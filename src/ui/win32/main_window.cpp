@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app.h"
-#include "player/player_tick.h"
+#include "app/player_tick.h"
 #include "resource.h"
 #include "window_state.h"
 

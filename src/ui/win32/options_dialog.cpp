@@ -8,10 +8,9 @@
 #include <string>
 
 #include "app.h"
+#include "app/app_state.h"
 #include "dialog_window.h"
-#include "charts/refresh.h"
 #include "prefs/options_logic.h"
-#include "prefs/prefs_file.h"
 #include "ui/model/apply_outcome.h"
 #include "window_state.h"
 
@@ -178,10 +177,7 @@ bool Apply(OptionsWindow& w) {
     input.SliderValue = static_cast<int>(SendMessageA(w.slider, TBM_GETPOS, 0, 0));
     input.LogChecked = SendMessageA(w.chkLog, BM_GETCHECK, 0, 0) == BST_CHECKED;
     input.EntriesText = WindowText(w.txtEntries);
-    const ApplyOutcome outcome =
-        SaveThenApplyOptions(input, app.state.settings, app.state.detector, [&app](const Settings& settings) {
-            SavePrefs(settings, DataFilePath(app.state, kPrefsFileName), app.files);
-        });
+    const ApplyOutcome outcome = SaveThenApplyOptions(app.state, input, app.files);
     if (!outcome.saved) {
         ShowFailure(w.dlg, outcome.message);
         return false;
