@@ -19,6 +19,9 @@ struct ApplyCase {
     int32_t playLogged;
 };
 
+// A case prints as its name.
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
 DetectorState Detector(int32_t trackLength, int32_t targetSeconds, int32_t playLogged) {
     DetectorState d;
     d.TrackLength = trackLength;
