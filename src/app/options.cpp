@@ -21,10 +21,12 @@ void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
 }
 
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
-    ApplyOptionsToProgram(state, input);
     const std::string path = DataFilePath(state, kPrefsFileName);
-    const FileLock lock = files.Lock(path, kProgramLockWait);
-    SavePrefs(state.settings, path, files);
+    {
+        const FileLock lock = files.Lock(path, kProgramLockWait);
+        SavePrefs(ApplyOptions(input, state.settings), path, files);
+    }
+    ApplyOptionsToProgram(state, input);
 }
 
 }  // namespace spintallies

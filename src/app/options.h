@@ -15,10 +15,11 @@ namespace spintallies {
 // passed over (never a play already counted).
 void ApplyOptionsToProgram(AppState& state, const OptionsInput& input);
 
-// ApplyOptionsToProgram, then prefs.dat rewritten whole, holding its lock
-// (other writers take turns with it). Throws
-// SpinTalliesError when the file cannot be written; the new settings stay in
-// use then. Refreshing the chart is the caller's next step.
+// prefs.dat rewritten whole with the new settings, holding its lock (other
+// writers take turns with it), then, once it holds them,
+// ApplyOptionsToProgram. Throws SpinTalliesError when the file cannot be
+// written; nothing has changed then. Refreshing the chart is the caller's
+// next step.
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files);
 
 }  // namespace spintallies

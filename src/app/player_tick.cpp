@@ -53,6 +53,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
                          kProgramLockWait);
             d.PlayCounted = true;
             result.PlayRecorded = true;
+            result.Saved = true;
             state.SaveFailureTold = false;
         } catch (const SpinTalliesError& e) {
             if (e.kind == ErrorKind::Full) {
@@ -78,6 +79,7 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
         try {
             changed = SaveUnsaved(state.table, state.periods, state.statistics, clock.Today(), files,
                                   std::chrono::milliseconds(0));
+            result.Saved = changed;
             state.SaveFailureTold = false;
         } catch (const SpinTalliesError& e) {
             TellSaveFailure(state, e, result);

@@ -24,6 +24,8 @@ struct TickResult {
     bool PlayHandled = false;
     // The play was counted and written to local.dat; the chart on show is rebuilt then.
     bool PlayRecorded = false;
+    // This tick wrote local.dat (a play, or plays counted earlier).
+    bool Saved = false;
     // Plays are counted that local.dat does not hold yet (it could not be
     // written, or another writer held its lock): the tray tip says so. Every
     // later tick tries again to write them.
