@@ -23,7 +23,7 @@ constexpr UINT kTickMs = 250;
 
 // The tray tip, changed only when its text changes.
 void SetTrayTip(App& app, const char* text) {
-    NOTIFYICONDATAA& d = app.TrayIconData;
+    NOTIFYICONDATAA& d = app.tray.TrayIconData;
     if (d.cbSize == 0 || std::strcmp(d.szTip, text) == 0) return;
     std::memset(d.szTip, ' ', sizeof d.szTip);
     std::memcpy(d.szTip, text, std::strlen(text) + 1);
