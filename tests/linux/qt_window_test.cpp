@@ -495,15 +495,19 @@ private slots:
     void namesInEveryScriptShowAsGiven() {
         const QString kino = QStringLiteral(u"\u041A\u0438\u043D\u043E");
         const QString tokyo = QStringLiteral(u"\u6771\u4EAC \U0001F600 &#65;");
-        state.nowPlaying = NowPlaying{ToCp1252(kino), ToCp1252(tokyo), "Caf\xE9"};
+        const NowPlaying song{ToCp1252(kino), ToCp1252(tokyo), "Caf\xE9"};
         clock.today = SerialFromCivil(2026, 12, 8);
-        for (int i = 0; i < 20; ++i) RecordPlay(state, clock, files);
+        for (int i = 0; i < 20; ++i) {
+            RecordPlay(state.table, state.periods, song, clock.today, DataFilePath(state, kStatisticsFileName),
+                       files);
+        }
         RefreshChart(state, window->List());
         QTreeWidgetItem* top = Tree()->topLevelItem(0);
         QVERIFY(top);
         QCOMPARE(top->text(1), kino);
         QCOMPARE(top->text(2), tokyo);
         QCOMPARE(top->text(3), QStringLiteral(u"Caf\u00E9"));
+    }
 
     void failedSaveChangesNoSettingAndSaysSo() {
         const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());
