@@ -5,6 +5,11 @@ if(WIN32 OR NOT TARGET spintallies_mpris)
 endif()
 find_package(Qt6 QUIET COMPONENTS Core DBus Widgets Test)
 
+# A silent MPRIS player of our own with the quirks of real ones (frozen or no
+# position, no track id, duplicate signals, a hang), driven by the tests.
+add_executable(mpris-test-player ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_test_player.cpp)
+target_link_libraries(mpris-test-player PRIVATE Qt6::Core Qt6::DBus)
+
 # Plain text work of the link, and the link against mpv.
 file(GLOB linux_mpris_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_*_test.cpp)
 add_executable(linux_mpris_tests ${linux_mpris_sources} ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp
@@ -41,3 +46,7 @@ if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)
   add_test(NAME linux_qt_mpv COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_qt_mpv_tests>)
   set_tests_properties(linux_qt_mpv PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The time one tick takes against the players on the bus (a figure, not a test).
+add_executable(mpris-tick-delay ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_tick_delay.cpp)
+target_link_libraries(mpris-tick-delay PRIVATE spintallies_mpris test_support)
