@@ -15,7 +15,9 @@ file(GLOB linux_mpris_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linu
 add_executable(linux_mpris_tests ${linux_mpris_sources} ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_gtest_main.cpp)
 target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris test_support GTest::gtest)
+add_dependencies(linux_mpris_tests mpris-test-player)
 target_compile_definitions(linux_mpris_tests PRIVATE
+  MPRIS_TEST_PLAYER="$<TARGET_FILE:mpris-test-player>"
   SPINTALLIES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   SPINTALLIES_BINARY_DIR="${PROJECT_BINARY_DIR}")
 # Every run gets its own session bus, so no desktop player is seen and none is disturbed.
@@ -43,6 +45,8 @@ if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)
     ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp)
   set_target_properties(linux_qt_mpv_tests PROPERTIES AUTOMOC ON)
   target_link_libraries(linux_qt_mpv_tests PRIVATE spintallies_qt test_support Qt6::Test)
+  add_dependencies(linux_qt_mpv_tests mpris-test-player)
+  target_compile_definitions(linux_qt_mpv_tests PRIVATE MPRIS_TEST_PLAYER="$<TARGET_FILE:mpris-test-player>")
   add_test(NAME linux_qt_mpv COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_qt_mpv_tests>)
   set_tests_properties(linux_qt_mpv PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

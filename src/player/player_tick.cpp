@@ -121,11 +121,19 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
         d.PauseSeen = true;
     }
 
-    // 3. A song that has just begun is a new play, also the same song again.
-    if (player.GetPlayPositionMs() < kNewPlayBelowMs) d.LastTitle.clear();
+    // 3. A song that has just begun is a new play, also the same song again:
+    // as the link counts it, or else from a position under 500 ms.
+    bool started = false;
+    if (player.CountsPlayStarts()) {
+        const uint64_t starts = player.PlayStarts();
+        started = starts != d.LastPlayStarts;
+        d.LastPlayStarts = starts;
+    } else if (player.GetPlayPositionMs() < kNewPlayBelowMs) {
+        d.LastTitle.clear();
+    }
 
     // 4. Another title: a new play begins. So does the first play the program sees.
-    if (!d.PlayBegun || player.GetCleanTitle() != d.LastTitle) {
+    if (!d.PlayBegun || started || player.GetCleanTitle() != d.LastTitle) {
         d.PlayBegun = true;
         d.LastTitle = player.GetCleanTitle();
         d.PlayLogged = 0;
