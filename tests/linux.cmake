@@ -54,3 +54,15 @@ endif()
 # The time one tick takes against the players on the bus (a figure, not a test).
 add_executable(mpris-tick-delay ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_tick_delay.cpp)
 target_link_libraries(mpris-tick-delay PRIVATE spintallies_mpris test_support)
+
+# The Players page of the options dialog, against test players on a private session bus.
+if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)
+  add_executable(linux_qt_players_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_players_page_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp)
+  set_target_properties(linux_qt_players_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(linux_qt_players_tests PRIVATE spintallies_qt test_support Qt6::Test)
+  add_dependencies(linux_qt_players_tests mpris-test-player)
+  target_compile_definitions(linux_qt_players_tests PRIVATE MPRIS_TEST_PLAYER="$<TARGET_FILE:mpris-test-player>")
+  add_test(NAME linux_qt_players COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_qt_players_tests>)
+  set_tests_properties(linux_qt_players PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

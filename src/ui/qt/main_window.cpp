@@ -276,6 +276,7 @@ void MainWindow::ShowAbout() {
 void MainWindow::ShowOptions() {
     if (!options_) {
         options_ = new OptionsDialog(state_, files_, [this] { RefreshChart(state_, *list_); });
+        if (addOptionsPages_) addOptionsPages_(*options_);
     }
     options_->show();
     options_->raise();

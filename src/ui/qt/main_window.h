@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
@@ -50,6 +51,8 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // Called with every options dialog the window opens, to add pages of its own.
+    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
@@ -93,6 +96,7 @@ private:
     QTimer timer_;
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
+    std::function<void(OptionsDialog&)> addOptionsPages_;
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.
