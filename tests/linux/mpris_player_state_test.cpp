@@ -249,7 +249,7 @@ TEST(PlayerChoicesFile, ChoicesOverrideTheDefaultAndRoundTrip) {
 TEST(PlayerChoicesFile, OddLinesArePassedOver) {
     const PlayerChoices c = ParsePlayerChoices(
         "# a comment\r\ncount\tvlc\r\nmaybe\tmpv\n\tnothing\ncount\t\tempty key\nskip\tvlc\tsecond vlc\n"
-        "skip\tspotify\tSpotify\tmore\nno tab at all\nskip\tlast");
+        "skip\tspotify\tSpotify\tmore\nno tab at all\ncount\tbad key\ncount\tline\rbreak\tX\nskip\tlast");
     ASSERT_EQ(c.entries.size(), 3u);
     EXPECT_EQ(c.entries[0].key, "vlc");
     EXPECT_TRUE(c.entries[0].counts);

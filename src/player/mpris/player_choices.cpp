@@ -48,6 +48,17 @@ bool NamesBrowser(const std::string& text) {
     return false;
 }
 
+// What a bus name's element is made of.
+bool IsKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string Flatten(const std::string& name) {
     std::string out = name;
     for (char& c : out) {
@@ -103,7 +114,7 @@ PlayerChoices ParsePlayerChoices(const std::string& bytes) {
             name = key.substr(tab2 + 1);
             key.resize(tab2);
         }
-        if (key.empty() || FindPlayerChoice(choices, key)) continue;
+        if (!IsKey(key) || FindPlayerChoice(choices, key)) continue;
         choices.entries.push_back({key, name, word == "count"});
     }
     return choices;
@@ -113,7 +124,7 @@ std::string FormatPlayerChoices(const PlayerChoices& choices) {
     std::string out;
     for (const PlayerChoice& c : choices.entries) {
         out += c.counts ? "count\t" : "skip\t";
-        out += Flatten(c.key);
+        out += c.key;
         if (!c.shownName.empty()) out += "\t" + Flatten(c.shownName);
         out += "\n";
     }

@@ -44,8 +44,8 @@ bool PlayerCounts(const PlayerChoices& choices, const std::string& key, const st
 const PlayerChoice* FindPlayerChoice(const PlayerChoices& choices, const std::string& key);
 
 // Reads the file's bytes. Lines that are not "count" or "skip", a tab and a
-// key (and optionally a tab and a name) are passed over, as are keys seen
-// before; it never fails.
+// key (letters, digits, "_" and "-", as in a bus name), and optionally a tab
+// and a name, are passed over, as are keys seen before; it never fails.
 PlayerChoices ParsePlayerChoices(const std::string& bytes);
 
 // The file's bytes for `choices` (lines end in "\n"; tabs and line breaks in a
