@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace spintallies {
@@ -41,6 +42,14 @@ struct PlayerLink {
     // the position is not looked at (some players report none, or always 0).
     virtual bool CountsPlayStarts() { return false; }
     virtual uint64_t PlayStarts() { return 0; }
+    // A link that hears of every change of the player (instead of asking it
+    // at every tick) calls `wake` after each one and answers true; the timer
+    // may then rest while a tick has nothing to wait for (TickResult::CanRest).
+    // Winamp's link cannot: it answers false and the timer never rests.
+    virtual bool OnChange(std::function<void()> wake) {
+        (void)wake;
+        return false;
+    }
 };
 
 }  // namespace spintallies

@@ -109,6 +109,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
         d.LastTitle = player.GetCleanTitle();
         d.StretchStart = RoundHalfEven(now);
         d.PlayedBefore = 0;
+        result.CanRest = true;
         return result;
     } else {
         // Paused: bank the time played so far once, then keep the stretch
@@ -161,6 +162,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     if (d.PlayLogged == 0 && played >= static_cast<double>(d.TargetSeconds)) {
         HandlePlay(state, player, clock, files, list, result);
     }
+    result.CanRest = d.PlayLogged != 0 && !d.RecordPending;
     return result;
 }
 

@@ -27,6 +27,11 @@ struct TickResult {
     bool PlayHandled = false;
     // RecordPlay stored the play in local.dat; the chart on show is rebuilt then.
     bool PlayRecorded = false;
+    // Until the player changes, later ticks would change nothing that
+    // counts: no player, a stopped one, or a play already handled. With a
+    // link that tells of every change (PlayerLink::OnChange) the timer may
+    // rest until it does; with any other it keeps ticking.
+    bool CanRest = false;
     // A failure to tell the user about, once per play; ticking goes on.
     // Statistics full (ErrorKind::Full) or any other refusal: the play is
     // marked handled and given up. local.dat not writable (ErrorKind::Io): the

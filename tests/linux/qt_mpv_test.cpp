@@ -1,5 +1,6 @@
 // The open window counting a play from a real mpv: the 250 ms timer, the MPRIS
-// link, local.dat in the data folder and the weekly chart on show.
+// link, local.dat in the data folder and the weekly chart on show; the timer
+// resting while there is nothing to wait for.
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -16,6 +17,7 @@ using namespace spintallies;
 using spintallies::testing::MakeMp3;
 using spintallies::testing::MpvPlayer;
 using spintallies::testing::TempFolder;
+using spintallies::testing::TestPlayer;
 
 class QtMpvTest : public QObject {
     Q_OBJECT
@@ -57,9 +59,42 @@ private slots:
             QVERIFY(data.Has("local.dat"));
             QTest::qWait(1500);  // counted once
             QCOMPARE(row->text(4), QStringLiteral("1"));
+            // The play is counted: the timer rests until the player changes.
+            QVERIFY(!window.Ticking());
         }
-        // The player is gone: the indicator goes out.
+        // The player is gone: the link wakes the timer and the indicator goes out.
         QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 3000);
+        QVERIFY(!window.Ticking());  // no player: nothing to wait for
+        // A player appears: the timer runs while its play is under way.
+        TestPlayer player({}, {"Test|Song|60"});
+        QVERIFY(player.Started());
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 3000);
+        QVERIFY(window.Ticking());
+        // Its song has no tag: handled at the target, not recorded; then the timer rests.
+        QTRY_COMPARE_WITH_TIMEOUT(state.detector.PlayLogged, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    // A link that cannot tell of changes (Winamp's) keeps the timer going.
+    void timerNeverRestsWithALinkThatCannotTell() {
+        struct StoppedPlayer : PlayerLink {
+            bool IsPlayerRunning() override { return false; }
+            int32_t GetPlayState() override { return 0; }
+            double GetPlayPositionMs() override { return 0; }
+            int32_t GetTrackLengthSeconds() override { return 0; }
+            std::string GetCleanTitle() override { return ""; }
+            std::string GetCurrentFilePath() override { return ""; }
+        } player;
+        TempFolder data;
+        AppState state;
+        SystemClock clock;
+        DiskFileSystem files;
+        LoadProgramData(state, data.path, clock, files);
+        MainWindow window(state, player, clock, files);
+        window.StartTicking();
+        QTest::qWait(700);
+        QVERIFY(window.Ticking());
     }
 };
 

@@ -429,6 +429,21 @@ TEST_F(PlayerTickTest, CountedStartsSeenWhileStoppedBeginOnePlay) {
     EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
 }
 
+TEST_F(PlayerTickTest, TickCanRestOnlyWhenNothingIsToBeWaitedFor) {
+    EXPECT_TRUE(Tick().CanRest);  // stopped
+    player.Play();
+    EXPECT_FALSE(Tick().CanRest);  // the play runs toward its target
+    Run(29.5);
+    EXPECT_FALSE(results.back().CanRest);
+    Run(0.5);
+    EXPECT_TRUE(results.back().PlayHandled);
+    EXPECT_TRUE(results.back().CanRest);  // counted: only a change of the player matters now
+    player.Pause();
+    EXPECT_TRUE(Tick().CanRest);
+    player.Quit();
+    EXPECT_TRUE(Tick().CanRest);
+}
+
 TEST_F(PlayerTickTest, StoppedOrMissingPlayerCountsNothing) {
     Run(60);  // stopped
     player.Play();
@@ -593,6 +608,7 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
             ++reports;
             EXPECT_EQ(r.Error->kind, ErrorKind::Io);
         }
+        if (state.detector.RecordPending) EXPECT_FALSE(r.CanRest);  // the retries need the ticks
         handled += r.PlayHandled ? 1 : 0;
     }
     EXPECT_EQ(reports, 1);

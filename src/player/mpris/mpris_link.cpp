@@ -143,6 +143,7 @@ void MprisLink::OnNameOwnerChanged(const QString& name, const QString& oldOwner,
     if (!name.startsWith(kPlayerPrefix)) return;
     if (!oldOwner.isEmpty()) RemoveName(name, oldOwner);
     if (!newOwner.isEmpty()) AddName(name, newOwner);
+    Changed();
 }
 
 void MprisLink::AddName(const QString& name, const QString& owner) {
@@ -181,6 +182,7 @@ void MprisLink::AskAll(const QString& owner) {
         const auto it = players_.find(owner);
         if (reply.isError() || it == players_.end()) return;
         ApplyMprisReport(it->second, ReportOf(reply.value()), Now());
+        Changed();
     });
     // Its own name and desktop entry, for the Players page and the browser rule.
     QDBusMessage root = PropertiesCall(owner, QStringLiteral("GetAll"));
@@ -193,6 +195,7 @@ void MprisLink::AskAll(const QString& owner) {
         if (reply.isError() || it == players_.end()) return;
         it->second.identity = ToUtf8(ToText(reply.value().value(QStringLiteral("Identity"))));
         it->second.desktopEntry = ToUtf8(ToText(reply.value().value(QStringLiteral("DesktopEntry"))));
+        Changed();  // the browser rule may now leave it out
     });
 }
 
@@ -208,6 +211,7 @@ void MprisLink::AskPosition(const QString& owner) {
         MprisReport r;
         r.positionUs = ToNumber(reply.value().variant());
         if (r.positionUs) ApplyMprisReport(it->second, r, Now());
+        Changed();
     });
 }
 
@@ -231,6 +235,7 @@ void MprisLink::OnPropertiesChanged(const QDBusMessage& message) {
         // The position is not signalled: learn where the player stands now.
         AskPosition(message.service());
     }
+    Changed();
 }
 
 void MprisLink::OnSeeked(const QDBusMessage& message) {
@@ -238,6 +243,7 @@ void MprisLink::OnSeeked(const QDBusMessage& message) {
     const QList<QVariant> args = message.arguments();
     if (it == players_.end() || args.isEmpty()) return;
     if (const std::optional<double> us = ToNumber(args[0])) ApplyMprisSeeked(it->second, *us, Now());
+    Changed();
 }
 
 bool MprisLink::Counts(const MprisPlayerState& p) const {

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -67,6 +68,12 @@ public:
     // report or always report as 0.
     bool CountsPlayStarts() override { return true; }
     uint64_t PlayStarts() override { return playStarts_; }
+    // Calls `wake` after every change it hears of (a player coming or going,
+    // its state, song, position jump or rate, an answer, a new choice).
+    bool OnChange(std::function<void()> wake) override {
+        wake_ = std::move(wake);
+        return true;
+    }
 
     // The bus name of the player followed now, "" for none.
     QString FollowedPlayer() const;
@@ -74,7 +81,10 @@ public:
     // connection are one player), by bus name.
     std::vector<SeenPlayer> SeenPlayers() const;
     const PlayerChoices& Choices() const { return choices_; }
-    void SetChoices(PlayerChoices choices) { choices_ = std::move(choices); }
+    void SetChoices(PlayerChoices choices) {
+        choices_ = std::move(choices);
+        Changed();
+    }
 
 private slots:
     void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
@@ -83,6 +93,9 @@ private slots:
 
 private:
     double Now() const;
+    void Changed() {
+        if (wake_) wake_();
+    }
     void AddName(const QString& name, const QString& owner);
     void RemoveName(const QString& name, const QString& owner);
     void AskAll(const QString& owner);
@@ -97,6 +110,7 @@ private:
     QString followed_;                             // unique name of the player followed, "" none
     uint64_t followedStarts_ = 0;                  // its playStarts when last looked at
     uint64_t playStarts_ = 0;
+    std::function<void()> wake_;
 };
 
 }  // namespace spintallies

@@ -63,9 +63,13 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
 
     timer_.setInterval(250);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    // A link that tells of every change lets the timer rest while there is
+    // nothing to wait for; each change sets it going again.
+    linkWakes_ = player_.OnChange([this] { Wake(); });
 }
 
 MainWindow::~MainWindow() {
+    player_.OnChange(nullptr);
     if (about_) delete about_;
     if (options_) delete options_;
 }
@@ -211,7 +215,14 @@ bool MainWindow::AddTrayIcon() {
     return true;
 }
 
-void MainWindow::StartTicking() { timer_.start(); }
+void MainWindow::StartTicking() {
+    ticking_ = true;
+    timer_.start();
+}
+
+void MainWindow::Wake() {
+    if (ticking_ && !timer_.isActive()) timer_.start();
+}
 
 void MainWindow::Tick() {
     TickResult result;
@@ -222,6 +233,7 @@ void MainWindow::Tick() {
         return;
     }
     if (result.Skipped) return;
+    if (result.CanRest && linkWakes_) timer_.stop();
     playerIndicator_->setVisible(result.PlayerPresent);
     if (result.Error) ShowError(QString::fromUtf8(result.Error->what()));
 }
@@ -262,6 +274,7 @@ void MainWindow::HideToTray() {
 
 void MainWindow::ExitProgram() {
     if (tray_) tray_->hide();
+    ticking_ = false;
     timer_.stop();
     QApplication::exit(0);
 }
@@ -275,7 +288,10 @@ void MainWindow::ShowAbout() {
 
 void MainWindow::ShowOptions() {
     if (!options_) {
-        options_ = new OptionsDialog(state_, files_, [this] { RefreshChart(state_, *list_); });
+        options_ = new OptionsDialog(state_, files_, [this] {
+            RefreshChart(state_, *list_);
+            Wake();  // the play in progress may count again, or sooner
+        });
         if (addOptionsPages_) addOptionsPages_(*options_);
     }
     options_->show();

@@ -44,6 +44,8 @@ public:
     void StartTicking();
     // One tick of play detection, as the timer runs it.
     void Tick();
+    // The timer runs (it rests while nothing is to be waited for, with a link that tells of changes).
+    bool Ticking() const { return timer_.isActive(); }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -94,6 +96,9 @@ private:
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer timer_;
+    bool ticking_ = false;    // StartTicking was called and ExitProgram was not
+    bool linkWakes_ = false;  // the player link tells of every change
+    void Wake();
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;
