@@ -5,12 +5,18 @@
 # the bus and once with mpv (and its MPRIS plugin) playing a song on repeat.
 #
 #   bash scripts/linux-cost.sh [SECONDS]    # default 60 s per case
+#
+# SPINTALLIES_BUILD_DIR=build/native measures an existing build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-cmake --preset release >/dev/null
-cmake --build --preset release --target spintallies >/dev/null
-app=$PWD/build/release/src/ui/qt/spintallies
+if [ -n "${SPINTALLIES_BUILD_DIR:-}" ]; then
+  app=$PWD/$SPINTALLIES_BUILD_DIR/src/ui/qt/spintallies
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target spintallies >/dev/null
+  app=$PWD/build/release/src/ui/qt/spintallies
+fi
 plugin=""
 for p in /usr/lib/mpv-mpris/mpris.so /etc/mpv/scripts/mpris.so; do [ -f "$p" ] && plugin=$p && break; done
 for tool in mpv lame dbus-run-session; do

@@ -14,7 +14,7 @@ target_link_libraries(mpris-test-player PRIVATE Qt6::Core Qt6::DBus)
 file(GLOB linux_mpris_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_*_test.cpp)
 add_executable(linux_mpris_tests ${linux_mpris_sources} ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_gtest_main.cpp)
-target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris test_support GTest::gtest)
+target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris spintallies_app test_support GTest::gtest)
 add_dependencies(linux_mpris_tests mpris-test-player)
 target_compile_definitions(linux_mpris_tests PRIVATE
   MPRIS_TEST_PLAYER="$<TARGET_FILE:mpris-test-player>"
@@ -53,7 +53,7 @@ endif()
 
 # The time one tick takes against the players on the bus (a figure, not a test).
 add_executable(mpris-tick-delay ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_tick_delay.cpp)
-target_link_libraries(mpris-tick-delay PRIVATE spintallies_mpris test_support)
+target_link_libraries(mpris-tick-delay PRIVATE spintallies_mpris spintallies_app test_support)
 
 # The Players page of the options dialog, against test players on a private session bus.
 if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)

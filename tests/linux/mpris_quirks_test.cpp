@@ -10,10 +10,10 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
-#include "player/player_tick.h"
+#include "app/player_tick.h"
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
 

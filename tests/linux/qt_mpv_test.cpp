@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
 #include "support/temp_folder.h"
@@ -71,7 +71,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 3000);
         QVERIFY(window.Ticking());
         // Its song has no tag: handled at the target, not recorded; then the timer rests.
-        QTRY_COMPARE_WITH_TIMEOUT(state.detector.PlayLogged, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
         QCOMPARE(tree->topLevelItemCount(), 1);
     }

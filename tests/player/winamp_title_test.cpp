@@ -1,4 +1,4 @@
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@ struct TitleCase {
     std::string window;
     std::string clean;
 };
+
+// A case prints as its name.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class CleanWinampTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -43,6 +46,9 @@ struct CommandCase {
     std::string command;
     std::string path;
 };
+
+// A case prints as its name.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramPathFromCommandTest : public ::testing::TestWithParam<CommandCase> {};
 

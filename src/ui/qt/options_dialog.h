@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/file_io.h"
 #include "prefs/options_logic.h"
 

@@ -1,4 +1,4 @@
-#include "trackid/playlist.h"
+#include "player/winamp/playlist.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,9 @@ struct EntryCase {
     int32_t position;
     std::string path;
 };
+
+// A case prints as its name.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaylistEntry : public ::testing::TestWithParam<EntryCase> {};
 
