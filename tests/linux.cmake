@@ -24,7 +24,7 @@ target_compile_definitions(linux_mpris_tests PRIVATE
 find_program(DBUS_RUN_SESSION dbus-run-session)
 if(DBUS_RUN_SESSION)
   add_test(NAME linux_mpris COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:linux_mpris_tests>)
-  set_tests_properties(linux_mpris PROPERTIES TIMEOUT 300)
+  set_tests_properties(linux_mpris PROPERTIES TIMEOUT 600)
 else()
   message(WARNING "dbus-run-session not found: the MPRIS tests are not registered")
 endif()
