@@ -1,12 +1,12 @@
 #include "charts/group_charts.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "charts/chart_fill.h"
 #include "charts/track_charts.h"
 #include "core/errors.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -14,41 +14,15 @@ namespace spintallies {
 
 namespace {
 
-// The lower-case of every byte, as LowerCase8 has it, so that keys can be
-// lower-cased into a reused buffer.
-const std::array<char, 256>& LowerTable() {
-    static const std::array<char, 256> table = [] {
-        std::string all(256, '\0');
-        for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<char>(b);
-        const std::string lower = LowerCase8(all);
-        std::array<char, 256> t{};
-        std::copy(lower.begin(), lower.end(), t.begin());
-        return t;
-    }();
-    return table;
-}
-
-// Writes the lower-case of `text` at `out`.
-char* PutLower(char* out, std::string_view text) {
-    const std::array<char, 256>& lower = LowerTable();
-    for (char c : text) *out++ = lower[static_cast<unsigned char>(c)];
-    return out;
-}
-
-// Appends the song's group key, lower-cased, to `out`.
+// Appends the song's group key, case-folded (NameKey), to `out`.
 void AppendLowerKey(GroupKind kind, const SongRow& song, std::string& out) {
-    const size_t at = out.size();
     if (kind == GroupKind::Artist) {
-        out.resize(at + song.Artist.size());
-        PutLower(out.data() + at, song.Artist);
+        AppendNameKey(out, song.Artist);
         return;
     }
-    out.resize(at + song.Album.size() + 3 + song.Artist.size());
-    char* to = PutLower(out.data() + at, song.Album);
-    *to++ = ' ';
-    *to++ = '-';
-    *to++ = ' ';
-    PutLower(to, song.Artist);
+    AppendNameKey(out, song.Album);
+    out += " - ";
+    AppendNameKey(out, song.Artist);
 }
 
 // In the artist chart's groups and ranking, a song without an artist has no
@@ -65,21 +39,6 @@ int64_t PlaysIn(const Periods& periods, const SongRow& song, ChartPeriod period)
         case ChartPeriod::AllTime: return song.TotalPlays;
         default: return 0;
     }
-}
-
-// Asks the processor to fetch the song's count slots of `period` (a hint).
-void PrefetchCounts(const Periods& periods, const SongRow& song, ChartPeriod period) {
-#if defined(__GNUC__)
-    const std::string* history = period == ChartPeriod::Week    ? &song.WeekHistory
-                                 : period == ChartPeriod::Month ? &song.MonthHistory
-                                                                : nullptr;
-    if (history == nullptr) return;
-    const int32_t index = std::max(period == ChartPeriod::Week ? periods.WeekIndex : periods.MonthIndex, 1);
-    const size_t at = 2 * static_cast<size_t>(index - 1);
-    if (at < history->size()) __builtin_prefetch(history->data() + at);
-#else
-    (void)periods, (void)song, (void)period;
-#endif
 }
 
 int32_t CurrentIndexOf(const Periods& periods, ChartPeriod period) {
@@ -113,25 +72,6 @@ KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
 // equal totals in key order), 0 for the others.
 std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
     std::vector<int32_t> positions(totals.size(), 0);
-    int64_t top = 0;
-    for (int64_t t : totals) top = std::max(top, t);
-    if (top <= 8 * static_cast<int64_t>(totals.size()) + 1024) {
-        // Counting: how many keys hold each total, then where each total starts.
-        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
-        for (int64_t t : totals) {
-            if (t >= 1) ++next[static_cast<size_t>(t)];
-        }
-        int32_t position = 1;
-        for (int64_t t = top; t >= 1; --t) {
-            const int32_t held = next[static_cast<size_t>(t)];
-            next[static_cast<size_t>(t)] = position;
-            position += held;
-        }
-        for (size_t k = 0; k < totals.size(); ++k) {
-            if (totals[k] >= 1) positions[k] = next[static_cast<size_t>(totals[k])]++;
-        }
-        return positions;
-    }
     std::vector<detail::RankedItem> items;
     for (size_t k = 0; k < totals.size(); ++k) {
         if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
@@ -160,38 +100,18 @@ GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupK
     const int32_t previous = CurrentIndexOf(periods, table.period) - 1;
     bool previousReadable = previous >= 1;
 
-    // First every song's lower-cased key and its hash, in one sequential pass;
-    // then the lookups, each fetched a few songs ahead.
-    std::string lowerKeys;
-    std::vector<size_t> keyEnd(songs.size(), 0);
-    std::vector<uint32_t> hashOf(songs.size(), 0);
-    lowerKeys.reserve(songs.size() * 32);
-    for (size_t s = 0; s < songs.size(); ++s) {
-        const size_t begin = lowerKeys.size();
-        if (HasKey(kind, songs[s])) {
-            AppendLowerKey(kind, songs[s], lowerKeys);
-            hashOf[s] = KeyIndex::HashOf(std::string_view(lowerKeys).substr(begin));
-        }
-        keyEnd[s] = lowerKeys.size();
-    }
-
     // A key's group is made by the first song with that key and a name to show;
     // songs with the key before it count for no group.
     KeyIndex keys(songs.size() / 2);
     std::vector<int32_t> groupOfKey;
+    std::string key;
     bool added = false;
-    constexpr size_t kSlotAhead = 16, kTextAhead = 8;
     for (size_t s = 0; s < songs.size(); ++s) {
-        if (s + kSlotAhead < songs.size()) keys.PrefetchSlot(hashOf[s + kSlotAhead]);
-        if (s + kTextAhead < songs.size()) {
-            keys.PrefetchText(hashOf[s + kTextAhead]);
-            PrefetchCounts(periods, songs[s + kTextAhead], table.period);
-        }
         const SongRow& song = songs[s];
         if (!HasKey(kind, song)) continue;
-        const size_t begin = s == 0 ? 0 : keyEnd[s - 1];
-        const int32_t k = keys.FindOrAdd(std::string_view(lowerKeys).substr(begin, keyEnd[s] - begin),
-                                         hashOf[s], added);
+        key.clear();
+        AppendLowerKey(kind, song, key);
+        const int32_t k = keys.FindOrAdd(key, added);
         if (added) {
             groupOfKey.push_back(-1);
             if (previousReadable) table.previousTotalOfKey.push_back(0);
@@ -221,9 +141,7 @@ GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupK
 }
 
 int32_t PreviousGroupRanking::PositionOf(std::string_view name) const {
-    std::string key(name.size(), '\0');
-    PutLower(key.data(), name);
-    const int32_t k = lowerKeys.Find(key);
+    const int32_t k = lowerKeys.Find(NameKey(name));
     return k < 0 ? 0 : positionOfKey[static_cast<size_t>(k)];
 }
 

@@ -30,6 +30,11 @@ DetectorState Detector(int32_t trackLength, int32_t targetSeconds, int32_t playL
     return d;
 }
 
+DetectorState Counted(DetectorState d) {
+    d.PlayCounted = true;
+    return d;
+}
+
 class ApplyOptionsTest : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyOptionsTest, SettingsAndPlayInProgress) {
@@ -70,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Switching only-tagged-songs off lets the play in progress count again.
         ApplyCase{"LogSwitchedOffReopensPlay", {50, 30, 1, 1}, Detector(200, 30, 1),
                   {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
+        // ... but never a play already counted: it would count twice.
+        ApplyCase{"LogSwitchedOffKeepsACountedPlayHandled", {50, 30, 1, 1}, Counted(Detector(200, 30, 1)),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 1},
         ApplyCase{"LogSwitchedOffFromOddValue", {50, 30, 1, 2}, Detector(200, 30, 1),
                   {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
         ApplyCase{"LogStaysOffPlayStaysHandled", {50, 30, 1, 0}, Detector(200, 30, 1),
@@ -108,16 +116,18 @@ TEST(ApplyAndSaveOptions, WritesPrefsWithTheNewSettings) {
     EXPECT_EQ(files.files.at(DataFilePath(state, kPrefsFileName)), FormatPrefs(state.settings));
 }
 
-TEST(ApplyAndSaveOptions, AFailedWriteKeepsTheNewSettingsInUse) {
+TEST(ApplyAndSaveOptions, AFailedWriteChangesNothing) {
     testing::MemoryFileSystem files;
     files.failWrites = true;
     AppState state;
     state.ProgramFolder = "data";
     state.detector.TrackLength = 200;
+    const Settings before = state.settings;
+    const int32_t targetBefore = state.detector.TargetSeconds;
     EXPECT_THROW(ApplyAndSaveOptions(state, {TargetChoice::Seconds, 90, true, "5"}, files), SpinTalliesError);
-    EXPECT_EQ(state.settings.Target, 90);
-    EXPECT_EQ(state.settings.Entries, 5);
-    EXPECT_EQ(state.detector.TargetSeconds, 90);
+    EXPECT_EQ(state.settings.Target, before.Target);
+    EXPECT_EQ(state.settings.Entries, before.Entries);
+    EXPECT_EQ(state.detector.TargetSeconds, targetBefore);
     EXPECT_TRUE(files.files.empty());
 }
 

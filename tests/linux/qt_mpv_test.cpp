@@ -7,6 +7,9 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
+#include "stats/record_play.h"
+#include "stats/statistics_file.h"
 #include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
@@ -74,6 +77,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
         QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    // Resting, the timer still ticks now and then: another writer's plays
+    // (the command line's) show within a few seconds.
+    void restingWindowShowsAnotherWritersPlays() {
+        TempFolder data;
+        AppState state;
+        SystemClock clock;
+        DiskFileSystem files;
+        MprisLink link;
+        LoadProgramData(state, data.path, clock, files);
+        MainWindow window(state, link, clock, files);
+        window.BuildFirstChart();
+        window.ShowFromTray();
+        window.StartTicking();
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 3000);  // no player: the timer rests
+        {
+            const std::string path = data.File("local.dat");
+            FileLock lock = files.Lock(path, std::chrono::milliseconds(1000));
+            SongTable table;
+            Periods periods;
+            LoadOrStartStatistics(table, periods, path, clock.Today(), files);
+            AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
+            SaveStatistics(table, path, files);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 6000);
+        QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Imported"));
+        QVERIFY(!window.Ticking());
     }
 
     // A link that cannot tell of changes (Winamp's) keeps the timer going.

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "player/mpris/mpris_text.h"
 
 namespace spintallies {
@@ -75,7 +75,7 @@ MprisTrack TrackOf(const QVariantMap& meta) {
     t.trackId = ToUtf8(ToText(meta.value(QStringLiteral("mpris:trackid"))));
     t.url = ToUtf8(ToText(meta.value(QStringLiteral("xesam:url"))));
     const std::string title = ToUtf8(ToText(meta.value(QStringLiteral("xesam:title"))));
-    t.title = Utf8ToCp1252(ComposeWindowText(ToNames(meta.value(QStringLiteral("xesam:artist"))), title, t.url));
+    t.title = NameFromUtf8(ComposeWindowText(ToNames(meta.value(QStringLiteral("xesam:artist"))), title, t.url));
     t.filePath = LocalPathFromUrl(t.url);
     t.lengthSeconds = LengthSecondsFromMicros(ToNumber(meta.value(QStringLiteral("mpris:length"))).value_or(0));
     return t;

@@ -19,6 +19,9 @@
 #include "core/file_io.h"
 #include "player/player_link.h"
 #include "ui/model/chart_view.h"
+#include "ui/model/menus.h"
+#include "ui/model/skin_layout.h"
+#include "ui/model/tick_failure.h"
 #include "ui/qt/picture_widgets.h"
 #include "ui/qt/qt_chart_list.h"
 
@@ -44,8 +47,10 @@ public:
     void StartTicking();
     // One tick of play detection, as the timer runs it.
     void Tick();
-    // The timer runs (it rests while nothing is to be waited for, with a link that tells of changes).
-    bool Ticking() const { return timer_.isActive(); }
+    // The timer runs at its full rate. With a link that tells of changes it
+    // rests while nothing is to be waited for: it then ticks only every
+    // kRestingTickMs, to take in another writer's change to local.dat.
+    bool Ticking() const { return timer_.isActive() && !resting_; }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -71,6 +76,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Closed by the desktop (Alt+F4, the taskbar): put away, as the minimise spot does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildSkin();
@@ -78,6 +85,7 @@ private:
     void ApplyLooks();
     void ApplyIndicators();
     void ShowError(const QString& text);
+    void RunMenuCommand(MenuCommand command);
 
     AppState& state_;
     PlayerLink& player_;
@@ -88,9 +96,10 @@ private:
     QTreeWidget* tree_ = nullptr;
     std::unique_ptr<QtChartList> list_;
     std::array<PictureButton*, kChartButtonCount> buttons_{};
-    std::array<SkinPicture*, 3> kindIndicators_{};    // Pos, Artist, Album
-    std::array<SkinPicture*, 3> periodIndicators_{};  // week, month, all time
-    SkinPicture* playerIndicator_ = nullptr;
+    // The indicators, by SkinPart (the frame and buttons stay empty here).
+    std::array<SkinPicture*, kSkinPartCount> pieces_{};
+    SkinPicture* Piece(SkinPart part) const { return pieces_[static_cast<size_t>(part)]; }
+    TickFailureReport tickFailures_;
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
@@ -98,7 +107,11 @@ private:
     QTimer timer_;
     bool ticking_ = false;    // StartTicking was called and ExitProgram was not
     bool linkWakes_ = false;  // the player link tells of every change
+    bool resting_ = false;    // the timer ticks at kRestingTickMs until the link wakes it
+    static constexpr int kTickMs = 250;
+    static constexpr int kRestingTickMs = 2000;
     void Wake();
+    void Rest(bool rest);
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;
