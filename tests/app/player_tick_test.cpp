@@ -668,7 +668,9 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
             ++reports;
             EXPECT_EQ(r.Error->kind, ErrorKind::Io);
         }
-        if (r.NotSaved) EXPECT_FALSE(r.CanRest);  // the retries need the ticks
+        if (r.NotSaved) {
+            EXPECT_FALSE(r.CanRest);  // the retries need the ticks
+        }
         handled += r.PlayHandled ? 1 : 0;
     }
     EXPECT_EQ(reports, 1);

@@ -43,7 +43,8 @@ PlayerChoices LoadPlayerChoices(const std::string& path, FileSystem& files) {
 
 void SavePlayerChoices(const PlayerChoices& choices, const std::string& path, FileSystem& files) {
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeFolder(path.substr(0, slash));
+    std::string reason;  // a folder that cannot be made fails the write below, which tells
+    if (slash != std::string::npos && slash > 0) MakeFolder(path.substr(0, slash), reason);
     files.ReplaceWhole(path, FormatPlayerChoices(choices));
 }
 
