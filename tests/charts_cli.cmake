@@ -64,7 +64,7 @@ add_charts_cli_test(movement.no_cut_below_one movement 0 tracks-month-all.txt -
 add_charts_cli_test(errors.unknown_kind worked_example 2 - "kind"
   charts --today 2002-03-11 --kind songs)
 add_charts_cli_test(errors.unknown_period worked_example 2 - "period"
-  charts --today 2002-03-11 --period year)
+  charts --today 2002-03-11 --period decade)
 add_charts_cli_test(errors.unknown_format worked_example 2 - "format"
   charts --today 2002-03-11 --format xml)
 add_charts_cli_test(errors.entries_not_a_number worked_example 2 - "entries"

@@ -6,9 +6,11 @@
 
 #include "charts/group_charts.h"
 #include "charts/refresh.h"
+#include "charts/span_charts.h"
 #include "chart_fixtures.h"
 #include "core/text.h"
 #include "support/chart_oracle.h"
+#include "stats/periods.h"
 #include "support/temp_folder.h"
 
 namespace spintallies {
@@ -150,6 +152,75 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
         }
     }
     EXPECT_GT(compared, 3000 * 9);
+}
+
+// Charts of any span: a run of week or month slots, some of them before the
+// statistics began, with and without movement marks.
+TEST(SpanChartsAgainstTheRankingRules, ThousandsOfRandomTablesAndSpans) {
+    TableMaker maker(20261213);
+    const char* kinds[] = {"Pos", "Artist", "Album"};
+    const SpanSubject subjects[] = {SpanSubject::Tracks, SpanSubject::Artists, SpanSubject::Albums};
+    for (int t = 0; t < 2000; ++t) {
+        const AppState state = maker.Table();
+        for (int k = 0; k < 3; ++k) {
+            const bool weeks = maker.Chance(0.5);
+            const int first = maker.Between(-3, 7);
+            const int last = first + (maker.Chance(0.5) ? 0 : maker.Between(1, 12));
+            const bool movement = maker.Chance(0.8);
+            SpanChartRequest request;
+            request.subject = subjects[k];
+            request.span = {weeks ? SlotHistory::Weeks : SlotHistory::Months, first, last};
+            request.movement = movement;
+            request.entries = state.settings.Entries;
+            RecordingChartList fast;
+            RecordingChartList plain;
+            fast.AddRow("stale", 0);
+            plain.AddRow("stale", 0);
+            BuildSpanChart(state.table, request, fast);
+            oracle::ShowSpanChart(state.table, kinds[k], {weeks, first, last}, movement, state.settings.Entries,
+                                  plain);
+            ASSERT_TRUE(fast.events == plain.events)
+                << "table " << t << ", " << kinds[k] << (weeks ? " weeks " : " months ") << first << ".." << last
+                << (movement ? " with" : " without") << " marks: " << DescribeTable(state) << "builders:\n"
+                << testing::DescribeEvents(fast.events) << "rules:\n"
+                << testing::DescribeEvents(plain.events);
+            ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
+        }
+    }
+}
+
+// The span of the current week or month is the chart the tray program shows,
+// once the previous-period places are worked out as at start-up.
+TEST(SpanChartsAgainstTheRankingRules, TheCurrentSpanIsTheCurrentChart) {
+    TableMaker maker(7);
+    const char* kinds[] = {"Pos", "Artist", "Album"};
+    const SpanSubject subjects[] = {SpanSubject::Tracks, SpanSubject::Artists, SpanSubject::Albums};
+    for (int t = 0; t < 1500; ++t) {
+        AppState state = maker.Table();
+        state.periods.WeekIndex = std::max(state.periods.WeekIndex, 1);
+        state.periods.MonthIndex = std::max(state.periods.MonthIndex, 1);
+        RankPreviousWeek(state.table, state.periods);
+        RankPreviousMonth(state.table, state.periods);
+        for (int k = 0; k < 3; ++k) {
+            for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
+                state.CurrentChartKind = kinds[k];
+                state.CurrentChartPeriod = period;
+                const int32_t index = period == kPeriodWeek ? state.periods.WeekIndex : state.periods.MonthIndex;
+                SpanChartRequest request;
+                request.subject = subjects[k];
+                request.span = {period == kPeriodWeek ? SlotHistory::Weeks : SlotHistory::Months, index, index};
+                request.entries = state.settings.Entries;
+                RecordingChartList current;
+                RecordingChartList span;
+                RefreshChart(state, current);
+                BuildSpanChart(state.table, request, span);
+                ASSERT_TRUE(current.events == span.events)
+                    << "table " << t << ": " << DescribeTable(state) << "current:\n"
+                    << testing::DescribeEvents(current.events) << "span:\n"
+                    << testing::DescribeEvents(span.events);
+            }
+        }
+    }
 }
 
 }  // namespace

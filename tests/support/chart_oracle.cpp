@@ -1,6 +1,7 @@
 #include "support/chart_oracle.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/text.h"
@@ -10,53 +11,59 @@ namespace spintallies::oracle {
 
 namespace {
 
+using CountOf = std::function<long long(const SongRow&)>;
+
 // The builders take the current week and month as at least 1.
 int WeekIndexOf(const AppState& state) { return std::max(state.periods.WeekIndex, 1); }
 int MonthIndexOf(const AppState& state) { return std::max(state.periods.MonthIndex, 1); }
 
-void ShowTracks(const AppState& state, ChartList& list, int period) {
-    const std::vector<SongRow>& songs = state.table.rows;
-    auto count = [&](size_t s) -> long long {
-        if (period == 1) return PeriodCount(songs[s].WeekHistory, WeekIndexOf(state));
-        if (period == 2) return PeriodCount(songs[s].MonthHistory, MonthIndexOf(state));
-        return songs[s].TotalPlays;
-    };
+int ImageFor(long long previous, long long position) {
+    if (previous == 0) return 4;
+    if (previous > position) return 1;
+    if (previous == position) return 3;
+    return 2;
+}
+
+// The track walk: `firstPeriod` gives image 4 on every row, `previousOf` the
+// song's place in the previous period; without `movement` no image at all.
+void WalkTracks(const std::vector<SongRow>& songs, const CountOf& count, bool movement, bool firstPeriod,
+                const std::function<long long(size_t)>& previousOf, int entries, ChartList& list) {
     long long level = 0;
     for (size_t s = 0; s < songs.size(); ++s) {
-        if (count(s) > level) level = count(s);
+        if (count(songs[s]) > level) level = count(songs[s]);
     }
     long long position = 1;
     while (level >= 1) {
         for (size_t s = 0; s < songs.size(); ++s) {
-            if (count(s) != level) continue;
+            if (count(songs[s]) != level) continue;
             int image = 0;
-            if (period != 3) {
-                int index = period == 1 ? WeekIndexOf(state) : MonthIndexOf(state);
-                long long p = period == 1 ? songs[s].LastWeekPosition : songs[s].LastMonthPosition;
-                if (index == 1) {
-                    image = 4;
-                } else if (p == 0) {
-                    image = 4;
-                } else if (p > position) {
-                    image = 1;
-                } else if (p == position) {
-                    image = 3;
-                } else {
-                    image = 2;
-                }
-            }
+            if (movement) image = firstPeriod ? 4 : ImageFor(previousOf(s), position);
             list.AddRow(ToDecimal(position), image);
             int row = static_cast<int>(position);
             list.SetCell(row, 1, songs[s].Artist);
             list.SetCell(row, 2, songs[s].Title);
             list.SetCell(row, 3, songs[s].Album);
-            list.SetCell(row, 4, ToDecimal(count(s)));
+            list.SetCell(row, 4, ToDecimal(count(songs[s])));
             position = position + 1;
-            if (position == static_cast<long long>(state.settings.Entries) + 1) return;
+            if (position == static_cast<long long>(entries) + 1) return;
         }
         list.Refresh();
         level = level - 1;
     }
+}
+
+void ShowTracks(const AppState& state, ChartList& list, int period) {
+    const std::vector<SongRow>& songs = state.table.rows;
+    CountOf count = [&](const SongRow& song) -> long long {
+        if (period == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
+        if (period == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
+        return song.TotalPlays;
+    };
+    const int index = period == 1 ? WeekIndexOf(state) : MonthIndexOf(state);
+    WalkTracks(
+        songs, count, period != 3, index == 1,
+        [&](size_t s) -> long long { return period == 1 ? songs[s].LastWeekPosition : songs[s].LastMonthPosition; },
+        state.settings.Entries, list);
 }
 
 struct Entry {
@@ -64,95 +71,15 @@ struct Entry {
     long long total = 0;
 };
 
-long long SongCountFor(const AppState& state, const SongRow& song) {
-    if (state.CurrentChartPeriod == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
-    if (state.CurrentChartPeriod == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
-    if (state.CurrentChartPeriod == 3) return song.TotalPlays;
-    return 0;
-}
-
 std::string AlbumKeyOf(const SongRow& song) { return song.Album + " - " + song.Artist; }
 
-void FillGroupChart(const AppState& state, const std::vector<Entry>& groups, ChartList& list) {
-    long long level = 0;
-    for (const Entry& g : groups) {
-        if (g.total > level) level = g.total;
-    }
-    list.Clear();
-    long long position = 1;
-    while (level >= 1) {
-        for (const Entry& g : groups) {
-            if (g.total != level) continue;
-            int image = 4;
-            int index = 0;
-            if (state.CurrentChartPeriod == 1) index = state.periods.WeekIndex;
-            if (state.CurrentChartPeriod == 2) index = state.periods.MonthIndex;
-            if (state.CurrentChartPeriod == 1 || state.CurrentChartPeriod == 2) {
-                if (index <= 1) {
-                    image = 4;
-                } else {
-                    long long p = LastPeriodGroupPosition(state, g.name);
-                    if (p == 0) {
-                        image = 4;
-                    } else if (p > position) {
-                        image = 1;
-                    } else if (p == position) {
-                        image = 3;
-                    } else {
-                        image = 2;
-                    }
-                }
-            }
-            list.AddRow(ToDecimal(position), image);
-            int row = static_cast<int>(position);
-            list.SetCell(row, 1, g.name);
-            list.SetCell(row, 2, ToDecimal(g.total));
-            position = position + 1;
-            if (position == static_cast<long long>(state.settings.Entries) + 1) return;
-        }
-        list.Refresh();
-        level = level - 1;
-    }
-}
-
-void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
-    std::vector<Entry> groups;
-    for (const SongRow& song : state.table.rows) {
-        std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
-        bool found = false;
-        for (Entry& g : groups) {
-            if (EqualNoCase8(g.name, key)) {
-                g.total += SongCountFor(state, song);
-                found = true;
-                break;
-            }
-        }
-        if (found) continue;
-        if ((byAlbum ? song.Album : song.Artist).empty()) continue;
-        groups.push_back({key, SongCountFor(state, song)});
-    }
-    FillGroupChart(state, groups, list);
-}
-
-}  // namespace
-
-void ShowWeekTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 1); }
-void ShowMonthTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 2); }
-void ShowAllTimeTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 3); }
-void ShowArtistChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, false); }
-void ShowAlbumChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, true); }
-
-long long LastPeriodGroupPosition(const AppState& state, const std::string& name) {
-    bool week = state.CurrentChartPeriod == 1;
-    if (!week && state.CurrentChartPeriod != 2) return 0;
-    bool byAlbum = state.CurrentChartKind == "Album";
-    if (!byAlbum && state.CurrentChartKind != "Artist") return 0;
-    int previous = (week ? state.periods.WeekIndex : state.periods.MonthIndex) - 1;
-    if (previous < 1) return 0;
-
+// The previous period's ranking by group key, with `previousCount` the song's
+// count in that period.
+long long RankOfKey(const std::vector<SongRow>& songs, bool byAlbum, const CountOf& previousCount,
+                    const std::string& name) {
     std::vector<Entry> entries;
-    for (const SongRow& song : state.table.rows) {
-        long long pc = PeriodCount(week ? song.WeekHistory : song.MonthHistory, previous);
+    for (const SongRow& song : songs) {
+        long long pc = previousCount(song);
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& e : entries) {
@@ -182,6 +109,104 @@ long long LastPeriodGroupPosition(const AppState& state, const std::string& name
     return 0;
 }
 
+// The group walk: with `movement`, image 4 throughout the first period and the
+// movement since `previousOf` otherwise; without it image 4 on every row.
+void FillGroups(const std::vector<Entry>& groups, bool movement, bool firstPeriod,
+                const std::function<long long(const std::string&)>& previousOf, int entries, ChartList& list) {
+    long long level = 0;
+    for (const Entry& g : groups) {
+        if (g.total > level) level = g.total;
+    }
+    list.Clear();
+    long long position = 1;
+    while (level >= 1) {
+        for (const Entry& g : groups) {
+            if (g.total != level) continue;
+            int image = 4;
+            if (movement && !firstPeriod) image = ImageFor(previousOf(g.name), position);
+            list.AddRow(ToDecimal(position), image);
+            int row = static_cast<int>(position);
+            list.SetCell(row, 1, g.name);
+            list.SetCell(row, 2, ToDecimal(g.total));
+            position = position + 1;
+            if (position == static_cast<long long>(entries) + 1) return;
+        }
+        list.Refresh();
+        level = level - 1;
+    }
+}
+
+std::vector<Entry> MakeGroups(const std::vector<SongRow>& songs, bool byAlbum, const CountOf& count) {
+    std::vector<Entry> groups;
+    for (const SongRow& song : songs) {
+        std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
+        bool found = false;
+        for (Entry& g : groups) {
+            if (EqualNoCase8(g.name, key)) {
+                g.total += count(song);
+                found = true;
+                break;
+            }
+        }
+        if (found) continue;
+        if ((byAlbum ? song.Album : song.Artist).empty()) continue;
+        groups.push_back({key, count(song)});
+    }
+    return groups;
+}
+
+long long SongCountFor(const AppState& state, const SongRow& song) {
+    if (state.CurrentChartPeriod == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
+    if (state.CurrentChartPeriod == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
+    if (state.CurrentChartPeriod == 3) return song.TotalPlays;
+    return 0;
+}
+
+void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
+    std::vector<Entry> groups =
+        MakeGroups(state.table.rows, byAlbum, [&](const SongRow& song) { return SongCountFor(state, song); });
+    int index = 0;
+    if (state.CurrentChartPeriod == 1) index = state.periods.WeekIndex;
+    if (state.CurrentChartPeriod == 2) index = state.periods.MonthIndex;
+    const bool movement = state.CurrentChartPeriod == 1 || state.CurrentChartPeriod == 2;
+    FillGroups(
+        groups, movement, index <= 1,
+        [&](const std::string& name) { return LastPeriodGroupPosition(state, name); }, state.settings.Entries,
+        list);
+}
+
+// A span's count of a song: every slot from first to last that is 1 or more.
+long long SpanCount(const SongRow& song, const Span& span) {
+    long long sum = 0;
+    for (int k = span.first; k <= span.last; ++k) {
+        if (k >= 1) sum += PeriodCount(span.weeks ? song.WeekHistory : song.MonthHistory, k);
+    }
+    return sum;
+}
+
+}  // namespace
+
+void ShowWeekTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 1); }
+void ShowMonthTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 2); }
+void ShowAllTimeTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 3); }
+void ShowArtistChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, false); }
+void ShowAlbumChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, true); }
+
+long long LastPeriodGroupPosition(const AppState& state, const std::string& name) {
+    bool week = state.CurrentChartPeriod == 1;
+    if (!week && state.CurrentChartPeriod != 2) return 0;
+    bool byAlbum = state.CurrentChartKind == "Album";
+    if (!byAlbum && state.CurrentChartKind != "Artist") return 0;
+    int previous = (week ? state.periods.WeekIndex : state.periods.MonthIndex) - 1;
+    if (previous < 1) return 0;
+    return RankOfKey(
+        state.table.rows, byAlbum,
+        [&](const SongRow& song) -> long long {
+            return PeriodCount(week ? song.WeekHistory : song.MonthHistory, previous);
+        },
+        name);
+}
+
 void RefreshChart(const AppState& state, ChartList& list) {
     if (state.CurrentChartKind == "Pos") {
         if (state.CurrentChartPeriod == 1) {
@@ -197,6 +222,37 @@ void RefreshChart(const AppState& state, ChartList& list) {
     }
     if (state.CurrentChartKind == "Artist") ShowArtistChart(state, list);
     if (state.CurrentChartKind == "Album") ShowAlbumChart(state, list);
+}
+
+void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& span, bool movement, int entries,
+                   ChartList& list) {
+    const int length = span.last - span.first + 1;
+    const Span before{span.weeks, span.first - length, span.first - 1};
+    const bool firstPeriod = before.last < 1;
+    CountOf count = [&](const SongRow& song) { return SpanCount(song, span); };
+    CountOf previousCount = [&](const SongRow& song) { return SpanCount(song, before); };
+    const std::vector<SongRow>& songs = table.rows;
+    if (kind == "Pos") {
+        // The previous period's place of every song, level by level in row order.
+        std::vector<long long> previous(songs.size(), 0);
+        if (movement && !firstPeriod) {
+            long long top = 0;
+            for (const SongRow& song : songs) top = std::max(top, previousCount(song));
+            long long next = 1;
+            for (long long level = top; level >= 1; --level) {
+                for (size_t s = 0; s < songs.size(); ++s) {
+                    if (previousCount(songs[s]) == level) previous[s] = next++;
+                }
+            }
+        }
+        list.Clear();
+        WalkTracks(songs, count, movement, firstPeriod, [&](size_t s) { return previous[s]; }, entries, list);
+        return;
+    }
+    const bool byAlbum = kind == "Album";
+    FillGroups(
+        MakeGroups(songs, byAlbum, count), movement, firstPeriod,
+        [&](const std::string& name) { return RankOfKey(songs, byAlbum, previousCount, name); }, entries, list);
 }
 
 }  // namespace spintallies::oracle

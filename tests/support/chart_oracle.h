@@ -20,4 +20,17 @@ void ShowAlbumChart(const AppState& state, ChartList& list);
 long long LastPeriodGroupPosition(const AppState& state, const std::string& name);
 void RefreshChart(const AppState& state, ChartList& list);
 
+// Any period: the counts of history slots first..last summed (slots below 1
+// count nothing), of the week histories or the month histories. With
+// `movement`, marks against the span of the same length right before it (new
+// throughout when that span lies wholly before slot 1); without, no image on
+// track rows and image 4 on group rows. `kind` is "Pos", "Artist" or "Album".
+struct Span {
+    bool weeks = true;
+    int first = 1;
+    int last = 1;
+};
+void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& span, bool movement, int entries,
+                   ChartList& list);
+
 }  // namespace spintallies::oracle
