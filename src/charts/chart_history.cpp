@@ -9,18 +9,6 @@ namespace spintallies {
 
 namespace {
 
-// The place of entry `at` among `counts`: one more than the entries with more
-// plays and the entries before it with as many.
-int32_t PlaceOf(const std::vector<int64_t>& counts, size_t at) {
-    const int64_t mine = counts[at];
-    if (mine < 1) return 0;
-    int32_t place = 1;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] > mine || (counts[k] == mine && k < at)) ++place;
-    }
-    return place;
-}
-
 // The highest slot any of the songs holds.
 int32_t SlotsHeld(const SongTable& table, const std::vector<size_t>& songs, SlotHistory history) {
     size_t most = 0;
@@ -90,20 +78,61 @@ ChartHistory MakeChartHistory(const SongTable& table, SpanSubject subject, const
     }
     for (size_t s : members) history.totalPlays += table.rows[s].TotalPlays;
 
-    // Each period in which the entry has a play, and its place in that period's chart.
+    // Each period in which the entry has a play, and its place in that
+    // period's chart: one pass over every song's slots (they lie side by side).
     auto walk = [&](SlotHistory kind, std::vector<PeriodEntry>& out) {
         const int32_t slots = SlotsHeld(table, members, kind);
+        const size_t n = static_cast<size_t>(slots);
+        auto slot = [&](size_t s, int32_t k) {
+            const SongRow& song = table.rows[s];
+            return SlotPlays(kind == SlotHistory::Weeks ? song.WeekHistory : song.MonthHistory, k);
+        };
+        auto held = [&](size_t s) {
+            const SongRow& song = table.rows[s];
+            return std::min<int32_t>(
+                slots, static_cast<int32_t>((kind == SlotHistory::Weeks ? song.WeekHistory : song.MonthHistory).size() / 2));
+        };
+        std::vector<int64_t> mine(n + 1, 0);
+        std::vector<int32_t> place(n + 1, 1);
+        if (subject == SpanSubject::Tracks) {
+            const size_t me = static_cast<size_t>(match.index);
+            for (int32_t k = 1; k <= slots; ++k) mine[static_cast<size_t>(k)] = slot(me, k);
+            for (size_t s = 0; s < table.rows.size(); ++s) {
+                for (int32_t k = 1, last = held(s); k <= last; ++k) {
+                    const int64_t c = slot(s, k);
+                    const int64_t m = mine[static_cast<size_t>(k)];
+                    if (c > m || (c == m && s < me)) ++place[static_cast<size_t>(k)];
+                }
+            }
+        } else {
+            // Every group's plays in every slot, a row of groups per slot.
+            const size_t groupCount = groups.names.size();
+            std::vector<int32_t> totals((n + 1) * groupCount, 0);
+            for (size_t s = 0; s < table.rows.size(); ++s) {
+                const int32_t g = groups.groupOfSong[s];
+                if (g < 0) continue;
+                for (int32_t k = 1, last = held(s); k <= last; ++k) {
+                    totals[static_cast<size_t>(k) * groupCount + static_cast<size_t>(g)] +=
+                        static_cast<int32_t>(slot(s, k));
+                }
+            }
+            const size_t me = static_cast<size_t>(match.index);
+            for (size_t k = 1; k <= n; ++k) {
+                const int32_t* row = totals.data() + k * groupCount;
+                mine[k] = row[me];
+                if (mine[k] < 1) continue;
+                for (size_t g = 0; g < groupCount; ++g) {
+                    if (row[g] > row[me] || (row[g] == row[me] && g < me)) ++place[k];
+                }
+            }
+        }
         for (int32_t k = 1; k <= slots; ++k) {
-            const SlotSpan span{kind, k, k};
-            int64_t plays = 0;
-            for (size_t s : members) plays += PlaysInSpan(table.rows[s], span);
-            if (plays < 1) continue;
-            const std::vector<int64_t> counts =
-                subject == SpanSubject::Tracks ? SongCounts(table, span) : GroupCounts(table, groups, span);
+            const size_t at = static_cast<size_t>(k);
+            if (mine[at] < 1) continue;
             PeriodEntry entry;
             entry.index = k;
-            entry.plays = plays;
-            entry.position = PlaceOf(counts, static_cast<size_t>(match.index));
+            entry.plays = mine[at];
+            entry.position = place[at];
             if (kind == SlotHistory::Weeks) {
                 entry.firstDay = FirstDayOfWeek(table.StartDate, k);
                 entry.lastDay = entry.firstDay + 6;

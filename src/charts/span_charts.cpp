@@ -1,6 +1,7 @@
 #include "charts/span_charts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "charts/chart_fill.h"
 #include "charts/group_charts.h"
@@ -23,6 +24,32 @@ bool HasKey(SpanSubject subject, const SongRow& song) {
     return subject == SpanSubject::Albums || !song.Artist.empty();
 }
 
+// The lower-case of every byte, as LowerCase8 has it.
+const std::array<char, 256>& LowerTable() {
+    static const std::array<char, 256> table = [] {
+        std::string all(256, '\0');
+        for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<char>(b);
+        const std::string lower = LowerCase8(all);
+        std::array<char, 256> t{};
+        std::copy(lower.begin(), lower.end(), t.begin());
+        return t;
+    }();
+    return table;
+}
+
+// Appends the song's group key, lower-cased: the artist, or the AlbumKey.
+void AppendLowerKey(SpanSubject subject, const SongRow& song, std::string& out) {
+    const std::array<char, 256>& lower = LowerTable();
+    auto put = [&](std::string_view text) {
+        for (char c : text) out += lower[static_cast<unsigned char>(c)];
+    };
+    if (subject == SpanSubject::Albums) {
+        put(song.Album);
+        out += " - ";
+    }
+    put(song.Artist);
+}
+
 SerialDay FirstOfMonth(int year, int month) { return SerialFromCivil(year, month, 1); }
 
 SerialDay FirstOfNextMonth(int year, int month) {
@@ -38,18 +65,9 @@ SlotSpan PreviousSpan(const SlotSpan& span) {
 
 int64_t PlaysInSpan(const SongRow& song, const SlotSpan& span) {
     const std::string& history = HistoryOf(song, span.history);
-    const int32_t first = std::max(span.first, 1);
-    const int32_t slots = static_cast<int32_t>(history.size() / 2);
-    const int32_t last = std::min(span.last, slots);
+    const int32_t last = std::min(span.last, static_cast<int32_t>(history.size() / 2));
     int64_t sum = 0;
-    for (int32_t k = first; k <= last; ++k) {
-        const size_t at = 2 * static_cast<size_t>(k - 1);
-        const int32_t low = static_cast<unsigned char>(history[at]);
-        int32_t high = static_cast<unsigned char>(history[at + 1]);
-        if (high == 254) high = 0;
-        const int32_t n = low + 255 * high;
-        sum += n <= 32767 ? n : PeriodCount(history, k);  // PeriodCount throws for it
-    }
+    for (int32_t k = std::max(span.first, 1); k <= last; ++k) sum += SlotPlays(history, k);
     return sum;
 }
 
@@ -95,12 +113,31 @@ bool SpanOfDay(SerialDay startDate, SpanPeriod period, SerialDay day, DatedSpan&
 }
 
 std::vector<int32_t> PositionsByCount(const std::vector<int64_t>& counts) {
+    std::vector<int32_t> positions(counts.size(), 0);
+    int64_t top = 0;
+    for (int64_t c : counts) top = std::max(top, c);
+    if (top <= 8 * static_cast<int64_t>(counts.size()) + 1024) {
+        // Counting: how many entries hold each count, then where each count starts.
+        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
+        for (int64_t c : counts) {
+            if (c >= 1) ++next[static_cast<size_t>(c)];
+        }
+        int32_t position = 1;
+        for (int64_t c = top; c >= 1; --c) {
+            const int32_t held = next[static_cast<size_t>(c)];
+            next[static_cast<size_t>(c)] = position;
+            position += held;
+        }
+        for (size_t k = 0; k < counts.size(); ++k) {
+            if (counts[k] >= 1) positions[k] = next[static_cast<size_t>(counts[k])]++;
+        }
+        return positions;
+    }
     std::vector<detail::RankedItem> items;
     for (size_t k = 0; k < counts.size(); ++k) {
         if (counts[k] >= 1) items.push_back({counts[k], static_cast<int32_t>(k)});
     }
     detail::SortForChart(items, 0);
-    std::vector<int32_t> positions(counts.size(), 0);
     for (size_t i = 0; i < items.size(); ++i) {
         positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
     }
@@ -114,19 +151,20 @@ SongGroups GroupSongsOf(const SongTable& table, SpanSubject subject) {
     groups.keyOfSong.assign(songs.size(), -1);
     KeyIndex keys(songs.size() / 2);
     std::vector<int32_t> groupOfKey;
+    std::string key;
     bool added = false;
     for (size_t s = 0; s < songs.size(); ++s) {
         const SongRow& song = songs[s];
         if (!HasKey(subject, song)) continue;
-        const std::string name =
-            subject == SpanSubject::Artists ? song.Artist : AlbumKey(song.Album, song.Artist);
-        const int32_t k = keys.FindOrAdd(LowerCase8(name), added);
+        key.clear();
+        AppendLowerKey(subject, song, key);
+        const int32_t k = keys.FindOrAdd(key, added);
         if (added) groupOfKey.push_back(-1);
         groups.keyOfSong[s] = k;
         int32_t& g = groupOfKey[static_cast<size_t>(k)];
         if (g < 0 && !(subject == SpanSubject::Artists ? song.Artist : song.Album).empty()) {
             g = static_cast<int32_t>(groups.names.size());
-            groups.names.push_back(name);
+            groups.names.push_back(subject == SpanSubject::Artists ? song.Artist : AlbumKey(song.Album, song.Artist));
             groups.keyOfGroup.push_back(k);
         }
         groups.groupOfSong[s] = g;
@@ -164,24 +202,40 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
     const SlotSpan previous = PreviousSpan(request.span);
     // The movement rule's "first period": nothing before the span to compare with.
     const int32_t periodIndex = previous.last >= 1 ? 2 : 1;
+    const bool marks = request.movement && periodIndex >= 2;
     const int32_t entries = request.entries;
+    const std::vector<SongRow>& songs = table.rows;
+
+    // Both spans' plays of every song in one pass: the slots lie side by side.
+    std::vector<int64_t> now(songs.size(), 0), before(marks ? songs.size() : 0, 0);
+    const SlotSpan both{request.span.history, previous.first, request.span.last};
+    constexpr size_t kAhead = 8;
+    for (size_t s = 0; s < songs.size(); ++s) {
+#if defined(__GNUC__)
+        // Each history lies elsewhere in memory: ask for the one a few songs ahead.
+        if (s + kAhead < songs.size()) {
+            const std::string& ahead = HistoryOf(songs[s + kAhead], both.history);
+            const size_t at = 2 * static_cast<size_t>(std::max((marks ? both : request.span).first, 1) - 1);
+            if (at < ahead.size()) __builtin_prefetch(ahead.data() + at);
+        }
+#endif
+        now[s] = PlaysInSpan(songs[s], request.span);
+        if (marks) before[s] = PlaysInSpan(songs[s], previous);
+    }
 
     if (request.subject == SpanSubject::Tracks) {
-        const std::vector<int64_t> counts = SongCounts(table, request.span);
         std::vector<detail::RankedItem> items;
-        for (size_t s = 0; s < counts.size(); ++s) {
-            if (counts[s] >= 1) items.push_back({counts[s], static_cast<int32_t>(s)});
+        for (size_t s = 0; s < now.size(); ++s) {
+            if (now[s] >= 1) items.push_back({now[s], static_cast<int32_t>(s)});
         }
         detail::SortForChart(items, entries);
-        std::vector<int32_t> before;
-        if (request.movement && periodIndex >= 2 && !items.empty()) {
-            before = PositionsByCount(SongCounts(table, previous));
-        }
+        std::vector<int32_t> positionBefore;
+        if (marks && !items.empty()) positionBefore = PositionsByCount(before);
         detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
             const size_t s = static_cast<size_t>(item.order);
-            const SongRow& song = table.rows[s];
-            int image = kImageNone;
-            if (request.movement) image = ChooseMovementImage(periodIndex, before.empty() ? 0 : before[s], position);
+            const SongRow& song = songs[s];
+            const int image =
+                request.movement ? ChooseMovementImage(periodIndex, marks ? positionBefore[s] : 0, position) : kImageNone;
             const int row = static_cast<int>(position);
             list.AddRow(ToDecimal(position), image);
             list.SetCell(row, 1, song.Artist);
@@ -193,20 +247,22 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
     }
 
     const SongGroups groups = GroupSongsOf(table, request.subject);
-    const std::vector<int64_t> counts = GroupCounts(table, groups, request.span);
+    std::vector<int64_t> counts(groups.names.size(), 0), keyBefore(marks ? groups.keyCount : 0, 0);
+    for (size_t s = 0; s < songs.size(); ++s) {
+        if (groups.groupOfSong[s] >= 0) counts[static_cast<size_t>(groups.groupOfSong[s])] += now[s];
+        if (marks && groups.keyOfSong[s] >= 0) keyBefore[static_cast<size_t>(groups.keyOfSong[s])] += before[s];
+    }
     std::vector<detail::RankedItem> items;
     for (size_t g = 0; g < counts.size(); ++g) {
         if (counts[g] >= 1) items.push_back({counts[g], static_cast<int32_t>(g)});
     }
     detail::SortForChart(items, entries);
     std::vector<int32_t> keyPositions;
-    if (request.movement && periodIndex >= 2 && !items.empty()) {
-        keyPositions = PositionsByCount(KeyCounts(table, groups, previous));
-    }
+    if (marks && !items.empty()) keyPositions = PositionsByCount(keyBefore);
     detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
         const size_t g = static_cast<size_t>(item.order);
         int image = kImageNew;
-        if (request.movement && periodIndex >= 2) {
+        if (marks) {
             image = ChooseMovementImage(periodIndex, keyPositions[static_cast<size_t>(groups.keyOfGroup[g])],
                                         position);
         }

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charts/chart_list.h"
 #include "core/clock.h"
+#include "stats/packed_count.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -35,6 +37,17 @@ SlotSpan PreviousSpan(const SlotSpan& span);
 // A span's plays of one song; 0 for a history too short to hold them. Throws
 // SpinTalliesError (Overflow) for a slot that decodes past 32767, as PeriodCount.
 int64_t PlaysInSpan(const SongRow& song, const SlotSpan& span);
+
+// The count of slot `k` (from 1) of a history, 0 beyond its end; as
+// PeriodCount, but cheap enough for a walk over every slot of every song.
+inline int64_t SlotPlays(std::string_view history, int32_t k) {
+    const size_t at = 2 * static_cast<size_t>(k - 1);
+    if (k < 1 || at + 2 > history.size()) return k < 1 ? PeriodCount(history, k) : 0;
+    const int32_t low = static_cast<unsigned char>(history[at]);
+    const int32_t high = static_cast<unsigned char>(history[at + 1]);
+    const int32_t n = low + 255 * (high == 254 ? 0 : high);
+    return n <= 32767 ? n : PeriodCount(history, k);  // PeriodCount throws for it
+}
 
 // The kinds of period a chart can be asked for by date.
 enum class SpanPeriod { Week, Month, Year, AllTime };

@@ -40,27 +40,6 @@ std::vector<ReviewRow> TopRows(const SongTable& table, SpanSubject subject, cons
     return kept.rows;
 }
 
-// The first entry with the most plays, -1 when none has a play.
-int32_t FirstOfMost(const std::vector<int64_t>& counts) {
-    int32_t best = -1;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] >= 1 && (best < 0 || counts[k] > counts[static_cast<size_t>(best)])) {
-            best = static_cast<int32_t>(k);
-        }
-    }
-    return best;
-}
-
-int32_t PlaceOf(const std::vector<int64_t>& counts, size_t at) {
-    const int64_t mine = counts[at];
-    if (mine < 1) return 0;
-    int32_t place = 1;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] > mine || (counts[k] == mine && k < at)) ++place;
-    }
-    return place;
-}
-
 // The longest run of the same number 1 over the weeks (the earliest of equal runs).
 template <class NameOf>
 NumberOneRun LongestRun(const std::vector<ReviewWeek>& weeks, const std::vector<int32_t>& topOfWeek, NameOf nameOf) {
@@ -156,22 +135,65 @@ YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime) {
         }
     }
 
-    std::vector<int32_t> topSong, topArtist;
-    for (int32_t w = firstWeek; w <= lastWeek; ++w) {
-        const SlotSpan span{SlotHistory::Weeks, w, w};
-        const std::vector<int64_t> songs = SongCounts(table, span);
-        const std::vector<int64_t> groups = GroupCounts(table, artists, span);
+    // Every week's plays of every song in one pass over the table (a song's
+    // weeks lie side by side): the week's total, its number 1 song, and the
+    // artists' weekly totals, one row of weeks per artist.
+    const size_t weekCount = lastWeek >= firstWeek ? static_cast<size_t>(lastWeek - firstWeek + 1) : 0;
+    const size_t groupCount = artists.names.size();
+    std::vector<int64_t> weekPlays(weekCount, 0), topPlays(weekCount, 0);
+    std::vector<int32_t> topSong(weekCount, -1);
+    std::vector<int32_t> artistWeek(weekCount * groupCount, 0);
+    for (size_t s = 0; s < table.rows.size(); ++s) {
+        const std::string& history = table.rows[s].WeekHistory;
+        const int32_t held = static_cast<int32_t>(history.size() / 2);
+        if (held < firstWeek) continue;
+        const int32_t g = artists.groupOfSong[s];
+        for (int32_t w = firstWeek; w <= std::min(lastWeek, held); ++w) {
+            const int64_t c = SlotPlays(history, w);
+            if (c < 1) continue;
+            const size_t k = static_cast<size_t>(w - firstWeek);
+            weekPlays[k] += c;
+            if (c > topPlays[k]) {
+                topPlays[k] = c;
+                topSong[k] = static_cast<int32_t>(s);
+            }
+            if (g >= 0) artistWeek[static_cast<size_t>(g) * weekCount + k] += static_cast<int32_t>(c);
+        }
+    }
+    // Each week's number 1 artist (the first made of those with the most
+    // plays) and the followed artists' places: one more than the artists with
+    // more plays that week, or as many and made earlier.
+    std::vector<int32_t> topArtist(weekCount, -1), best(weekCount, 0);
+    std::vector<std::vector<int32_t>> places(followed.size(), std::vector<int32_t>(weekCount, 1));
+    for (size_t a = 0; a < groupCount; ++a) {
+        const int32_t* row = artistWeek.data() + a * weekCount;
+        for (size_t k = 0; k < weekCount; ++k) {
+            if (row[k] > best[k]) {
+                best[k] = row[k];
+                topArtist[k] = static_cast<int32_t>(a);
+            }
+        }
+        for (size_t r = 0; r < followed.size(); ++r) {
+            const size_t mine = static_cast<size_t>(followed[r]);
+            const int32_t* theirs = artistWeek.data() + mine * weekCount;
+            int32_t* place = places[r].data();
+            for (size_t k = 0; k < weekCount; ++k) {
+                place[k] += row[k] > theirs[k] || (row[k] == theirs[k] && a < mine);
+            }
+        }
+    }
+    for (size_t k = 0; k < weekCount; ++k) {
+        const int32_t w = firstWeek + static_cast<int32_t>(k);
         ReviewWeek week;
         week.week = w;
         week.firstDay = FirstDayOfWeek(start, w);
-        for (int64_t plays : songs) week.plays += plays;
-        week.topSong = FirstOfMost(songs);
+        week.plays = weekPlays[k];
+        week.topSong = topSong[k];
         if (week.plays >= 1) ++review.listeningWeeks;
         review.weeks.push_back(week);
-        topSong.push_back(week.topSong);
-        topArtist.push_back(FirstOfMost(groups));
         for (size_t r = 0; r < followed.size(); ++r) {
-            const int32_t place = PlaceOf(groups, static_cast<size_t>(followed[r]));
+            const size_t mine = static_cast<size_t>(followed[r]);
+            const int32_t place = artistWeek[mine * weekCount + k] >= 1 ? places[r][k] : 0;
             ArtistRun& run = review.artistRuns[r];
             run.positions.push_back(place);
             if (place >= 1 && (run.peak == 0 || place < run.peak)) run.peak = place;
