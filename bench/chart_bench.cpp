@@ -15,13 +15,14 @@
 #include <random>
 #include <string>
 
-#include "charts/refresh.h"
+#include "charts/build_chart.h"
 #include "charts/span_charts.h"
 #include "charts/year_review.h"
 #include "limits_table.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "support/chart_oracle.h"
+#include "support/chart_state.h"
 #include "support/recording_chart_list.h"
 
 namespace spintallies {
@@ -31,7 +32,7 @@ namespace {
 struct CountingChartList : ChartList {
     long long rows = 0, cells = 0, clears = 0, repaints = 0;
     void Clear() override { ++clears; }
-    void AddRow(const std::string& text, int image) override {
+    void AddRow(const std::string& text, MovementImage image) override {
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(image);
         ++rows;
@@ -43,29 +44,35 @@ struct CountingChartList : ChartList {
     void Refresh() override { ++repaints; }
 };
 
-const AppState& LimitsState() {
-    static const AppState state = MakeState(kLimits);
+testing::ChartState MakeState(const TableSize& size) {
+    LimitsTable made = MakeTable(size);
+    testing::ChartState state;
+    state.table = std::move(made.table);
+    state.periods = made.periods;
     return state;
 }
 
-const AppState& SmallState() {
-    static const AppState state = MakeState(kSmall);
+const testing::ChartState& LimitsState() {
+    static const testing::ChartState state = MakeState(kLimits);
     return state;
 }
 
-const char* const kKinds[] = {"Pos", "Artist", "Album"};
+const testing::ChartState& SmallState() {
+    static const testing::ChartState state = MakeState(kSmall);
+    return state;
+}
+
+const ChartKind kKinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
 const char* const kKindNames[] = {"tracks", "artists", "albums"};
 const char* const kPeriodNames[] = {"", "week", "month", "alltime"};
 
-void Charts(benchmark::State& bench, const AppState& base, int kind, int period, bool oracle) {
-    AppState state = base;
-    state.CurrentChartKind = kKinds[kind];
-    state.CurrentChartPeriod = period;
-    state.settings.Entries = 50;
+void Charts(benchmark::State& bench, const testing::ChartState& base, int kind, int period, bool oracle) {
+    testing::ChartState state = base;
+    state.request = {kKinds[kind], static_cast<ChartPeriod>(period), 50};
 
     // The two must agree before their times mean anything.
     testing::RecordingChartList fast, plain;
-    RefreshChart(state, fast);
+    BuildChart(state.table, state.periods, state.request, fast);
     if (oracle) {
         spintallies::oracle::RefreshChart(state, plain);
         if (!(fast.events == plain.events)) {
@@ -78,7 +85,7 @@ void Charts(benchmark::State& bench, const AppState& base, int kind, int period,
         if (oracle) {
             spintallies::oracle::RefreshChart(state, list);
         } else {
-            RefreshChart(state, list);
+            BuildChart(state.table, state.periods, state.request, list);
         }
         benchmark::DoNotOptimize(list.rows);
     }
@@ -88,10 +95,9 @@ void Charts(benchmark::State& bench, const AppState& base, int kind, int period,
 
 void PastChart(benchmark::State& bench, int kind, SlotSpan span, bool movement) {
     const SongTable& table = LimitsState().table;
-    const SpanSubject subjects[] = {SpanSubject::Tracks, SpanSubject::Artists, SpanSubject::Albums};
     for (auto _ : bench) {
         CountingChartList list;
-        BuildSpanChart(table, {subjects[kind], span, movement, 50}, list);
+        BuildSpanChart(table, {kKinds[kind], span, movement, 50}, list);
         benchmark::DoNotOptimize(list.rows);
     }
 }

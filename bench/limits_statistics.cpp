@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     DiskFileSystem files;
     const std::string path = std::string(argv[1]) + "/" + kStatisticsFileName;
-    const AppState state = MakeState(kLimits);
+    const LimitsTable state = MakeTable(kLimits);
     SaveStatistics(state.table, path, files);
     std::printf("Wrote %s: %d songs, counting since %s.\n", path.c_str(), SongCount(state.table),
                 FormatIsoDate(state.table.StartDate).c_str());

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/app_state.h"
+#include "stats/song_table.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 
@@ -28,9 +28,14 @@ inline std::string RandomHistory(std::mt19937& rng, int slots, int maxCount) {
 
 // Songs spread over the artists (every artist has some), each on one of its
 // artist's albums; names in a few letter cases so that grouping must fold them.
-inline AppState MakeState(const TableSize& size) {
+struct LimitsTable {
+    SongTable table;
+    Periods periods;  // the last week and month, with the previous ones ranked
+};
+
+inline LimitsTable MakeTable(const TableSize& size) {
     std::mt19937 rng(2026);
-    AppState state;
+    LimitsTable state;
     state.table.StartDate = SerialFromCivil(2016, 12, 4);
     const int albumsPerArtist = size.albums / size.artists;
     std::uniform_int_distribution<int> artistOf(0, size.artists - 1);

@@ -36,7 +36,7 @@ SerialDay LastDayOfMonth(SerialDay startDate, int32_t month) { return FirstDayOf
 
 std::vector<HistoryMatch> FindHistoryMatches(const SongTable& table, const HistoryQuery& query) {
     std::vector<HistoryMatch> matches;
-    if (query.subject == SpanSubject::Tracks) {
+    if (query.subject == ChartKind::Tracks) {
         for (size_t s = 0; s < table.rows.size(); ++s) {
             const SongRow& song = table.rows[s];
             if (!EqualNoCase8(song.Title, query.title)) continue;
@@ -52,23 +52,23 @@ std::vector<HistoryMatch> FindHistoryMatches(const SongTable& table, const Histo
         const int32_t g = groups.groupOfSong[s];
         if (g < 0 || taken[static_cast<size_t>(g)]) continue;
         const SongRow& song = table.rows[s];
-        const bool match = query.subject == SpanSubject::Artists
+        const bool match = query.subject == ChartKind::Artists
                                ? EqualNoCase8(song.Artist, query.artist)
                                : EqualNoCase8(song.Album, query.album) &&
                                      (!query.artistGiven || EqualNoCase8(song.Artist, query.artist));
         if (!match) continue;
         taken[static_cast<size_t>(g)] = true;
-        matches.push_back({g, song.Artist, "", query.subject == SpanSubject::Albums ? song.Album : "",
+        matches.push_back({g, song.Artist, "", query.subject == ChartKind::Albums ? song.Album : "",
                            groups.names[static_cast<size_t>(g)]});
     }
     return matches;
 }
 
-ChartHistory MakeChartHistory(const SongTable& table, SpanSubject subject, const HistoryMatch& match) {
+ChartHistory MakeChartHistory(const SongTable& table, ChartKind subject, const HistoryMatch& match) {
     ChartHistory history;
     SongGroups groups;
     std::vector<size_t> members;
-    if (subject == SpanSubject::Tracks) {
+    if (subject == ChartKind::Tracks) {
         members.push_back(static_cast<size_t>(match.index));
     } else {
         groups = GroupSongsOf(table, subject);
@@ -94,7 +94,7 @@ ChartHistory MakeChartHistory(const SongTable& table, SpanSubject subject, const
         };
         std::vector<int64_t> mine(n + 1, 0);
         std::vector<int32_t> place(n + 1, 1);
-        if (subject == SpanSubject::Tracks) {
+        if (subject == ChartKind::Tracks) {
             const size_t me = static_cast<size_t>(match.index);
             for (int32_t k = 1; k <= slots; ++k) mine[static_cast<size_t>(k)] = slot(me, k);
             for (size_t s = 0; s < table.rows.size(); ++s) {

@@ -16,7 +16,7 @@ namespace spintallies {
 // letter case. Tracks: the title, with the artist and album when given; albums:
 // the album, with the artist when given; artists: the artist.
 struct HistoryQuery {
-    SpanSubject subject = SpanSubject::Tracks;
+    ChartKind subject = ChartKind::Tracks;
     std::string artist;
     std::string title;
     std::string album;
@@ -51,7 +51,7 @@ struct ChartHistory {
 };
 
 // The history of a match of `subject`.
-ChartHistory MakeChartHistory(const SongTable& table, SpanSubject subject, const HistoryMatch& match);
+ChartHistory MakeChartHistory(const SongTable& table, ChartKind subject, const HistoryMatch& match);
 
 // The days of week or month `index` of statistics that began on `startDate`.
 SerialDay FirstDayOfWeek(SerialDay startDate, int32_t week);

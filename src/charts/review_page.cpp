@@ -76,12 +76,12 @@ std::string Fixed(double value) {
     return text;
 }
 
-std::string Mark(int image) {
+std::string Mark(MovementImage image) {
     switch (image) {
-        case kImageUp: return "<span class=\"mark up\" title=\"up\">▲</span>";
-        case kImageDown: return "<span class=\"mark down\" title=\"down\">▼</span>";
-        case kImageSame: return "<span class=\"mark same\" title=\"same place\">◆</span>";
-        case kImageNew: return "<span class=\"mark new\" title=\"new\">new</span>";
+        case MovementImage::Up: return "<span class=\"mark up\" title=\"up\">▲</span>";
+        case MovementImage::Down: return "<span class=\"mark down\" title=\"down\">▼</span>";
+        case MovementImage::Same: return "<span class=\"mark same\" title=\"same place\">◆</span>";
+        case MovementImage::New: return "<span class=\"mark new\" title=\"new\">new</span>";
         default: return "<span class=\"mark\"></span>";
     }
 }

@@ -20,8 +20,8 @@ const std::string& HistoryOf(const SongRow& song, SlotHistory history) {
 }
 
 // In the artist ranking a song without an artist has no key at all.
-bool HasKey(SpanSubject subject, const SongRow& song) {
-    return subject == SpanSubject::Albums || !song.Artist.empty();
+bool HasKey(ChartKind subject, const SongRow& song) {
+    return subject == ChartKind::Albums || !song.Artist.empty();
 }
 
 // The lower-case of every byte, as LowerCase8 has it.
@@ -38,12 +38,12 @@ const std::array<char, 256>& LowerTable() {
 }
 
 // Appends the song's group key, lower-cased: the artist, or the AlbumKey.
-void AppendLowerKey(SpanSubject subject, const SongRow& song, std::string& out) {
+void AppendLowerKey(ChartKind subject, const SongRow& song, std::string& out) {
     const std::array<char, 256>& lower = LowerTable();
     auto put = [&](std::string_view text) {
         for (char c : text) out += lower[static_cast<unsigned char>(c)];
     };
-    if (subject == SpanSubject::Albums) {
+    if (subject == ChartKind::Albums) {
         put(song.Album);
         out += " - ";
     }
@@ -144,7 +144,7 @@ std::vector<int32_t> PositionsByCount(const std::vector<int64_t>& counts) {
     return positions;
 }
 
-SongGroups GroupSongsOf(const SongTable& table, SpanSubject subject) {
+SongGroups GroupSongsOf(const SongTable& table, ChartKind subject) {
     SongGroups groups;
     const std::vector<SongRow>& songs = table.rows;
     groups.groupOfSong.assign(songs.size(), -1);
@@ -162,9 +162,9 @@ SongGroups GroupSongsOf(const SongTable& table, SpanSubject subject) {
         if (added) groupOfKey.push_back(-1);
         groups.keyOfSong[s] = k;
         int32_t& g = groupOfKey[static_cast<size_t>(k)];
-        if (g < 0 && !(subject == SpanSubject::Artists ? song.Artist : song.Album).empty()) {
+        if (g < 0 && !(subject == ChartKind::Artists ? song.Artist : song.Album).empty()) {
             g = static_cast<int32_t>(groups.names.size());
-            groups.names.push_back(subject == SpanSubject::Artists ? song.Artist : AlbumKey(song.Album, song.Artist));
+            groups.names.push_back(subject == ChartKind::Artists ? song.Artist : AlbumKey(song.Album, song.Artist));
             groups.keyOfGroup.push_back(k);
         }
         groups.groupOfSong[s] = g;
@@ -223,7 +223,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
         if (marks) before[s] = PlaysInSpan(songs[s], previous);
     }
 
-    if (request.subject == SpanSubject::Tracks) {
+    if (request.kind == ChartKind::Tracks) {
         std::vector<detail::RankedItem> items;
         for (size_t s = 0; s < now.size(); ++s) {
             if (now[s] >= 1) items.push_back({now[s], static_cast<int32_t>(s)});
@@ -234,8 +234,9 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
         detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
             const size_t s = static_cast<size_t>(item.order);
             const SongRow& song = songs[s];
-            const int image =
-                request.movement ? ChooseMovementImage(periodIndex, marks ? positionBefore[s] : 0, position) : kImageNone;
+            const MovementImage image = request.movement
+                                            ? ChooseMovementImage(periodIndex, marks ? positionBefore[s] : 0, position)
+                                            : MovementImage::None;
             const int row = static_cast<int>(position);
             list.AddRow(ToDecimal(position), image);
             list.SetCell(row, 1, song.Artist);
@@ -246,7 +247,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
         return;
     }
 
-    const SongGroups groups = GroupSongsOf(table, request.subject);
+    const SongGroups groups = GroupSongsOf(table, request.kind);
     std::vector<int64_t> counts(groups.names.size(), 0), keyBefore(marks ? groups.keyCount : 0, 0);
     for (size_t s = 0; s < songs.size(); ++s) {
         if (groups.groupOfSong[s] >= 0) counts[static_cast<size_t>(groups.groupOfSong[s])] += now[s];
@@ -261,7 +262,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
     if (marks && !items.empty()) keyPositions = PositionsByCount(keyBefore);
     detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
         const size_t g = static_cast<size_t>(item.order);
-        int image = kImageNew;
+        MovementImage image = MovementImage::New;
         if (marks) {
             image = ChooseMovementImage(periodIndex, keyPositions[static_cast<size_t>(groups.keyOfGroup[g])],
                                         position);

@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "charts/chart_list.h"
+#include "charts/chart_request.h"
 #include "core/clock.h"
 #include "stats/packed_count.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
-
-// What a chart of a span ranks.
-enum class SpanSubject { Tracks, Artists, Albums };
 
 // The history a span reads its slots from.
 enum class SlotHistory { Weeks, Months };
@@ -90,7 +88,7 @@ struct SongGroups {
     std::vector<int32_t> keyOfGroup;
     int32_t keyCount = 0;
 };
-SongGroups GroupSongsOf(const SongTable& table, SpanSubject subject);
+SongGroups GroupSongsOf(const SongTable& table, ChartKind subject);
 
 // Each group's plays in a span (index as SongGroups::names).
 std::vector<int64_t> GroupCounts(const SongTable& table, const SongGroups& groups, const SlotSpan& span);
@@ -100,7 +98,7 @@ std::vector<int64_t> KeyCounts(const SongTable& table, const SongGroups& groups,
 std::vector<int64_t> SongCounts(const SongTable& table, const SlotSpan& span);
 
 struct SpanChartRequest {
-    SpanSubject subject = SpanSubject::Tracks;
+    ChartKind kind = ChartKind::Tracks;
     SlotSpan span;
     // Marks against the span before it, new throughout when that span lies
     // wholly before the statistics; without them a track row has no image and

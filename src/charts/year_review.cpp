@@ -16,7 +16,7 @@ namespace {
 struct KeptRows : ChartList {
     std::vector<ReviewRow> rows;
     void Clear() override { rows.clear(); }
-    void AddRow(const std::string& text, int image) override {
+    void AddRow(const std::string& text, MovementImage image) override {
         ReviewRow row;
         row.position = static_cast<int32_t>(std::stol(text));
         row.image = image;
@@ -31,7 +31,7 @@ struct KeptRows : ChartList {
     void Refresh() override {}
 };
 
-std::vector<ReviewRow> TopRows(const SongTable& table, SpanSubject subject, const SlotSpan& span, bool movement) {
+std::vector<ReviewRow> TopRows(const SongTable& table, ChartKind subject, const SlotSpan& span, bool movement) {
     KeptRows kept;
     BuildSpanChart(table, {subject, span, movement, kReviewTopEntries}, kept);
     for (ReviewRow& row : kept.rows) {
@@ -100,11 +100,11 @@ YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime) {
     }
     const bool movement = !allTime;
 
-    review.topTracks = TopRows(table, SpanSubject::Tracks, months, movement);
-    review.topArtists = TopRows(table, SpanSubject::Artists, months, movement);
-    review.topAlbums = TopRows(table, SpanSubject::Albums, months, movement);
+    review.topTracks = TopRows(table, ChartKind::Tracks, months, movement);
+    review.topArtists = TopRows(table, ChartKind::Artists, months, movement);
+    review.topAlbums = TopRows(table, ChartKind::Albums, months, movement);
 
-    const SongGroups artists = GroupSongsOf(table, SpanSubject::Artists);
+    const SongGroups artists = GroupSongsOf(table, ChartKind::Artists);
     const std::vector<int64_t> songPlays = SongCounts(table, months);
     const std::vector<int64_t> artistPlays = GroupCounts(table, artists, months);
     for (int64_t plays : songPlays) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_request.h"
 #include "core/clock.h"
 #include "stats/song_table.h"
 
@@ -15,7 +16,7 @@ namespace spintallies {
 // and the cells (tracks: artist, title, album, plays; groups: name, plays).
 struct ReviewRow {
     int32_t position = 0;
-    int image = 0;
+    MovementImage image = MovementImage::None;
     std::vector<std::string> cells;
     int64_t plays = 0;
 };

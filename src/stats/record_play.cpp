@@ -101,14 +101,15 @@ void AddPlayToTable(SongTable& table, Periods& periods, const NowPlaying& song, 
     PutIn(table, play);
 }
 
-void RecordPlay(AppState& state, const Clock& clock, FileSystem& files) {
-    UpdatePeriods(state.table, state.periods, clock.Today());
-    CountedPlay play = CountPlay(state.table, state.periods, state.nowPlaying);
-    PutIn(state.table, play);
+void RecordPlay(SongTable& table, Periods& periods, const NowPlaying& song, SerialDay today,
+                const std::string& path, FileSystem& files) {
+    UpdatePeriods(table, periods, today);
+    CountedPlay play = CountPlay(table, periods, song);
+    PutIn(table, play);
     try {
-        SaveStatistics(state.table, DataFilePath(state, kStatisticsFileName), files);
+        SaveStatistics(table, path, files);
     } catch (...) {
-        TakeBack(state.table, play);
+        TakeBack(table, play);
         throw;
     }
 }

@@ -52,11 +52,7 @@ struct FieldReader {
 
 // A stored count, or -1 when it is past what the file can hold.
 int32_t StoredCount(std::string_view field) {
-    if (field.size() < 2) return 0;
-    const int32_t low = static_cast<unsigned char>(field[0]);
-    int32_t high = static_cast<unsigned char>(field[1]);
-    if (high == 254) high = 0;
-    const int32_t n = low + 255 * high;
+    const int32_t n = DecodeCount(field);
     return n > kMaxPackedCount ? -1 : n;
 }
 

@@ -5,12 +5,12 @@
 #include <random>
 
 #include "charts/group_charts.h"
-#include "charts/refresh.h"
+#include "charts/build_chart.h"
 #include "charts/span_charts.h"
 #include "chart_fixtures.h"
 #include "core/text.h"
-#include "support/chart_oracle.h"
 #include "stats/periods.h"
+#include "support/chart_oracle.h"
 #include "support/temp_folder.h"
 
 namespace spintallies {
@@ -64,12 +64,12 @@ struct TableMaker {
         return history;
     }
 
-    AppState Table() {
+    testing::ChartState Table() {
         static const std::vector<std::string> artists = {
             "Abba", "ABBA", "", "Foo - Bar", "Foo", "Bar", "\xC9t\xE9", " - ", "A - B", "a", " ", "\x8A\xE0"};
         static const std::vector<std::string> albums = {"", "Gold", "gold", " - Foo", "Foo - ", "A", "a - b",
                                                         "B - Bar", " - ", "Live", "\xC0"};
-        AppState state;
+        testing::ChartState state;
         state.periods.WeekIndex = Between(-1, 5);
         state.periods.MonthIndex = Between(-1, 5);
         const int maxCount = Chance(0.03) ? 300 : (Chance(0.5) ? 3 : 12);
@@ -86,16 +86,17 @@ struct TableMaker {
             song.LastMonthPosition = Chance(0.4) ? 0 : Between(1, songs + 2);
             state.table.rows.push_back(song);
         }
-        state.settings.Entries = Chance(0.1) ? 50 : Between(-1, songs + 2);
+        state.request.entries = Chance(0.1) ? 50 : Between(-1, songs + 2);
         return state;
     }
 };
 
-std::string DescribeTable(const AppState& state) {
+std::string DescribeTable(const testing::ChartState& state) {
     std::string out = "week " + std::to_string(state.periods.WeekIndex) + ", month " +
                       std::to_string(state.periods.MonthIndex) + ", entries " +
-                      std::to_string(state.settings.Entries) + ", kind " + state.CurrentChartKind +
-                      ", period " + std::to_string(state.CurrentChartPeriod) + "\n";
+                      std::to_string(state.request.entries) + ", kind " +
+                      std::to_string(static_cast<int>(state.request.kind)) + ", period " +
+                      std::to_string(static_cast<int>(state.request.period)) + "\n";
     for (const SongRow& s : state.table.rows) {
         out += "  [" + s.Artist + "] [" + s.Title + "] [" + s.Album + "] week " +
                testing::ToHex(s.WeekHistory) + " / month " + testing::ToHex(s.MonthHistory) + " / total " +
@@ -107,19 +108,19 @@ std::string DescribeTable(const AppState& state) {
 
 TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
     TableMaker maker(20260313);
-    const char* kinds[] = {"Pos", "Artist", "Album"};
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
     int compared = 0;
     for (int t = 0; t < 3000; ++t) {
-        AppState state = maker.Table();
-        for (const char* kind : kinds) {
+        testing::ChartState state = maker.Table();
+        for (const ChartKind kind : kinds) {
             for (int32_t period = 0; period <= 4; ++period) {
                 if ((period == 0 || period == 4) && !maker.Chance(0.1)) continue;
-                state.CurrentChartKind = kind;
-                state.CurrentChartPeriod = period;
+                state.request.kind = kind;
+                state.request.period = static_cast<ChartPeriod>(period);
                 RecordingChartList fast;
                 RecordingChartList plain;
-                fast.AddRow("stale", 0);
-                plain.AddRow("stale", 0);
+                fast.AddRow("stale", MovementImage::None);
+                plain.AddRow("stale", MovementImage::None);
                 RefreshChart(state, fast);
                 oracle::RefreshChart(state, plain);
                 ASSERT_TRUE(fast.events == plain.events)
@@ -129,20 +130,21 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
                 ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
                 ++compared;
 
-                if (std::string(kind) != "Pos" && (period == 1 || period == 2)) {
+                if (kind != ChartKind::Tracks && (period == 1 || period == 2)) {
                     // The shown names, and a few names of the table under other cases.
                     std::vector<std::string> names;
                     for (const auto& row : fast.rows) names.push_back(row.cells.at(0));
                     for (int n = 0; n < 3 && !state.table.rows.empty(); ++n) {
                         const SongRow& s = state.table.rows[static_cast<size_t>(
                             maker.Between(0, static_cast<int>(state.table.rows.size()) - 1))];
-                        names.push_back(maker.CaseVariant(kind == std::string("Artist")
+                        names.push_back(maker.CaseVariant(kind == ChartKind::Artists
                                                               ? s.Artist
                                                               : AlbumKey(s.Album, s.Artist)));
                     }
                     const PreviousGroupRanking ranking = RankPreviousGroups(
-                        state, kind == std::string("Artist") ? GroupKind::Artist : GroupKind::Album,
-                        period);
+                        state.table, state.periods,
+                        kind == ChartKind::Artists ? GroupKind::Artist : GroupKind::Album,
+                        static_cast<ChartPeriod>(period));
                     for (const std::string& name : names) {
                         ASSERT_EQ(ranking.PositionOf(name), oracle::LastPeriodGroupPosition(state, name))
                             << "table " << t << ", name [" << name << "]: " << DescribeTable(state);
@@ -158,30 +160,26 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
 // statistics began, with and without movement marks.
 TEST(SpanChartsAgainstTheRankingRules, ThousandsOfRandomTablesAndSpans) {
     TableMaker maker(20261213);
-    const char* kinds[] = {"Pos", "Artist", "Album"};
-    const SpanSubject subjects[] = {SpanSubject::Tracks, SpanSubject::Artists, SpanSubject::Albums};
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
     for (int t = 0; t < 2000; ++t) {
-        const AppState state = maker.Table();
-        for (int k = 0; k < 3; ++k) {
+        const testing::ChartState state = maker.Table();
+        for (const ChartKind kind : kinds) {
             const bool weeks = maker.Chance(0.5);
             const int first = maker.Between(-3, 7);
             const int last = first + (maker.Chance(0.5) ? 0 : maker.Between(1, 12));
             const bool movement = maker.Chance(0.8);
-            SpanChartRequest request;
-            request.subject = subjects[k];
-            request.span = {weeks ? SlotHistory::Weeks : SlotHistory::Months, first, last};
-            request.movement = movement;
-            request.entries = state.settings.Entries;
+            const SpanChartRequest request{kind, {weeks ? SlotHistory::Weeks : SlotHistory::Months, first, last},
+                                           movement, state.request.entries};
             RecordingChartList fast;
             RecordingChartList plain;
-            fast.AddRow("stale", 0);
-            plain.AddRow("stale", 0);
+            fast.AddRow("stale", MovementImage::None);
+            plain.AddRow("stale", MovementImage::None);
             BuildSpanChart(state.table, request, fast);
-            oracle::ShowSpanChart(state.table, kinds[k], {weeks, first, last}, movement, state.settings.Entries,
-                                  plain);
+            oracle::ShowSpanChart(state.table, kind, {weeks, first, last}, movement, state.request.entries, plain);
             ASSERT_TRUE(fast.events == plain.events)
-                << "table " << t << ", " << kinds[k] << (weeks ? " weeks " : " months ") << first << ".." << last
-                << (movement ? " with" : " without") << " marks: " << DescribeTable(state) << "builders:\n"
+                << "table " << t << ", kind " << static_cast<int>(kind) << (weeks ? " weeks " : " months ") << first
+                << ".." << last << (movement ? " with" : " without") << " marks: " << DescribeTable(state)
+                << "builders:\n"
                 << testing::DescribeEvents(fast.events) << "rules:\n"
                 << testing::DescribeEvents(plain.events);
             ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
@@ -193,26 +191,25 @@ TEST(SpanChartsAgainstTheRankingRules, ThousandsOfRandomTablesAndSpans) {
 // once the previous-period places are worked out as at start-up.
 TEST(SpanChartsAgainstTheRankingRules, TheCurrentSpanIsTheCurrentChart) {
     TableMaker maker(7);
-    const char* kinds[] = {"Pos", "Artist", "Album"};
-    const SpanSubject subjects[] = {SpanSubject::Tracks, SpanSubject::Artists, SpanSubject::Albums};
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
     for (int t = 0; t < 1500; ++t) {
-        AppState state = maker.Table();
+        testing::ChartState state = maker.Table();
         state.periods.WeekIndex = std::max(state.periods.WeekIndex, 1);
         state.periods.MonthIndex = std::max(state.periods.MonthIndex, 1);
         RankPreviousWeek(state.table, state.periods);
         RankPreviousMonth(state.table, state.periods);
-        for (int k = 0; k < 3; ++k) {
-            for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
-                state.CurrentChartKind = kinds[k];
-                state.CurrentChartPeriod = period;
-                const int32_t index = period == kPeriodWeek ? state.periods.WeekIndex : state.periods.MonthIndex;
-                SpanChartRequest request;
-                request.subject = subjects[k];
-                request.span = {period == kPeriodWeek ? SlotHistory::Weeks : SlotHistory::Months, index, index};
-                request.entries = state.settings.Entries;
+        for (const ChartKind kind : kinds) {
+            for (const ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month}) {
+                state.request.kind = kind;
+                state.request.period = period;
+                const int32_t index =
+                    period == ChartPeriod::Week ? state.periods.WeekIndex : state.periods.MonthIndex;
+                const SpanChartRequest request{
+                    kind, {period == ChartPeriod::Week ? SlotHistory::Weeks : SlotHistory::Months, index, index}, true,
+                    state.request.entries};
                 RecordingChartList current;
                 RecordingChartList span;
-                RefreshChart(state, current);
+                BuildChart(state.table, state.periods, state.request, current);
                 BuildSpanChart(state.table, request, span);
                 ASSERT_TRUE(current.events == span.events)
                     << "table " << t << ": " << DescribeTable(state) << "current:\n"

@@ -53,7 +53,7 @@ struct HistoryCase {
 
 HistoryQuery Track(std::string title, std::string artist = "", bool artistGiven = false) {
     HistoryQuery q;
-    q.subject = SpanSubject::Tracks;
+    q.subject = ChartKind::Tracks;
     q.title = std::move(title);
     q.artist = std::move(artist);
     q.artistGiven = artistGiven;
@@ -62,7 +62,7 @@ HistoryQuery Track(std::string title, std::string artist = "", bool artistGiven 
 
 HistoryQuery Artist(std::string artist) {
     HistoryQuery q;
-    q.subject = SpanSubject::Artists;
+    q.subject = ChartKind::Artists;
     q.artist = std::move(artist);
     q.artistGiven = true;
     return q;
@@ -70,7 +70,7 @@ HistoryQuery Artist(std::string artist) {
 
 HistoryQuery Album(std::string album) {
     HistoryQuery q;
-    q.subject = SpanSubject::Albums;
+    q.subject = ChartKind::Albums;
     q.album = std::move(album);
     q.albumGiven = true;
     return q;
@@ -130,7 +130,7 @@ TEST(ChartHistory, ASongNeverPlayedInAWeekHasNoPeak) {
     const SongTable table = HandTable();
     const std::vector<HistoryMatch> matches = FindHistoryMatches(table, Track("One", "C", true));
     ASSERT_EQ(matches.size(), 1u);
-    const ChartHistory history = MakeChartHistory(table, SpanSubject::Tracks, matches[0]);
+    const ChartHistory history = MakeChartHistory(table, ChartKind::Tracks, matches[0]);
     EXPECT_TRUE(history.weeks.empty());
     EXPECT_EQ(history.peakPosition, 0);
     EXPECT_EQ(history.weeksInTop10, 0);

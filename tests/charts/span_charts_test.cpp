@@ -143,22 +143,19 @@ class ChartsAtADay : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(ChartsAtADay, MatchTheRankingRules) {
     const SerialDay day = GetParam().day;
-    const struct {
-        SpanSubject subject;
-        const char* kind;
-    } kinds[] = {{SpanSubject::Tracks, "Pos"}, {SpanSubject::Artists, "Artist"}, {SpanSubject::Albums, "Album"}};
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
     for (SpanPeriod period : {SpanPeriod::Week, SpanPeriod::Month, SpanPeriod::Year, SpanPeriod::AllTime}) {
         DatedSpan dated;
         ASSERT_TRUE(SpanOfDay(History().StartDate, period, day, dated));
-        for (const auto& kind : kinds) {
+        for (const ChartKind kind : kinds) {
             for (int32_t entries : {10, 0}) {
                 RecordingChartList fast, plain;
-                BuildSpanChart(History(), {kind.subject, dated.span, dated.movement, entries}, fast);
-                oracle::ShowSpanChart(History(), kind.kind,
+                BuildSpanChart(History(), {kind, dated.span, dated.movement, entries}, fast);
+                oracle::ShowSpanChart(History(), kind,
                                       {dated.span.history == SlotHistory::Weeks, dated.span.first, dated.span.last},
                                       dated.movement, entries, plain);
                 ASSERT_TRUE(fast.events == plain.events)
-                    << kind.kind << " period " << static_cast<int>(period) << " entries " << entries << "\nbuilders:\n"
+                    << "kind " << static_cast<int>(kind) << " period " << static_cast<int>(period) << " entries " << entries << "\nbuilders:\n"
                     << testing::DescribeEvents(fast.events) << "rules:\n"
                     << testing::DescribeEvents(plain.events);
             }
@@ -186,13 +183,13 @@ TEST(ChartsAtADay, AMonthWithoutPlaysIsEmptyAndTheNextOneAllNew) {
     ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Month, Day(2023, 8, 1), august));
     ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Month, Day(2023, 9, 1), september));
     RecordingChartList empty, next;
-    BuildSpanChart(History(), {SpanSubject::Artists, august.span, true, 50}, empty);
+    BuildSpanChart(History(), {ChartKind::Artists, august.span, true, 50}, empty);
     EXPECT_TRUE(empty.rows.empty());
     EXPECT_EQ(empty.clears, 1);
     EXPECT_EQ(empty.repaints, 0);
-    BuildSpanChart(History(), {SpanSubject::Tracks, september.span, true, 50}, next);
+    BuildSpanChart(History(), {ChartKind::Tracks, september.span, true, 50}, next);
     ASSERT_FALSE(next.rows.empty());
-    for (int image : testing::Images(next)) EXPECT_EQ(image, kImageNew);
+    for (MovementImage image : testing::Images(next)) EXPECT_EQ(image, MovementImage::New);
 }
 
 TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
@@ -200,13 +197,13 @@ TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
     ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Week, Day(2023, 3, 4), first));
     ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::AllTime, Day(2025, 6, 15), all));
     RecordingChartList week, tracks, artists;
-    BuildSpanChart(History(), {SpanSubject::Albums, first.span, true, 50}, week);
+    BuildSpanChart(History(), {ChartKind::Albums, first.span, true, 50}, week);
     ASSERT_FALSE(week.rows.empty());
-    for (int image : testing::Images(week)) EXPECT_EQ(image, kImageNew);
-    BuildSpanChart(History(), {SpanSubject::Tracks, all.span, false, 50}, tracks);
-    for (int image : testing::Images(tracks)) EXPECT_EQ(image, kImageNone);
-    BuildSpanChart(History(), {SpanSubject::Artists, all.span, false, 50}, artists);
-    for (int image : testing::Images(artists)) EXPECT_EQ(image, kImageNew);
+    for (MovementImage image : testing::Images(week)) EXPECT_EQ(image, MovementImage::New);
+    BuildSpanChart(History(), {ChartKind::Tracks, all.span, false, 50}, tracks);
+    for (MovementImage image : testing::Images(tracks)) EXPECT_EQ(image, MovementImage::None);
+    BuildSpanChart(History(), {ChartKind::Artists, all.span, false, 50}, artists);
+    for (MovementImage image : testing::Images(artists)) EXPECT_EQ(image, MovementImage::New);
     // A song without an artist is in no artist chart.
     for (const std::string& name : testing::Column(artists, 1)) EXPECT_FALSE(name.empty());
 }

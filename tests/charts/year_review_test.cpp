@@ -54,8 +54,8 @@ TEST(YearReview, FiguresOfAYear) {
     EXPECT_EQ(Firsts(review.topArtists, 0),
               (std::vector<std::string>{"Beyonc\xE9", "<Tag> & \"Co\"", "Old Band"}));
     // Old Band led 2024 and is third now; the others are new.
-    EXPECT_EQ(review.topArtists[0].image, kImageNew);
-    EXPECT_EQ(review.topArtists[2].image, kImageDown);
+    EXPECT_EQ(review.topArtists[0].image, MovementImage::New);
+    EXPECT_EQ(review.topArtists[2].image, MovementImage::Down);
     EXPECT_EQ(review.topArtists[0].plays, 6);
 
     ASSERT_EQ(review.busiestWeek, 10);  // the week of 9 March
@@ -83,7 +83,7 @@ TEST(YearReview, AllTimeCountsEverything) {
     const YearReview review = MakeYearReview(SmallHistory(), 0, true);
     EXPECT_EQ(review.totalPlays, 15);
     EXPECT_EQ(Firsts(review.topTracks, 1), (std::vector<std::string>{"Song A", "Hit", "Esc"}));
-    EXPECT_EQ(review.topTracks[0].image, kImageNone);
+    EXPECT_EQ(review.topTracks[0].image, MovementImage::None);
     EXPECT_TRUE(review.newArtists.empty());
     EXPECT_EQ(FormatIsoDate(review.firstDay), "2024-11-01");
 }

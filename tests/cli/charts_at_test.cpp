@@ -60,8 +60,8 @@ TEST(ChartsAtCommand, MatchesTheRankingRulesOnAnImportedHistory) {
                                  "2024-12-31", "2025-01-01", "2025-06-15", "2026-02-01"};
     const struct {
         const char* option;
-        const char* kind;
-    } kinds[] = {{"tracks", "Pos"}, {"artists", "Artist"}, {"albums", "Album"}};
+        ChartKind kind;
+    } kinds[] = {{"tracks", ChartKind::Tracks}, {"artists", ChartKind::Artists}, {"albums", ChartKind::Albums}};
     const struct {
         const char* option;
         SpanPeriod period;
@@ -91,7 +91,7 @@ TEST(ChartsAtCommand, MatchesTheRankingRulesOnAnImportedHistory) {
                 for (size_t r = 0; r < rules.rows.size(); ++r) {
                     const nlohmann::json& row = shown["rows"][r];
                     EXPECT_EQ(row["text"], rules.rows[r].text) << command << " row " << r;
-                    EXPECT_EQ(row["image"], rules.rows[r].image) << command << " row " << r;
+                    EXPECT_EQ(row["image"], static_cast<int>(rules.rows[r].image)) << command << " row " << r;
                     ASSERT_EQ(row["cells"].size(), rules.rows[r].cells.size()) << command << " row " << r;
                     for (size_t c = 0; c < rules.rows[r].cells.size(); ++c) {
                         EXPECT_EQ(row["cells"][c], Cp1252ToUtf8(rules.rows[r].cells[c])) << command << " row " << r;

@@ -13,9 +13,11 @@ namespace {
 
 using CountOf = std::function<long long(const SongRow&)>;
 
+int Period(const testing::ChartState& state) { return static_cast<int>(state.request.period); }
+
 // The builders take the current week and month as at least 1.
-int WeekIndexOf(const AppState& state) { return std::max(state.periods.WeekIndex, 1); }
-int MonthIndexOf(const AppState& state) { return std::max(state.periods.MonthIndex, 1); }
+int WeekIndexOf(const testing::ChartState& state) { return std::max(state.periods.WeekIndex, 1); }
+int MonthIndexOf(const testing::ChartState& state) { return std::max(state.periods.MonthIndex, 1); }
 
 int ImageFor(long long previous, long long position) {
     if (previous == 0) return 4;
@@ -38,7 +40,7 @@ void WalkTracks(const std::vector<SongRow>& songs, const CountOf& count, bool mo
             if (count(songs[s]) != level) continue;
             int image = 0;
             if (movement) image = firstPeriod ? 4 : ImageFor(previousOf(s), position);
-            list.AddRow(ToDecimal(position), image);
+            list.AddRow(ToDecimal(position), static_cast<MovementImage>(image));
             int row = static_cast<int>(position);
             list.SetCell(row, 1, songs[s].Artist);
             list.SetCell(row, 2, songs[s].Title);
@@ -52,7 +54,7 @@ void WalkTracks(const std::vector<SongRow>& songs, const CountOf& count, bool mo
     }
 }
 
-void ShowTracks(const AppState& state, ChartList& list, int period) {
+void ShowTracks(const testing::ChartState& state, ChartList& list, int period) {
     const std::vector<SongRow>& songs = state.table.rows;
     CountOf count = [&](const SongRow& song) -> long long {
         if (period == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
@@ -63,7 +65,7 @@ void ShowTracks(const AppState& state, ChartList& list, int period) {
     WalkTracks(
         songs, count, period != 3, index == 1,
         [&](size_t s) -> long long { return period == 1 ? songs[s].LastWeekPosition : songs[s].LastMonthPosition; },
-        state.settings.Entries, list);
+        state.request.entries, list);
 }
 
 struct Entry {
@@ -124,7 +126,7 @@ void FillGroups(const std::vector<Entry>& groups, bool movement, bool firstPerio
             if (g.total != level) continue;
             int image = 4;
             if (movement && !firstPeriod) image = ImageFor(previousOf(g.name), position);
-            list.AddRow(ToDecimal(position), image);
+            list.AddRow(ToDecimal(position), static_cast<MovementImage>(image));
             int row = static_cast<int>(position);
             list.SetCell(row, 1, g.name);
             list.SetCell(row, 2, ToDecimal(g.total));
@@ -155,23 +157,23 @@ std::vector<Entry> MakeGroups(const std::vector<SongRow>& songs, bool byAlbum, c
     return groups;
 }
 
-long long SongCountFor(const AppState& state, const SongRow& song) {
-    if (state.CurrentChartPeriod == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
-    if (state.CurrentChartPeriod == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
-    if (state.CurrentChartPeriod == 3) return song.TotalPlays;
+long long SongCountFor(const testing::ChartState& state, const SongRow& song) {
+    if (Period(state) == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
+    if (Period(state) == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
+    if (Period(state) == 3) return song.TotalPlays;
     return 0;
 }
 
-void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
+void ShowGroupChart(const testing::ChartState& state, ChartList& list, bool byAlbum) {
     std::vector<Entry> groups =
         MakeGroups(state.table.rows, byAlbum, [&](const SongRow& song) { return SongCountFor(state, song); });
     int index = 0;
-    if (state.CurrentChartPeriod == 1) index = state.periods.WeekIndex;
-    if (state.CurrentChartPeriod == 2) index = state.periods.MonthIndex;
-    const bool movement = state.CurrentChartPeriod == 1 || state.CurrentChartPeriod == 2;
+    if (Period(state) == 1) index = state.periods.WeekIndex;
+    if (Period(state) == 2) index = state.periods.MonthIndex;
+    const bool movement = Period(state) == 1 || Period(state) == 2;
     FillGroups(
         groups, movement, index <= 1,
-        [&](const std::string& name) { return LastPeriodGroupPosition(state, name); }, state.settings.Entries,
+        [&](const std::string& name) { return LastPeriodGroupPosition(state, name); }, state.request.entries,
         list);
 }
 
@@ -186,17 +188,17 @@ long long SpanCount(const SongRow& song, const Span& span) {
 
 }  // namespace
 
-void ShowWeekTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 1); }
-void ShowMonthTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 2); }
-void ShowAllTimeTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 3); }
-void ShowArtistChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, false); }
-void ShowAlbumChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, true); }
+void ShowWeekTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 1); }
+void ShowMonthTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 2); }
+void ShowAllTimeTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 3); }
+void ShowArtistChart(const testing::ChartState& state, ChartList& list) { ShowGroupChart(state, list, false); }
+void ShowAlbumChart(const testing::ChartState& state, ChartList& list) { ShowGroupChart(state, list, true); }
 
-long long LastPeriodGroupPosition(const AppState& state, const std::string& name) {
-    bool week = state.CurrentChartPeriod == 1;
-    if (!week && state.CurrentChartPeriod != 2) return 0;
-    bool byAlbum = state.CurrentChartKind == "Album";
-    if (!byAlbum && state.CurrentChartKind != "Artist") return 0;
+long long LastPeriodGroupPosition(const testing::ChartState& state, const std::string& name) {
+    bool week = Period(state) == 1;
+    if (!week && Period(state) != 2) return 0;
+    bool byAlbum = state.request.kind == ChartKind::Albums;
+    if (!byAlbum && state.request.kind != ChartKind::Artists) return 0;
     int previous = (week ? state.periods.WeekIndex : state.periods.MonthIndex) - 1;
     if (previous < 1) return 0;
     return RankOfKey(
@@ -207,24 +209,24 @@ long long LastPeriodGroupPosition(const AppState& state, const std::string& name
         name);
 }
 
-void RefreshChart(const AppState& state, ChartList& list) {
-    if (state.CurrentChartKind == "Pos") {
-        if (state.CurrentChartPeriod == 1) {
+void RefreshChart(const testing::ChartState& state, ChartList& list) {
+    if (state.request.kind == ChartKind::Tracks) {
+        if (Period(state) == 1) {
             list.Clear();
             ShowWeekTracks(state, list);
-        } else if (state.CurrentChartPeriod == 2) {
+        } else if (Period(state) == 2) {
             list.Clear();
             ShowMonthTracks(state, list);
-        } else if (state.CurrentChartPeriod == 3) {
+        } else if (Period(state) == 3) {
             list.Clear();
             ShowAllTimeTracks(state, list);
         }
     }
-    if (state.CurrentChartKind == "Artist") ShowArtistChart(state, list);
-    if (state.CurrentChartKind == "Album") ShowAlbumChart(state, list);
+    if (state.request.kind == ChartKind::Artists) ShowArtistChart(state, list);
+    if (state.request.kind == ChartKind::Albums) ShowAlbumChart(state, list);
 }
 
-void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& span, bool movement, int entries,
+void ShowSpanChart(const SongTable& table, ChartKind kind, const Span& span, bool movement, int entries,
                    ChartList& list) {
     const int length = span.last - span.first + 1;
     const Span before{span.weeks, span.first - length, span.first - 1};
@@ -232,7 +234,7 @@ void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& 
     CountOf count = [&](const SongRow& song) { return SpanCount(song, span); };
     CountOf previousCount = [&](const SongRow& song) { return SpanCount(song, before); };
     const std::vector<SongRow>& songs = table.rows;
-    if (kind == "Pos") {
+    if (kind == ChartKind::Tracks) {
         // The previous period's place of every song, level by level in row order.
         std::vector<long long> previous(songs.size(), 0);
         if (movement && !firstPeriod) {
@@ -249,7 +251,7 @@ void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& 
         WalkTracks(songs, count, movement, firstPeriod, [&](size_t s) { return previous[s]; }, entries, list);
         return;
     }
-    const bool byAlbum = kind == "Album";
+    const bool byAlbum = kind == ChartKind::Albums;
     FillGroups(
         MakeGroups(songs, byAlbum, count), movement, firstPeriod,
         [&](const std::string& name) { return RankOfKey(songs, byAlbum, previousCount, name); }, entries, list);

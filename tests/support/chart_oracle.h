@@ -8,29 +8,29 @@
 #include <string>
 
 #include "charts/chart_list.h"
-#include "core/app_state.h"
+#include "support/chart_state.h"
 
 namespace spintallies::oracle {
 
-void ShowWeekTracks(const AppState& state, ChartList& list);
-void ShowMonthTracks(const AppState& state, ChartList& list);
-void ShowAllTimeTracks(const AppState& state, ChartList& list);
-void ShowArtistChart(const AppState& state, ChartList& list);
-void ShowAlbumChart(const AppState& state, ChartList& list);
-long long LastPeriodGroupPosition(const AppState& state, const std::string& name);
-void RefreshChart(const AppState& state, ChartList& list);
+void ShowWeekTracks(const testing::ChartState& state, ChartList& list);
+void ShowMonthTracks(const testing::ChartState& state, ChartList& list);
+void ShowAllTimeTracks(const testing::ChartState& state, ChartList& list);
+void ShowArtistChart(const testing::ChartState& state, ChartList& list);
+void ShowAlbumChart(const testing::ChartState& state, ChartList& list);
+long long LastPeriodGroupPosition(const testing::ChartState& state, const std::string& name);
+void RefreshChart(const testing::ChartState& state, ChartList& list);
 
 // Any period: the counts of history slots first..last summed (slots below 1
 // count nothing), of the week histories or the month histories. With
 // `movement`, marks against the span of the same length right before it (new
 // throughout when that span lies wholly before slot 1); without, no image on
-// track rows and image 4 on group rows. `kind` is "Pos", "Artist" or "Album".
+// track rows and the new image on group rows.
 struct Span {
     bool weeks = true;
     int first = 1;
     int last = 1;
 };
-void ShowSpanChart(const SongTable& table, const std::string& kind, const Span& span, bool movement, int entries,
+void ShowSpanChart(const SongTable& table, ChartKind kind, const Span& span, bool movement, int entries,
                    ChartList& list);
 
 }  // namespace spintallies::oracle

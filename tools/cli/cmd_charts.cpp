@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "charts/build_chart.h"
 #include "charts/chart_list.h"
-#include "charts/refresh.h"
 #include "charts/span_charts.h"
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/startup.h"
 #include "core/text.h"
+#include "prefs/prefs_file.h"
 #include "stats/periods.h"
+#include "stats/statistics_file.h"
 #include "ui/model/chart_view.h"
 
 namespace spintallies::cli {
@@ -38,7 +38,7 @@ struct ChartsOptions {
 
 struct ShownRow {
     std::string text;
-    int image = 0;
+    MovementImage image = MovementImage::None;
     std::vector<std::string> cells;
 };
 
@@ -46,7 +46,7 @@ struct ShownRow {
 struct CollectedChart : ChartList {
     std::vector<ShownRow> rows;
     void Clear() override { rows.clear(); }
-    void AddRow(const std::string& text, int image) override { rows.push_back({text, image, {}}); }
+    void AddRow(const std::string& text, MovementImage image) override { rows.push_back({text, image, {}}); }
     void SetCell(int row, int cell, const std::string& text) override {
         if (row < 1 || static_cast<size_t>(row) > rows.size() || cell < 1) return;
         std::vector<std::string>& cells = rows[static_cast<size_t>(row) - 1].cells;
@@ -56,16 +56,16 @@ struct CollectedChart : ChartList {
     void Refresh() override {}
 };
 
-const char* KindText(const std::string& kind) {
-    if (kind == "artists") return kKindArtist;
-    if (kind == "albums") return kKindAlbum;
-    return kKindTracks;
+ChartKind KindOf(const std::string& kind) {
+    if (kind == "artists") return ChartKind::Artists;
+    if (kind == "albums") return ChartKind::Albums;
+    return ChartKind::Tracks;
 }
 
-int32_t PeriodNumber(const std::string& period) {
-    if (period == "month") return kPeriodMonth;
-    if (period == "alltime") return kPeriodAllTime;
-    return kPeriodWeek;
+ChartPeriod PeriodOf(const std::string& period) {
+    if (period == "month") return ChartPeriod::Month;
+    if (period == "alltime") return ChartPeriod::AllTime;
+    return ChartPeriod::Week;
 }
 
 std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
@@ -74,12 +74,12 @@ std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
     return TrackColumns(28);
 }
 
-char MarkOf(int image) {
+char MarkOf(MovementImage image) {
     switch (image) {
-        case kImageUp: return '+';
-        case kImageDown: return '-';
-        case kImageSame: return '=';
-        case kImageNew: return '*';
+        case MovementImage::Up: return '+';
+        case MovementImage::Down: return '-';
+        case MovementImage::Same: return '=';
+        case MovementImage::New: return '*';
         default: return ' ';
     }
 }
@@ -89,11 +89,11 @@ void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), s
 // Texts are 8-bit, one character a byte, so widths are counted in bytes
 // before the conversion to UTF-8.
 // The heading of a chart: the current week, month or all time, or a dated period.
-std::string HeadingOf(const ChartsOptions& options, const AppState& state, const DatedSpan* dated) {
+std::string HeadingOf(const ChartsOptions& options, const Periods& periods, const DatedSpan* dated) {
     std::string heading = "Top " + options.kind + " of ";
     if (dated == nullptr) {
-        if (options.period == "week") heading += "week " + ToDecimal(state.periods.WeekIndex);
-        if (options.period == "month") heading += "month " + ToDecimal(state.periods.MonthIndex);
+        if (options.period == "week") heading += "week " + ToDecimal(periods.WeekIndex);
+        if (options.period == "month") heading += "month " + ToDecimal(periods.MonthIndex);
         if (options.period == "alltime") heading += "all time";
         return heading;
     }
@@ -138,24 +138,24 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
     }
     if (rows.empty()) {
         Print("No plays in this period.\n");
-    } else if (std::any_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.image != 0; })) {
+    } else if (std::any_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.image != MovementImage::None; })) {
         Print("Marks: + up, - down, = same place, * new\n");
     }
 }
 
-void PrintJson(const ChartsOptions& options, const AppState& state, const DatedSpan* dated,
-               const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
+void PrintJson(const ChartsOptions& options, const SongTable& table, const Periods& periods,
+               const DatedSpan* dated, const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
     nlohmann::ordered_json out;
     out["kind"] = options.kind;
     out["period"] = options.period;
     if (dated == nullptr) {
-        out["weekIndex"] = state.periods.WeekIndex;
-        out["monthIndex"] = state.periods.MonthIndex;
+        out["weekIndex"] = periods.WeekIndex;
+        out["monthIndex"] = periods.MonthIndex;
     } else {
         // The indices of the period's last day, and the period's days.
-        const CivilDate start = CivilFromSerial(state.table.StartDate);
+        const CivilDate start = CivilFromSerial(table.StartDate);
         const CivilDate last = CivilFromSerial(dated->lastDay);
-        out["weekIndex"] = CountWeeks(state.table.StartDate, dated->lastDay);
+        out["weekIndex"] = CountWeeks(table.StartDate, dated->lastDay);
         out["monthIndex"] = CountMonths(start.month, start.year, last.month, last.year);
         if (dated->period == SpanPeriod::Year) out["year"] = dated->number;
         out["firstDay"] = FormatIsoDate(dated->firstDay);
@@ -167,7 +167,7 @@ void PrintJson(const ChartsOptions& options, const AppState& state, const DatedS
     for (const ShownRow& row : rows) {
         nlohmann::ordered_json r;
         r["text"] = Cp1252ToUtf8(row.text);
-        r["image"] = row.image;
+        r["image"] = static_cast<int>(row.image);
         r["cells"] = nlohmann::ordered_json::array();
         for (const std::string& cell : row.cells) r["cells"].push_back(Cp1252ToUtf8(cell));
         out["rows"].push_back(std::move(r));
@@ -181,10 +181,10 @@ DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialD
     if (!options.at.empty() && !ParseIsoDate(options.at, day)) {
         throw CLI::ValidationError("--at", "'" + options.at + "' is no date of the form YYYY-MM-DD");
     }
-    const SpanPeriod period = options.period == "month"   ? SpanPeriod::Month
-                              : options.period == "year"  ? SpanPeriod::Year
+    const SpanPeriod period = options.period == "month"     ? SpanPeriod::Month
+                              : options.period == "year"    ? SpanPeriod::Year
                               : options.period == "alltime" ? SpanPeriod::AllTime
-                                                          : SpanPeriod::Week;
+                                                            : SpanPeriod::Week;
     DatedSpan dated;
     if (!SpanOfDay(startDate, period, day, dated)) {
         throw CLI::ValidationError("--at", "the " + options.period + " of " + FormatIsoDate(day) +
@@ -195,41 +195,37 @@ DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialD
 }
 
 void RunCharts(const ChartsOptions& options) {
-    FixedClock clock;
-    clock.today = ResolveToday(options.common);
+    const SerialDay today = ResolveToday(options.common);
     // A mistyped folder would otherwise show a fresh, empty chart.
     std::error_code error;
     if (!std::filesystem::is_directory(options.common.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
     }
     DiskFileSystem files;
-    AppState state;
-    LoadProgramData(state, options.common.folder, clock, files);
-    if (options.entriesOption->count() > 0) state.settings.Entries = options.entries;
-    state.CurrentChartKind = KindText(options.kind);
-    state.CurrentChartPeriod = PeriodNumber(options.period);
+    const std::string folder = WithoutTrailingSeparators(options.common.folder);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods, PathInFolder(folder, kStatisticsFileName), today, files);
+    Settings settings;
+    const std::string prefs = PathInFolder(folder, kPrefsFileName);
+    if (files.Exists(prefs)) LoadPrefs(settings, prefs, files);
+    const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
+                               options.entriesOption->count() > 0 ? options.entries : settings.Entries};
 
     CollectedChart chart;
     std::optional<DatedSpan> dated;
     if (!options.at.empty() || options.period == "year") {
-        dated = DatedSpanOf(options, state.table.StartDate, clock.today);
-        SpanChartRequest request;
-        request.subject = options.kind == "artists"  ? SpanSubject::Artists
-                          : options.kind == "albums" ? SpanSubject::Albums
-                                                     : SpanSubject::Tracks;
-        request.span = dated->span;
-        request.movement = dated->movement;
-        request.entries = state.settings.Entries;
-        BuildSpanChart(state.table, request, chart);
+        dated = DatedSpanOf(options, table.StartDate, today);
+        BuildSpanChart(table, {request.kind, dated->span, dated->movement, request.entries}, chart);
     } else {
-        RefreshChart(state, chart);
+        BuildChart(table, periods, request, chart);
     }
     const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
     const DatedSpan* shown = dated ? &*dated : nullptr;
     if (options.format == "json") {
-        PrintJson(options, state, shown, columns, chart.rows);
+        PrintJson(options, table, periods, shown, columns, chart.rows);
     } else {
-        PrintText(HeadingOf(options, state, shown), columns, chart.rows);
+        PrintText(HeadingOf(options, periods, shown), columns, chart.rows);
     }
 }
 

@@ -9,11 +9,10 @@
 
 #include "charts/chart_history.h"
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/startup.h"
 #include "core/text.h"
+#include "stats/statistics_file.h"
 
 namespace spintallies::cli {
 
@@ -30,17 +29,17 @@ struct HistoryOptions {
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
-const char* SubjectWord(SpanSubject subject) {
+const char* SubjectWord(ChartKind subject) {
     switch (subject) {
-        case SpanSubject::Tracks: return "track";
-        case SpanSubject::Artists: return "artist";
-        case SpanSubject::Albums: return "album";
+        case ChartKind::Tracks: return "track";
+        case ChartKind::Artists: return "artist";
+        case ChartKind::Albums: return "album";
     }
     return "";
 }
 
-std::string Describe(SpanSubject subject, const HistoryMatch& match) {
-    if (subject == SpanSubject::Tracks) {
+std::string Describe(ChartKind subject, const HistoryMatch& match) {
+    if (subject == ChartKind::Tracks) {
         std::string text = Cp1252ToUtf8(match.artist) + " - " + Cp1252ToUtf8(match.title);
         if (!match.album.empty()) text += " (" + Cp1252ToUtf8(match.album) + ")";
         return text;
@@ -64,7 +63,7 @@ void PrintPeriods(const char* caption, const std::vector<PeriodEntry>& periods) 
     }
 }
 
-void PrintText(SpanSubject subject, const HistoryMatch& match, const ChartHistory& history) {
+void PrintText(ChartKind subject, const HistoryMatch& match, const ChartHistory& history) {
     Print(std::string("History of the ") + SubjectWord(subject) + " " + Describe(subject, match) + "\n");
     Print("Plays in all: " + ToDecimal(history.totalPlays) + "\n");
     if (history.weeks.empty()) {
@@ -98,10 +97,10 @@ nlohmann::ordered_json PeriodsJson(const std::vector<PeriodEntry>& periods, cons
     return out;
 }
 
-void PrintJson(SpanSubject subject, const HistoryMatch& match, const ChartHistory& history) {
+void PrintJson(ChartKind subject, const HistoryMatch& match, const ChartHistory& history) {
     nlohmann::ordered_json out;
     out["kind"] = std::string(SubjectWord(subject)) + "s";
-    if (subject == SpanSubject::Tracks) {
+    if (subject == ChartKind::Tracks) {
         out["artist"] = Cp1252ToUtf8(match.artist);
         out["title"] = Cp1252ToUtf8(match.title);
         out["album"] = Cp1252ToUtf8(match.album);
@@ -126,11 +125,11 @@ void RunHistory(const HistoryOptions& options) {
     query.albumGiven = options.albumOption->count() > 0;
     const bool titleGiven = options.titleOption->count() > 0;
     if (titleGiven) {
-        query.subject = SpanSubject::Tracks;
+        query.subject = ChartKind::Tracks;
     } else if (query.albumGiven) {
-        query.subject = SpanSubject::Albums;
+        query.subject = ChartKind::Albums;
     } else if (query.artistGiven) {
-        query.subject = SpanSubject::Artists;
+        query.subject = ChartKind::Artists;
     } else {
         throw CLI::ValidationError("history", "name what to follow: --title, --album or --artist");
     }
@@ -138,17 +137,19 @@ void RunHistory(const HistoryOptions& options) {
     query.title = Utf8ToCp1252(options.title);
     query.album = Utf8ToCp1252(options.album);
 
-    FixedClock clock;
-    clock.today = ResolveToday(options.common);
+    const SerialDay today = ResolveToday(options.common);
     std::error_code error;
     if (!std::filesystem::is_directory(options.common.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
     }
     DiskFileSystem files;
-    AppState state;
-    LoadProgramData(state, options.common.folder, clock, files);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods,
+                          PathInFolder(WithoutTrailingSeparators(options.common.folder), kStatisticsFileName), today,
+                          files);
 
-    const std::vector<HistoryMatch> matches = FindHistoryMatches(state.table, query);
+    const std::vector<HistoryMatch> matches = FindHistoryMatches(table, query);
     const std::string word = SubjectWord(query.subject);
     if (matches.empty()) {
         throw SpinTalliesError(ErrorKind::Format, "local.dat", "no " + word + " of that name");
@@ -159,10 +160,10 @@ void RunHistory(const HistoryOptions& options) {
         throw SpinTalliesError(ErrorKind::Format, "local.dat",
                                ToDecimal(static_cast<long long>(matches.size())) + " " + word +
                                    "s answer; name " +
-                                   (query.subject == SpanSubject::Tracks ? "--artist or --album" : "--artist") +
+                                   (query.subject == ChartKind::Tracks ? "--artist or --album" : "--artist") +
                                    " too:" + names);
     }
-    const ChartHistory history = MakeChartHistory(state.table, query.subject, matches.front());
+    const ChartHistory history = MakeChartHistory(table, query.subject, matches.front());
     if (options.format == "json") {
         PrintJson(query.subject, matches.front(), history);
     } else {

@@ -6,11 +6,10 @@
 
 #include "charts/year_review.h"
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/startup.h"
 #include "core/text.h"
+#include "stats/statistics_file.h"
 
 namespace spintallies::cli {
 
@@ -25,25 +24,27 @@ struct ReportOptions {
 };
 
 void RunReport(const ReportOptions& options) {
-    FixedClock clock;
-    clock.today = ResolveToday(options.common);
+    const SerialDay today = ResolveToday(options.common);
     std::error_code error;
     if (!std::filesystem::is_directory(options.common.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
     }
     DiskFileSystem files;
-    AppState state;
-    LoadProgramData(state, options.common.folder, clock, files);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods,
+                          PathInFolder(WithoutTrailingSeparators(options.common.folder), kStatisticsFileName), today,
+                          files);
 
-    const int32_t year = options.yearOption->count() > 0 ? options.year : CivilFromSerial(clock.today).year;
+    const int32_t year = options.yearOption->count() > 0 ? options.year : CivilFromSerial(today).year;
     if (!options.all) {
-        const int32_t startYear = CivilFromSerial(state.table.StartDate).year;
+        const int32_t startYear = CivilFromSerial(table.StartDate).year;
         if (year < startYear) {
             throw CLI::ValidationError("--year", ToDecimal(year) + " ends before the statistics begin on " +
-                                                     FormatIsoDate(state.table.StartDate));
+                                                     FormatIsoDate(table.StartDate));
         }
     }
-    const std::string page = RenderReviewPage(MakeYearReview(state.table, year, options.all), clock.today);
+    const std::string page = RenderReviewPage(MakeYearReview(table, year, options.all), today);
     if (options.out.empty() || options.out == "-") {
         std::fwrite(page.data(), 1, page.size(), stdout);
         return;
