@@ -249,7 +249,10 @@ std::string RunLine(const ArtistRun& run, size_t weeks) {
             flush();
             continue;
         }
-        points += (points.empty() ? "" : " ") + Fixed(xOf(k)) + "," + Fixed(yOf(place));
+        if (!points.empty()) points += ' ';
+        points += Fixed(xOf(k));
+        points += ',';
+        points += Fixed(yOf(place));
         // A lone week shows as a dot.
         const bool alone = (k == 0 || run.positions[k - 1] < 1 || run.positions[k - 1] > kLowest) &&
                            (k + 1 == run.positions.size() || run.positions[k + 1] < 1 ||
