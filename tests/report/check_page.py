@@ -44,8 +44,13 @@ def page_requests(path):
     try:
         log = json.loads(text)
     except ValueError:
-        # A log cut short when the browser ended: complete its event list.
-        log = json.loads(text.rstrip().rstrip(",") + "]}")
+        try:
+            # A log cut short when the browser ended: complete its event list.
+            log = json.loads(text.rstrip().rstrip(",") + "]}")
+        except ValueError:
+            # Cut inside an event: read the requests' parameters from the text.
+            return re.findall(r'"initiator":"(?!not an origin")[^"]*"[^{}]*?"url":"((?:https?|wss?|ftp)://[^"]*)"',
+                              text)
     types = {number: name for name, number in log["constants"]["logEventTypes"].items()}
     asked = []
     for event in log.get("events", []):
