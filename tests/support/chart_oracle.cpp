@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -85,7 +86,7 @@ long long RankOfKey(const std::vector<SongRow>& songs, bool byAlbum, const Count
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& e : entries) {
-            if (EqualNoCase8(e.name, key)) {
+            if (SameName(e.name, key)) {
                 e.total += pc;
                 found = true;
                 break;
@@ -103,7 +104,7 @@ long long RankOfKey(const std::vector<SongRow>& songs, bool byAlbum, const Count
     while (level >= 1) {
         for (const Entry& e : entries) {
             if (e.total != level) continue;
-            if (EqualNoCase8(e.name, name)) return position;
+            if (SameName(e.name, name)) return position;
             position = position + 1;
         }
         level = level - 1;
@@ -144,7 +145,7 @@ std::vector<Entry> MakeGroups(const std::vector<SongRow>& songs, bool byAlbum, c
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& g : groups) {
-            if (EqualNoCase8(g.name, key)) {
+            if (SameName(g.name, key)) {
                 g.total += count(song);
                 found = true;
                 break;
