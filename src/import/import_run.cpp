@@ -1,0 +1,103 @@
+#include "import/import_run.h"
+
+#include <numeric>
+
+#include "core/errors.h"
+#include "import/export_readers.h"
+#include "stats/periods.h"
+#include "stats/statistics_file.h"
+
+namespace spintallies {
+
+namespace {
+
+int64_t PlaysIn(const SongTable& table) {
+    int64_t sum = 0;
+    for (const SongRow& row : table.rows) sum += row.TotalPlays;
+    return sum;
+}
+
+std::string PathIn(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' ? "" : "/") + name;
+}
+
+}  // namespace
+
+std::string StatisticsPathIn(const std::string& folder) { return PathIn(folder, kStatisticsFileName); }
+std::string LedgerPathIn(const std::string& folder) { return PathIn(folder, kLedgerFileName); }
+
+ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
+                       const std::function<void(double)>& progress) {
+    ImportReport report;
+    // Every input read and checked before anything else.
+    std::vector<ImportedPlay> plays;
+    SkipCounts skipped{};
+    const size_t inputs = request.inputs.size();
+    for (size_t i = 0; i < inputs; ++i) {
+        const ImportInput& input = request.inputs[i];
+        if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
+        std::string read;
+        const std::string& bytes = input.bytes ? *input.bytes : (read = files.ReadAll(input.path));
+        ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
+        report.files.emplace_back(input.name, result.format);
+        for (size_t r = 0; r < kSkipReasonCount; ++r) skipped[r] += result.skipped[r];
+        if (plays.empty()) {
+            plays = std::move(result.plays);
+        } else {
+            plays.insert(plays.end(), std::make_move_iterator(result.plays.begin()),
+                         std::make_move_iterator(result.plays.end()));
+        }
+    }
+    ResolvePlayTimes(plays, zone);
+
+    const std::string statisticsPath = StatisticsPathIn(request.folder);
+    const std::string ledgerPath = LedgerPathIn(request.folder);
+    SongTable table;
+    bool fresh = true;
+    std::string oldBytes;
+    StatisticsStamp before = StampNoStatistics();
+    if (files.Exists(statisticsPath)) {
+        oldBytes = files.ReadAll(statisticsPath);
+        table = ParseStatistics(oldBytes, FileNameOf(statisticsPath));
+        fresh = false;
+        before = StampStatistics(oldBytes, PlaysIn(table));
+    } else {
+        table.StartDate = request.today;
+    }
+    Ledger ledger;
+    if (files.Exists(ledgerPath)) ledger = ParseLedger(files.ReadAll(ledgerPath), FileNameOf(ledgerPath));
+    report.settled = SettlePending(ledger, before);
+
+    ImportOutcome outcome = WorkOutImport(table, fresh, ledger.entries, std::move(plays), skipped);
+    report.summary = outcome.summary;
+    if (fresh && outcome.summary.counted == 0) report.summary.startAfter = request.today;
+    if (progress) progress(static_cast<double>(inputs) / static_cast<double>(inputs + 1));
+
+    Periods periods;
+    UpdatePeriods(outcome.table, periods, request.today);
+    report.periods = periods;
+    if (request.dryRun) return report;
+
+    if (outcome.summary.counted == 0) {
+        // Nothing to count; a settled interruption is still written down.
+        if (report.settled != PendingOutcome::None) files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+        if (progress) progress(1.0);
+        return report;
+    }
+    const std::string newBytes = FormatStatistics(outcome.table);
+    ledger.hasPending = true;
+    ledger.pending.before = before;
+    ledger.pending.after = StampStatistics(newBytes, PlaysIn(outcome.table));
+    ledger.pending.entries = outcome.added;
+    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    files.ReplaceWhole(statisticsPath, newBytes);
+    report.wrote = true;
+    SettlePending(ledger, ledger.pending.after);
+    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    if (progress) progress(1.0);
+    return report;
+}
+
+}  // namespace spintallies
