@@ -1,6 +1,7 @@
 #include "import/history_import.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "core/errors.h"
@@ -14,6 +15,12 @@
 namespace spintallies {
 
 namespace {
+
+// Plays known only by their day stand apart from timed plays in the ledger:
+// their song identity is marked, and their time is the day (high bits) and
+// their place among that song's plays of the day, 31 s apart.
+constexpr uint64_t kDayOnlyTag = 0xD0D0D0D0D0D0D0D0ULL;
+constexpr int64_t kDayOnlySpacingMs = 31000;
 
 [[noreturn]] void Refuse(const std::string& why) {
     throw SpinTalliesError(ErrorKind::Full, kStatisticsFileName,
@@ -104,26 +111,39 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
     std::sort(plays.begin(), plays.end(), ByTime{});
 
     // Each play once: not when the ledger or an earlier play of this import
-    // holds the same song within 30 seconds of it.
+    // holds the same song within 30 seconds of it. A play known only by its
+    // day (our plays file) is the n-th play of its song on that day in its
+    // file, and is the same play only as the n-th of another such file.
     std::vector<ImportedPlay> counted;
     counted.reserve(plays.size());
     std::unordered_map<uint64_t, int64_t> lastCounted;
     lastCounted.reserve(plays.size() / 4 + 16);
+    std::unordered_map<uint64_t, int64_t> dayOrdinal;  // (file, song, day) -> plays so far
+    std::set<std::pair<uint64_t, int64_t>> dayCounted;
     for (ImportedPlay& play : plays) {
-        const uint64_t song = PlayIdentity(play.artist, play.title);
-        const LedgerEntry from{song, play.ms - kSamePlayWindowMs};
+        uint64_t song = PlayIdentity(play.artist, play.title);
+        int64_t ms = play.ms;
+        if (play.dayOnly) {
+            song ^= kDayOnlyTag;
+            const uint64_t slot = song ^ (static_cast<uint64_t>(static_cast<uint32_t>(play.day)) * 0x9E3779B97F4A7C15ULL) ^
+                                  (static_cast<uint64_t>(play.file) << 40);
+            ms = (static_cast<int64_t>(play.day) << 32) + dayOrdinal[slot]++ * kDayOnlySpacingMs;
+        }
+        const LedgerEntry from{song, ms - kSamePlayWindowMs};
         auto it = std::lower_bound(ledger.begin(), ledger.end(), from, LedgerOrder);
-        bool known = it != ledger.end() && it->song == song && it->ms <= play.ms + kSamePlayWindowMs;
-        if (!known) {
+        bool known = it != ledger.end() && it->song == song && it->ms <= ms + kSamePlayWindowMs;
+        if (!known && play.dayOnly) {
+            known = !dayCounted.emplace(song, ms).second;
+        } else if (!known) {
             auto last = lastCounted.find(song);
-            known = last != lastCounted.end() && play.ms - last->second <= kSamePlayWindowMs;
+            known = last != lastCounted.end() && ms - last->second <= kSamePlayWindowMs;
+            if (!known) lastCounted[song] = ms;
         }
         if (known) {
             ++out.summary.skipped[static_cast<size_t>(SkipReason::AlreadyImported)];
             continue;
         }
-        lastCounted[song] = play.ms;
-        out.added.push_back(LedgerEntry{song, play.ms});
+        out.added.push_back(LedgerEntry{song, ms});
         counted.push_back(std::move(play));
     }
     plays.clear();

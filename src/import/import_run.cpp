@@ -3,7 +3,9 @@
 #include <numeric>
 
 #include "core/errors.h"
+#include "import/counts_export.h"
 #include "import/export_readers.h"
+#include "import/reader_support.h"
 #include "stats/periods.h"
 #include "stats/statistics_file.h"
 
@@ -28,6 +30,40 @@ std::string PathIn(const std::string& folder, const char* name) {
 std::string StatisticsPathIn(const std::string& folder) { return PathIn(folder, kStatisticsFileName); }
 std::string LedgerPathIn(const std::string& folder) { return PathIn(folder, kLedgerFileName); }
 
+namespace {
+
+// An export of counts (our JSON) restores a whole table: alone, into a folder
+// without statistics.
+ImportReport RestoreCounts(const ImportRequest& request, const std::string& bytes, FileSystem& files) {
+    const ImportInput& input = request.inputs.front();
+    if (request.inputs.size() != 1) {
+        ThrowBadInput(input.name, "", "an export of SpinTallies counts is imported on its own, not with other files");
+    }
+    SongTable table = ParseCountsJson(bytes, input.name);
+    const std::string statisticsPath = StatisticsPathIn(request.folder);
+    if (files.Exists(statisticsPath)) {
+        ThrowBadInput(input.name, "",
+                      "an export of SpinTallies counts is imported only into a folder without local.dat "
+                      "(its plays have no times, so they cannot be matched with plays already counted)");
+    }
+    ImportReport report;
+    report.files.emplace_back(input.name, ExportFormat::SpinTalliesJson);
+    report.summary.fresh = true;
+    report.summary.counted = PlaysIn(table);
+    report.summary.newSongs = SongCount(table);
+    report.summary.songsNeeded = SongCount(table);
+    report.summary.startBefore = request.today;
+    report.summary.startAfter = table.StartDate;
+    const std::string newBytes = FormatStatistics(table);
+    UpdatePeriods(table, report.periods, request.today);
+    if (request.dryRun || table.rows.empty()) return report;
+    files.ReplaceWhole(statisticsPath, newBytes);
+    report.wrote = true;
+    return report;
+}
+
+}  // namespace
+
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress) {
     ImportReport report;
@@ -40,6 +76,9 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
         if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
         std::string read;
         const std::string& bytes = input.bytes ? *input.bytes : (read = files.ReadAll(input.path));
+        if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) {
+            return RestoreCounts(request, bytes, files);
+        }
         ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
         report.files.emplace_back(input.name, result.format);
         for (size_t r = 0; r < kSkipReasonCount; ++r) skipped[r] += result.skipped[r];

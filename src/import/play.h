@@ -15,7 +15,7 @@ namespace spintallies {
 enum class PlayTimeBase : uint8_t {
     Utc,        // `ms` is a Unix time in milliseconds (UTC)
     WallClock,  // `ms` is the player's local wall clock, written as if it were UTC
-    LocalDay,   // only the local day `day` is known; `ms` orders the plays of one song that day
+    LocalDay,   // only the local day `day` is known
 };
 
 struct ImportedPlay {
@@ -28,6 +28,7 @@ struct ImportedPlay {
     uint32_t file = 0;   // index of the file in the import's list of files
     uint32_t record = 0; // line (text formats) or record (JSON arrays) number, from 1
     uint16_t part = 0;   // for archives: index in ReadResult::parts (0: the file itself)
+    bool dayOnly = false; // the export gave only the day (set when the times are resolved)
 };
 
 // Why a row of an export is not counted.

@@ -57,7 +57,8 @@ void ResolvePlayTimes(std::vector<ImportedPlay>& plays, const TimeZoneRules& zon
                 play.ms = zone.UtcOfWallClock(play.ms);
                 break;
             case PlayTimeBase::LocalDay:
-                play.ms += zone.UtcOfWallClock((static_cast<int64_t>(play.day) - kUnixEpochSerial) * kMsPerDay);
+                play.ms = zone.UtcOfWallClock((static_cast<int64_t>(play.day) - kUnixEpochSerial) * kMsPerDay);
+                play.dayOnly = true;
                 break;
         }
         play.base = PlayTimeBase::Utc;

@@ -31,8 +31,8 @@ struct SystemTimeZone : TimeZoneRules {
 SerialDay UtcDayOf(int64_t ms);
 
 // Turns every play's time into a UTC instant (`ms`, base Utc) and sets `day`
-// to its local day. A play with only a day keeps that day; its instant is the
-// start of the day plus its `ms`.
+// to its local day. A play with only a day keeps that day, is marked dayOnly,
+// and is put at the start of the day.
 void ResolvePlayTimes(std::vector<ImportedPlay>& plays, const TimeZoneRules& zone);
 
 }  // namespace spintallies

@@ -1,8 +1,6 @@
 // Our own plays file: YYYY-MM-DD<TAB>artist<TAB>title[<TAB>album] per line,
-// blank lines skipped; the lines may come in any order. Only the day is known; the k-th play of a day is put k
-// times 31 seconds after the start of the day, so that two plays of one song
-// on one day stay two plays and the same file read again gives the same plays.
-#include <unordered_map>
+// blank lines skipped; the lines may come in any order. Only the day of each
+// play is known.
 #include <vector>
 
 #include "core/clock.h"
@@ -13,8 +11,6 @@ namespace spintallies {
 
 namespace {
 
-constexpr int64_t kPlaySpacingMs = 31000;
-
 bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 }  // namespace
@@ -24,8 +20,6 @@ void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint
     LineCursor lines{WithoutBom(text)};
     std::string_view line;
     std::vector<std::string_view> fields;
-    // Plays of one day may be spread over the file; count them per day.
-    std::unordered_map<SerialDay, int64_t> perDay;
     while (lines.Next(line)) {
         if (IsBlank(line)) continue;
         const std::string where = LineAt(lines.number);
@@ -50,7 +44,6 @@ void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint
                           "\"" + std::string(fields[0]) + "\" is no date of the form YYYY-MM-DD");
         }
         play.base = PlayTimeBase::LocalDay;
-        play.ms = perDay[play.day]++ * kPlaySpacingMs;
         play.artist = fields[1];
         play.title = fields[2];
         if (fields.size() == 4) play.album = fields[3];

@@ -72,7 +72,7 @@ std::vector<ReaderCase> ReaderCases() {
                      ExportFormat::SpinTalliesTsv,
                      {{0, PlayTimeBase::LocalDay, "A", "Song", "Album", 1},
                       {0, PlayTimeBase::LocalDay, "B", "Other", "", 3},
-                      {31000, PlayTimeBase::LocalDay, "A", "Song", "Album", 4}},
+                      {0, PlayTimeBase::LocalDay, "A", "Song", "Album", 4}},
                      {}});
     cases.push_back({"ListenBrainzArrayWithFraction",
                      kBom + "[\n {\"listened_at\": 1614556800.75, \"track_metadata\": {\"artist_name\": \"Мумий Тролль\","
@@ -177,7 +177,6 @@ TEST(ReadsExport, TsvGivesEachDayItsOwnDay) {
     ASSERT_EQ(result.plays.size(), 2u);
     EXPECT_EQ(FormatIsoDate(result.plays[0].day), "2024-05-02");
     EXPECT_EQ(FormatIsoDate(result.plays[1].day), "2024-05-01");
-    EXPECT_EQ(result.plays[1].ms, 0);
 }
 
 // A ListenBrainz archive: the listens of two months and files that are no listens.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "import/reader_support.h"
 #include "stats/packed_count.h"
@@ -75,6 +77,32 @@ TEST(WorkOutImport, EmptyFolderCountsByHand) {
     EXPECT_EQ(out.summary.newSongs, 2);
     EXPECT_EQ(Skipped(out.summary, SkipReason::AlreadyImported), 1u);
     EXPECT_EQ(out.added.size(), 4u);
+}
+
+// Plays known only by their day: two plays of a song on one day are two
+// plays; the same file again, or another holding the same plays, adds none.
+TEST(WorkOutImport, PlaysKnownByTheirDay) {
+    auto dayPlay = [](const char* iso, const std::string& title, uint32_t file) {
+        ImportedPlay p = Play(iso, "A", title);
+        p.dayOnly = true;
+        p.file = file;
+        return p;
+    };
+    const std::vector<ImportedPlay> first = {dayPlay("2024-01-03", "T", 0), dayPlay("2024-01-03", "T", 0),
+                                             dayPlay("2024-01-04", "T", 0), dayPlay("2024-01-03", "t", 1),
+                                             dayPlay("2024-01-03", "U", 1)};
+    const ImportOutcome out = WorkOutImport(SongTable{}, true, {}, first, SkipCounts{});
+    EXPECT_EQ(out.summary.counted, 4);
+    EXPECT_EQ(Skipped(out.summary, SkipReason::AlreadyImported), 1u);
+    EXPECT_EQ(out.table.rows[0].TotalPlays, 3);
+    std::vector<LedgerEntry> ledger = out.added;
+    std::sort(ledger.begin(), ledger.end(), LedgerOrder);
+    // A timed play at the start of the same day is another play.
+    std::vector<ImportedPlay> again = first;
+    again.push_back(Play("2024-01-03", "A", "T", "", -43200));
+    const ImportOutcome second = WorkOutImport(out.table, false, ledger, again, SkipCounts{});
+    EXPECT_EQ(second.summary.counted, 1);
+    EXPECT_EQ(Skipped(second.summary, SkipReason::AlreadyImported), 5u);
 }
 
 TEST(WorkOutImport, OrderOfThePlaysDoesNotMatter) {

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"WallClockJustBeforeMidnight", PlayTimeBase::WallClock, Utc(2023, 1, 14, 23, 59, 0), "2023-01-14",
                 Utc(2023, 1, 14, 22, 59, 0)},
         // Only the day: the local midnight of that day plus the play's offset.
-        DayCase{"DayOnly", PlayTimeBase::LocalDay, 31000, "2023-03-26", Utc(2023, 3, 25, 23, 0, 31)}),
+        DayCase{"DayOnly", PlayTimeBase::LocalDay, 0, "2023-03-26", Utc(2023, 3, 25, 23, 0, 0)}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
