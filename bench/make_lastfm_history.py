@@ -48,9 +48,10 @@ def main():
     end = 1765584000  # 13 December 2025, 00:00 UTC
     start = end - years * 365 * 86400
     times = sorted((rng.randrange(start, end) for _ in range(plays)), reverse=True)
-    # Every song at least once, then a skewed pick: a few songs get many plays.
-    picks = list(range(songs)) + [min(int(rng.paretovariate(1.0)) - 1, songs - 1) if rng.random() < 0.3
-                                  else rng.randrange(songs) for _ in range(plays - songs)]
+    # Every song at least once, then a skewed pick: a third of the plays go to
+    # 500 favourites.
+    picks = list(range(songs)) + [rng.randrange(500) if rng.random() < 0.33 else rng.randrange(songs)
+                                  for _ in range(plays - songs)]
     rng.shuffle(picks)
     with open(out, "w", encoding="utf-8", newline="") as f:
         f.write("uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\r\n")
