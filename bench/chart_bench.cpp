@@ -11,10 +11,11 @@
 #include <random>
 #include <string>
 
-#include "charts/refresh.h"
+#include "charts/build_chart.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "support/chart_oracle.h"
+#include "support/chart_state.h"
 #include "support/recording_chart_list.h"
 
 namespace spintallies {
@@ -53,9 +54,9 @@ std::string RandomHistory(std::mt19937& rng, int slots, int maxCount) {
 
 // Songs spread over the artists (every artist has some), each on one of its
 // artist's albums; names in a few letter cases so that grouping must fold them.
-AppState MakeState(const TableSize& size) {
+testing::ChartState MakeState(const TableSize& size) {
     std::mt19937 rng(2026);
-    AppState state;
+    testing::ChartState state;
     state.table.StartDate = SerialFromCivil(2016, 12, 4);
     const int albumsPerArtist = size.albums / size.artists;
     std::uniform_int_distribution<int> artistOf(0, size.artists - 1);
@@ -84,29 +85,27 @@ AppState MakeState(const TableSize& size) {
     return state;
 }
 
-const AppState& LimitsState() {
-    static const AppState state = MakeState(kLimits);
+const testing::ChartState& LimitsState() {
+    static const testing::ChartState state = MakeState(kLimits);
     return state;
 }
 
-const AppState& SmallState() {
-    static const AppState state = MakeState(kSmall);
+const testing::ChartState& SmallState() {
+    static const testing::ChartState state = MakeState(kSmall);
     return state;
 }
 
-const char* const kKinds[] = {"Pos", "Artist", "Album"};
+const ChartKind kKinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
 const char* const kKindNames[] = {"tracks", "artists", "albums"};
 const char* const kPeriodNames[] = {"", "week", "month", "alltime"};
 
-void Charts(benchmark::State& bench, const AppState& base, int kind, int period, bool oracle) {
-    AppState state = base;
-    state.CurrentChartKind = kKinds[kind];
-    state.CurrentChartPeriod = period;
-    state.settings.Entries = 50;
+void Charts(benchmark::State& bench, const testing::ChartState& base, int kind, int period, bool oracle) {
+    testing::ChartState state = base;
+    state.request = {kKinds[kind], static_cast<ChartPeriod>(period), 50};
 
     // The two must agree before their times mean anything.
     testing::RecordingChartList fast, plain;
-    RefreshChart(state, fast);
+    BuildChart(state.table, state.periods, state.request, fast);
     if (oracle) {
         spintallies::oracle::RefreshChart(state, plain);
         if (!(fast.events == plain.events)) {
@@ -119,7 +118,7 @@ void Charts(benchmark::State& bench, const AppState& base, int kind, int period,
         if (oracle) {
             spintallies::oracle::RefreshChart(state, list);
         } else {
-            RefreshChart(state, list);
+            BuildChart(state.table, state.periods, state.request, list);
         }
         benchmark::DoNotOptimize(list.rows);
     }

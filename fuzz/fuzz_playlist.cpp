@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "trackid/playlist.h"
+#include "player/winamp/playlist.h"
 
 using namespace spintallies;
 

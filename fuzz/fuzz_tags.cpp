@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 #include "trackid/resolve_track.h"
 #include "trackid/tag_reader.h"
 
@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       tags.V2Artist.size() <= tags.V2Body.size(),
                   "names no longer than the body");
 
-    NowPlaying now;
-    int32_t tagSource = -1;
-    ResolveTrackFrom(tags, CleanWinampTitle(title), now, tagSource, (input[0] & 0x40) == 0);
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(title), (input[0] & 0x40) == 0);
+    const int tagSource = static_cast<int>(track.source);
     fuzz::Require(tagSource >= 0 && tagSource <= 2, "tag source 0, 1 or 2");
 
     // The same bytes read as a bare body of every major version.

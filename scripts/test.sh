@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+echo "== layer order of the includes"
+python3 scripts/check-layers.py
+
 echo "== native build and unit tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake --preset native >/dev/null
 cmake --build --preset native

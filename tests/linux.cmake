@@ -9,7 +9,7 @@ find_package(Qt6 QUIET COMPONENTS Core DBus Widgets Test)
 file(GLOB linux_mpris_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_*_test.cpp)
 add_executable(linux_mpris_tests ${linux_mpris_sources} ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpv_player.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_gtest_main.cpp)
-target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris test_support GTest::gtest)
+target_link_libraries(linux_mpris_tests PRIVATE spintallies_mpris spintallies_app test_support GTest::gtest)
 target_compile_definitions(linux_mpris_tests PRIVATE
   SPINTALLIES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   SPINTALLIES_BINARY_DIR="${PROJECT_BINARY_DIR}")

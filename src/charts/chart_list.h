@@ -3,17 +3,16 @@
 
 #include <string>
 
-namespace spintallies {
+#include "charts/chart_request.h"
 
-// The small picture beside a row's position.
-enum MovementImage : int { kImageNone = 0, kImageUp = 1, kImageDown = 2, kImageSame = 3, kImageNew = 4 };
+namespace spintallies {
 
 struct ChartList {
     virtual ~ChartList() = default;
     // Removes every row.
     virtual void Clear() = 0;
     // Appends a row with its own text (the position) and its movement image.
-    virtual void AddRow(const std::string& text, int image) = 0;
+    virtual void AddRow(const std::string& text, MovementImage image) = 0;
     // Sets cell `cell` (1-based, after the row's own text) of row `row` (1-based).
     virtual void SetCell(int row, int cell, const std::string& text) = 0;
     // Repaints the list at once. A build calls it once after every count level

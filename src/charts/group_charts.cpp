@@ -58,34 +58,33 @@ bool HasKey(GroupKind kind, const SongRow& song) {
 }
 
 // The song's plays in `period` as the charts count them.
-int64_t PlaysIn(const AppState& state, const SongRow& song, int32_t period) {
+int64_t PlaysIn(const Periods& periods, const SongRow& song, ChartPeriod period) {
     switch (period) {
-        case kPeriodWeek: return PeriodCount(song.WeekHistory, std::max(state.periods.WeekIndex, 1));
-        case kPeriodMonth:
-            return PeriodCount(song.MonthHistory, std::max(state.periods.MonthIndex, 1));
-        case kPeriodAllTime: return song.TotalPlays;
+        case ChartPeriod::Week: return PeriodCount(song.WeekHistory, std::max(periods.WeekIndex, 1));
+        case ChartPeriod::Month: return PeriodCount(song.MonthHistory, std::max(periods.MonthIndex, 1));
+        case ChartPeriod::AllTime: return song.TotalPlays;
         default: return 0;
     }
 }
 
 // Asks the processor to fetch the song's count slots of `period` (a hint).
-void PrefetchCounts(const AppState& state, const SongRow& song, int32_t period) {
+void PrefetchCounts(const Periods& periods, const SongRow& song, ChartPeriod period) {
 #if defined(__GNUC__)
-    const std::string* history = period == kPeriodWeek    ? &song.WeekHistory
-                                 : period == kPeriodMonth ? &song.MonthHistory
-                                                          : nullptr;
+    const std::string* history = period == ChartPeriod::Week    ? &song.WeekHistory
+                                 : period == ChartPeriod::Month ? &song.MonthHistory
+                                                                : nullptr;
     if (history == nullptr) return;
-    const int32_t index = std::max(period == kPeriodWeek ? state.periods.WeekIndex : state.periods.MonthIndex, 1);
+    const int32_t index = std::max(period == ChartPeriod::Week ? periods.WeekIndex : periods.MonthIndex, 1);
     const size_t at = 2 * static_cast<size_t>(index - 1);
     if (at < history->size()) __builtin_prefetch(history->data() + at);
 #else
-    (void)state, (void)song, (void)period;
+    (void)periods, (void)song, (void)period;
 #endif
 }
 
-int32_t CurrentIndexOf(const AppState& state, int32_t period) {
-    if (period == kPeriodWeek) return state.periods.WeekIndex;
-    if (period == kPeriodMonth) return state.periods.MonthIndex;
+int32_t CurrentIndexOf(const Periods& periods, ChartPeriod period) {
+    if (period == ChartPeriod::Week) return periods.WeekIndex;
+    if (period == ChartPeriod::Month) return periods.MonthIndex;
     return 0;
 }
 
@@ -96,12 +95,12 @@ struct KeyPass {
     std::vector<int32_t> keyOfSong;
 };
 
-KeyPass NumberKeys(const AppState& state, GroupKind kind) {
-    KeyPass pass{KeyIndex(state.table.rows.size() / 2), std::vector<int32_t>(state.table.rows.size(), -1)};
+KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
+    KeyPass pass{KeyIndex(songs.rows.size() / 2), std::vector<int32_t>(songs.rows.size(), -1)};
     std::string key;
     bool added = false;
-    for (size_t s = 0; s < state.table.rows.size(); ++s) {
-        const SongRow& song = state.table.rows[s];
+    for (size_t s = 0; s < songs.rows.size(); ++s) {
+        const SongRow& song = songs.rows[s];
         if (!HasKey(kind, song)) continue;
         key.clear();
         AppendLowerKey(kind, song, key);
@@ -153,12 +152,12 @@ std::string AlbumKey(std::string_view album, std::string_view artist) {
     return key;
 }
 
-GroupTable GroupSongs(const AppState& state, GroupKind kind) {
+GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupKind kind, ChartPeriod period) {
     GroupTable table;
     table.kind = kind;
-    table.period = state.CurrentChartPeriod;
-    const std::vector<SongRow>& songs = state.table.rows;
-    const int32_t previous = CurrentIndexOf(state, table.period) - 1;
+    table.period = period;
+    const std::vector<SongRow>& songs = songTable.rows;
+    const int32_t previous = CurrentIndexOf(periods, table.period) - 1;
     bool previousReadable = previous >= 1;
 
     // First every song's lower-cased key and its hash, in one sequential pass;
@@ -186,7 +185,7 @@ GroupTable GroupSongs(const AppState& state, GroupKind kind) {
         if (s + kSlotAhead < songs.size()) keys.PrefetchSlot(hashOf[s + kSlotAhead]);
         if (s + kTextAhead < songs.size()) {
             keys.PrefetchText(hashOf[s + kTextAhead]);
-            PrefetchCounts(state, songs[s + kTextAhead], table.period);
+            PrefetchCounts(periods, songs[s + kTextAhead], table.period);
         }
         const SongRow& song = songs[s];
         if (!HasKey(kind, song)) continue;
@@ -200,7 +199,7 @@ GroupTable GroupSongs(const AppState& state, GroupKind kind) {
         if (previousReadable) {
             try {
                 table.previousTotalOfKey[static_cast<size_t>(k)] += PeriodCount(
-                    table.period == kPeriodWeek ? song.WeekHistory : song.MonthHistory, previous);
+                    table.period == ChartPeriod::Week ? song.WeekHistory : song.MonthHistory, previous);
             } catch (const SpinTalliesError&) {
                 // Left to the ranking by name, which fails when (and only if) a row needs it.
                 previousReadable = false;
@@ -209,13 +208,13 @@ GroupTable GroupSongs(const AppState& state, GroupKind kind) {
         }
         int32_t& g = groupOfKey[static_cast<size_t>(k)];
         if (g >= 0) {
-            table.groups[static_cast<size_t>(g)].GroupTotal += PlaysIn(state, song, table.period);
+            table.groups[static_cast<size_t>(g)].GroupTotal += PlaysIn(periods, song, table.period);
             continue;
         }
         if ((kind == GroupKind::Artist ? song.Artist : song.Album).empty()) continue;
         g = static_cast<int32_t>(table.groups.size());
         table.groups.push_back({kind == GroupKind::Artist ? song.Artist : AlbumKey(song.Album, song.Artist),
-                                PlaysIn(state, song, table.period)});
+                                PlaysIn(periods, song, table.period)});
         table.keyOfGroup.push_back(k);
     }
     return table;
@@ -228,16 +227,17 @@ int32_t PreviousGroupRanking::PositionOf(std::string_view name) const {
     return k < 0 ? 0 : positionOfKey[static_cast<size_t>(k)];
 }
 
-PreviousGroupRanking RankPreviousGroups(const AppState& state, GroupKind kind, int32_t period) {
-    KeyPass pass = NumberKeys(state, kind);
+PreviousGroupRanking RankPreviousGroups(const SongTable& songs, const Periods& periods, GroupKind kind,
+                                        ChartPeriod period) {
+    KeyPass pass = NumberKeys(songs, kind);
     std::vector<int64_t> totals(static_cast<size_t>(pass.keys.Count()), 0);
-    const int32_t previous = CurrentIndexOf(state, period) - 1;
+    const int32_t previous = CurrentIndexOf(periods, period) - 1;
     if (previous >= 1) {
         for (size_t s = 0; s < pass.keyOfSong.size(); ++s) {
             if (pass.keyOfSong[s] < 0) continue;
-            const SongRow& song = state.table.rows[s];
+            const SongRow& song = songs.rows[s];
             totals[static_cast<size_t>(pass.keyOfSong[s])] +=
-                PeriodCount(period == kPeriodWeek ? song.WeekHistory : song.MonthHistory, previous);
+                PeriodCount(period == ChartPeriod::Week ? song.WeekHistory : song.MonthHistory, previous);
         }
     }
     PreviousGroupRanking ranking;
@@ -246,19 +246,21 @@ PreviousGroupRanking RankPreviousGroups(const AppState& state, GroupKind kind, i
     return ranking;
 }
 
-int32_t LastPeriodGroupPosition(const AppState& state, std::string_view name) {
-    GroupKind kind;
-    if (state.CurrentChartKind == kKindArtist) {
-        kind = GroupKind::Artist;
-    } else if (state.CurrentChartKind == kKindAlbum) {
-        kind = GroupKind::Album;
+int32_t LastPeriodGroupPosition(const SongTable& songs, const Periods& periods, ChartKind kind,
+                                ChartPeriod period, std::string_view name) {
+    GroupKind group;
+    if (kind == ChartKind::Artists) {
+        group = GroupKind::Artist;
+    } else if (kind == ChartKind::Albums) {
+        group = GroupKind::Album;
     } else {
         return 0;
     }
-    return RankPreviousGroups(state, kind, state.CurrentChartPeriod).PositionOf(name);
+    return RankPreviousGroups(songs, periods, group, period).PositionOf(name);
 }
 
-void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& list) {
+void FillGroupChart(const SongTable& songs, const Periods& periods, const GroupTable& table, int32_t entries,
+                    ChartList& list) {
     list.Clear();
     std::vector<detail::RankedItem> items;
     for (size_t g = 0; g < table.groups.size(); ++g) {
@@ -266,11 +268,10 @@ void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& l
             items.push_back({table.groups[g].GroupTotal, static_cast<int32_t>(g)});
         }
     }
-    const int32_t entries = state.settings.Entries;
     detail::SortForChart(items, entries);
 
     // The previous period is ranked once, at the first row that needs it.
-    const int32_t periodIndex = CurrentIndexOf(state, table.period);
+    const int32_t periodIndex = CurrentIndexOf(periods, table.period);
     const bool totalsMade = !table.previousTotalOfKey.empty() && table.keyOfGroup.size() == table.groups.size();
     std::optional<std::vector<int32_t>> positionOfKey;
     std::optional<PreviousGroupRanking> byName;  // for a table made without them
@@ -279,14 +280,14 @@ void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& l
             if (!positionOfKey) positionOfKey = PositionsOf(table.previousTotalOfKey);
             return (*positionOfKey)[static_cast<size_t>(table.keyOfGroup[g])];
         }
-        if (!byName) byName = RankPreviousGroups(state, table.kind, table.period);
+        if (!byName) byName = RankPreviousGroups(songs, periods, table.kind, table.period);
         return byName->PositionOf(table.groups[g].GroupName);
     };
 
     detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
         const size_t g = static_cast<size_t>(item.order);
-        int image = kImageNew;
-        if ((table.period == kPeriodWeek || table.period == kPeriodMonth) && periodIndex >= 2) {
+        MovementImage image = MovementImage::New;
+        if ((table.period == ChartPeriod::Week || table.period == ChartPeriod::Month) && periodIndex >= 2) {
             image = ChooseMovementImage(periodIndex, previousPosition(g), position);
         }
         const int row = static_cast<int>(position);
@@ -296,12 +297,9 @@ void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& l
     });
 }
 
-void ShowArtistChart(const AppState& state, ChartList& list) {
-    FillGroupChart(state, GroupSongs(state, GroupKind::Artist), list);
-}
-
-void ShowAlbumChart(const AppState& state, ChartList& list) {
-    FillGroupChart(state, GroupSongs(state, GroupKind::Album), list);
+void ShowGroupChart(const SongTable& songs, const Periods& periods, GroupKind kind, ChartPeriod period,
+                    int32_t entries, ChartList& list) {
+    FillGroupChart(songs, periods, GroupSongs(songs, periods, kind, period), entries, list);
 }
 
 }  // namespace spintallies

@@ -1,5 +1,5 @@
 // Artist and album charts: songs grouped by artist, or by album and artist,
-// with their plays summed for the period on show (CurrentChartPeriod).
+// with their plays summed for one period.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 
 #include "charts/chart_list.h"
 #include "charts/key_index.h"
-#include "core/app_state.h"
+#include "charts/chart_request.h"
+#include "stats/song_table.h"
 
 namespace spintallies {
 
@@ -27,7 +28,7 @@ struct Group {
 // first song.
 struct GroupTable {
     GroupKind kind = GroupKind::Artist;
-    int32_t period = kPeriodWeek;  // the period the totals are for
+    ChartPeriod period = ChartPeriod::Week;  // the period the totals are for
     std::vector<Group> groups;
 
     // Made in the same pass, for the movement images of a week or month
@@ -39,23 +40,25 @@ struct GroupTable {
     std::vector<int32_t> keyOfGroup;
 };
 
-// Groups the songs for CurrentChartPeriod. A song joins the group whose name
+// Groups the songs for `period`. A song joins the group whose name
 // equals its key without regard to letter case; otherwise it makes a new group,
 // unless its Artist (artist chart) or Album (album chart) is empty, in which
-// case it is passed over. A period other than 1, 2, 3 counts every song 0.
-GroupTable GroupSongs(const AppState& state, GroupKind kind);
+// case it is passed over. A period other than week, month, all time counts
+// every song 0.
+GroupTable GroupSongs(const SongTable& songs, const Periods& periods, GroupKind kind, ChartPeriod period);
 
 // Clears the list and fills it from the groups with at least one play, ranked
-// and cut like the track charts. Row text: the position; cell 1: GroupName;
+// and cut at `entries` like the track charts. Row text: the position; cell 1: GroupName;
 // cell 2: GroupTotal. Images: the movement since the previous week or month
 // (new throughout the first one), new on every all-time row.
-void FillGroupChart(const AppState& state, const GroupTable& table, ChartList& list);
+void FillGroupChart(const SongTable& songs, const Periods& periods, const GroupTable& table, int32_t entries,
+                    ChartList& list);
 
 // GroupSongs, then FillGroupChart. Neither needs an empty list.
-void ShowArtistChart(const AppState& state, ChartList& list);
-void ShowAlbumChart(const AppState& state, ChartList& list);
+void ShowGroupChart(const SongTable& songs, const Periods& periods, GroupKind kind, ChartPeriod period,
+                    int32_t entries, ChartList& list);
 
-// The ranking of the previous week (period 1) or month (period 2) by group key:
+// The ranking of the previous week or month by group key:
 // every key with at least one play in that period, totals descending, equal
 // totals in the order the keys were first met, positions 1, 2, 3, ... with no
 // Entries cut. Unlike the grouping, a song with an empty Album makes an entry
@@ -68,11 +71,13 @@ struct PreviousGroupRanking {
     // had no play in the previous period.
     int32_t PositionOf(std::string_view name) const;
 };
-PreviousGroupRanking RankPreviousGroups(const AppState& state, GroupKind kind, int32_t period);
+PreviousGroupRanking RankPreviousGroups(const SongTable& songs, const Periods& periods, GroupKind kind,
+                                        ChartPeriod period);
 
 // Where the group named `name` stood in the previous week or month, for the
-// chart named by CurrentChartKind ("Artist" or "Album") and CurrentChartPeriod
-// (1 or 2); 0 when it had no play then, or for any other kind or period.
-int32_t LastPeriodGroupPosition(const AppState& state, std::string_view name);
+// artist or album chart of `kind` and `period` (week or month); 0 when it had
+// no play then, or for any other kind or period.
+int32_t LastPeriodGroupPosition(const SongTable& songs, const Periods& periods, ChartKind kind,
+                                ChartPeriod period, std::string_view name);
 
 }  // namespace spintallies

@@ -14,10 +14,11 @@ namespace {
 
 enum class TrackCount { Week, Month, AllTime };
 
-void ShowTrackChart(const AppState& state, TrackCount source, ChartList& list) {
-    const std::vector<SongRow>& songs = state.table.rows;
-    const int32_t weekIndex = std::max(state.periods.WeekIndex, 1);
-    const int32_t monthIndex = std::max(state.periods.MonthIndex, 1);
+void ShowTrackChart(const SongTable& table, const Periods& periods, TrackCount source, int32_t entries,
+                    ChartList& list) {
+    const std::vector<SongRow>& songs = table.rows;
+    const int32_t weekIndex = std::max(periods.WeekIndex, 1);
+    const int32_t monthIndex = std::max(periods.MonthIndex, 1);
 
     std::vector<detail::RankedItem> items;
     constexpr size_t kAhead = 8;
@@ -39,12 +40,11 @@ void ShowTrackChart(const AppState& state, TrackCount source, ChartList& list) {
         }
         if (count >= 1) items.push_back({count, static_cast<int32_t>(s)});
     }
-    const int32_t entries = state.settings.Entries;
     detail::SortForChart(items, entries);
 
     detail::WriteChartRows(items, entries, list, [&](const detail::RankedItem& item, int64_t position) {
         const SongRow& song = songs[static_cast<size_t>(item.order)];
-        int image = kImageNone;
+        MovementImage image = MovementImage::None;
         if (source == TrackCount::Week) {
             image = ChooseMovementImage(weekIndex, song.LastWeekPosition, position);
         } else if (source == TrackCount::Month) {
@@ -61,30 +61,19 @@ void ShowTrackChart(const AppState& state, TrackCount source, ChartList& list) {
 
 }  // namespace
 
-int ChooseMovementImage(int32_t periodIndex, int64_t previous, int64_t position) {
-    if (periodIndex <= 1 || previous == 0) return kImageNew;
-    if (previous > position) return kImageUp;
-    if (previous == position) return kImageSame;
-    return kImageDown;
+MovementImage ChooseMovementImage(int32_t periodIndex, int64_t previous, int64_t position) {
+    if (periodIndex <= 1 || previous == 0) return MovementImage::New;
+    if (previous > position) return MovementImage::Up;
+    if (previous == position) return MovementImage::Same;
+    return MovementImage::Down;
 }
 
-void ShowWeekTracks(const AppState& state, ChartList& list) {
-    ShowTrackChart(state, TrackCount::Week, list);
-}
-
-void ShowMonthTracks(const AppState& state, ChartList& list) {
-    ShowTrackChart(state, TrackCount::Month, list);
-}
-
-void ShowAllTimeTracks(const AppState& state, ChartList& list) {
-    ShowTrackChart(state, TrackCount::AllTime, list);
-}
-
-void ShowTracks(const AppState& state, int32_t period, ChartList& list) {
+void ShowTracks(const SongTable& table, const Periods& periods, ChartPeriod period, int32_t entries,
+                ChartList& list) {
     switch (period) {
-        case kPeriodWeek: ShowWeekTracks(state, list); break;
-        case kPeriodMonth: ShowMonthTracks(state, list); break;
-        case kPeriodAllTime: ShowAllTimeTracks(state, list); break;
+        case ChartPeriod::Week: ShowTrackChart(table, periods, TrackCount::Week, entries, list); break;
+        case ChartPeriod::Month: ShowTrackChart(table, periods, TrackCount::Month, entries, list); break;
+        case ChartPeriod::AllTime: ShowTrackChart(table, periods, TrackCount::AllTime, entries, list); break;
         default: break;
     }
 }

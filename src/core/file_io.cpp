@@ -25,10 +25,35 @@ std::string FileNameOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string WithoutTrailingSeparators(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    return folder + separator + name;
+}
+
 namespace {
 
 // Reads the rest of an open file and closes it; false when reading failed.
+// The size is asked first, so a file is read in one go into a buffer of its
+// size; whatever it has grown by meanwhile is read after.
 bool ReadToEndAndClose(std::FILE* f, std::string& bytes) {
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_SET) != 0) size = -1;
+    // (A folder opened as a file tells no useful size; nor is a data file ever
+    // near 1 GB.)
+    if (size > 0 && size < (1L << 30)) {
+        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    }
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);

@@ -30,6 +30,13 @@ struct DiskFileSystem : FileSystem {
 // The last component of a path, for messages ("local.dat").
 std::string FileNameOf(const std::string& path);
 
+// A folder's path without the separators (slash or backslash) at its end; a lone
+// first character stays ("/" is the root).
+std::string WithoutTrailingSeparators(std::string folder);
+
+// The path of file `name` in `folder` (given without a trailing separator).
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // Reads a file without throwing; nullopt when it cannot be opened or read.
 std::optional<std::string> TryReadFile(const std::string& path);
 

@@ -5,7 +5,7 @@
 
 namespace spintallies {
 
-// The play in progress, as play detection (PlayerTick) follows it. Times are
+// The play in progress, as play detection (DetectPlay) follows it. Times are
 // seconds of the play clock (PlayClockSeconds): serial day × 86400 plus the
 // seconds since local midnight, so a play may run across midnight.
 struct DetectorState {
@@ -13,10 +13,10 @@ struct DetectorState {
     int64_t StretchStart = 0;  // play-clock second at which the current stretch of playing began
     int64_t PlayedBefore = 0;  // whole seconds this play ran before the current stretch
     bool PauseSeen = false;    // the current pause is already added to PlayedBefore
-    // The next three are also touched by the options dialog, between ticks.
+    // The next three are also touched by the options' Apply, between ticks.
     int32_t TargetSeconds = 0;  // seconds of play after which the play counts (16-bit range)
     int32_t TrackLength = 0;    // the song's length in seconds as the player reports it (16-bit range)
-    int32_t PlayLogged = 0;     // 1 once the play in progress has been handled
+    bool PlayLogged = false;    // the play in progress has been handled
     // False until the first play begins after start-up: the first tick that
     // finds the player playing or paused begins a play even when the title
     // equals LastTitle (a player whose cleaned title is empty), so time is

@@ -10,7 +10,19 @@
 
 namespace spintallies {
 
-enum PlayState : int32_t { kStopped = 0, kPlaying = 1, kPaused = 3 };
+// The play-state codes a link answers with, as Winamp numbers them.
+inline constexpr int32_t kStopped = 0;
+inline constexpr int32_t kPlaying = 1;
+inline constexpr int32_t kPaused = 3;
+
+enum class PlayState { Stopped, Playing, Paused };
+
+// What a link's code means: 1 playing, 0 stopped, any other value paused.
+inline PlayState PlayStateOf(int32_t code) {
+    if (code == kPlaying) return PlayState::Playing;
+    if (code == kStopped) return PlayState::Stopped;
+    return PlayState::Paused;
+}
 
 struct PlayerLink {
     virtual ~PlayerLink() = default;

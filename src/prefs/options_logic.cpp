@@ -1,7 +1,6 @@
 #include "prefs/options_logic.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace spintallies {
 
@@ -45,22 +44,15 @@ OptionsView OptionsViewFromSettings(const Settings& settings) {
     return view;
 }
 
-void ApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector) {
+Settings ApplyOptions(const OptionsInput& input, const Settings& before) {
+    Settings settings = before;
     settings.Target = input.SliderValue;
-    if (input.Choice == TargetChoice::Percentage) {
-        settings.TargetType = 0;
-        // Nearest whole second, a half going to the even neighbour.
-        const double seconds = static_cast<double>(detector.TrackLength) / 100.0 * settings.Target;
-        detector.TargetSeconds = static_cast<int32_t>(std::nearbyint(seconds));
-    } else if (input.Choice == TargetChoice::Seconds) {
-        settings.TargetType = 1;
-        detector.TargetSeconds = settings.Target;
-    }
-    // Switching the only-tagged-songs setting off lets the play in progress count.
-    if (!input.LogChecked && settings.IDchklog != 0) detector.PlayLogged = 0;
+    if (input.Choice == TargetChoice::Percentage) settings.TargetType = 0;
+    if (input.Choice == TargetChoice::Seconds) settings.TargetType = 1;
     settings.IDchklog = input.LogChecked ? 1 : 0;
     const std::string digits = SettleEntriesText(input.EntriesText);
     if (!digits.empty()) settings.Entries = std::stoi(digits);
+    return settings;
 }
 
 int NextTab(int current, int tabCount) {

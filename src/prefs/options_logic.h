@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "player/detector_state.h"
 #include "prefs/settings.h"
 
 namespace spintallies {
@@ -58,11 +57,11 @@ struct OptionsInput {
     std::string EntriesText;
 };
 
-// Puts the dialog's values into the settings and brings the play in progress
-// in line with them (TargetSeconds, PlayLogged). An entries box without a
-// number keeps the previous Entries. Saving and refreshing the chart are the
+// The settings after Apply: the dialog's values put into `settings`. An
+// entries box without a number keeps the previous Entries. Bringing the play
+// in progress in line with them, saving and refreshing the chart are the
 // caller's next steps.
-void ApplyOptions(const OptionsInput& input, Settings& settings, DetectorState& detector);
+Settings ApplyOptions(const OptionsInput& input, const Settings& settings);
 
 // Ctrl+Tab: the tab after `current` (1-based), the first after the last.
 int NextTab(int current, int tabCount);

@@ -17,12 +17,16 @@ std::string PackCount(int32_t n) {
     return out;
 }
 
-int32_t UnpackCount(std::string_view bytes) {
+int32_t DecodeCount(std::string_view bytes) {
     if (bytes.size() < 2) return 0;
-    int32_t low = static_cast<unsigned char>(bytes[0]);
+    const int32_t low = static_cast<unsigned char>(bytes[0]);
     int32_t high = static_cast<unsigned char>(bytes[1]);
     if (high == 254) high = 0;
-    int32_t n = low + 255 * high;
+    return low + 255 * high;
+}
+
+int32_t UnpackCount(std::string_view bytes) {
+    const int32_t n = DecodeCount(bytes);
     if (n > 32767) {
         throw SpinTalliesError(ErrorKind::Overflow, "",
                                "a stored count decodes to " + std::to_string(n) +

@@ -16,6 +16,10 @@ inline constexpr int32_t kMaxPeriodIndex = 16383;
 // Two bytes for n; throws SpinTalliesError (Overflow) when n is outside 0..32639.
 std::string PackCount(int32_t n);
 
+// The number the first two bytes encode, whatever it is (up to 255 + 255 ×
+// 255); 0 for a text shorter than two bytes. Never throws.
+int32_t DecodeCount(std::string_view bytes);
+
 // The count the first two bytes encode; 0 for a text shorter than two bytes.
 // Throws SpinTalliesError (Overflow) when the bytes decode past 32767.
 int32_t UnpackCount(std::string_view bytes);

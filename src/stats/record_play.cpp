@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/text.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
+#include "stats/song_index.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -42,12 +42,10 @@ CountedPlay CountPlay(const SongTable& table, const Periods& periods, const NowP
     const std::string title = RecordableText(song.Title);
     const std::string album = RecordableText(song.Album);
     CountedPlay play;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
+    const int32_t found = FindSongRow(table, artist, title, album);
+    if (found >= 0) {
+        const size_t r = static_cast<size_t>(found);
         const SongRow& row = table.rows[r];
-        if (!EqualNoCase8(row.Artist, artist) || !EqualNoCase8(row.Album, album) ||
-            !EqualNoCase8(row.Title, title)) {
-            continue;
-        }
         if (row.TotalPlays >= kMaxPackedCount) ThrowFull("a song has reached 32,639 plays");
         play.row = r;
         play.counted = row;
@@ -101,14 +99,15 @@ void AddPlayToTable(SongTable& table, Periods& periods, const NowPlaying& song, 
     PutIn(table, play);
 }
 
-void RecordPlay(AppState& state, const Clock& clock, FileSystem& files) {
-    UpdatePeriods(state.table, state.periods, clock.Today());
-    CountedPlay play = CountPlay(state.table, state.periods, state.nowPlaying);
-    PutIn(state.table, play);
+void RecordPlay(SongTable& table, Periods& periods, const NowPlaying& song, SerialDay today,
+                const std::string& path, FileSystem& files) {
+    UpdatePeriods(table, periods, today);
+    CountedPlay play = CountPlay(table, periods, song);
+    PutIn(table, play);
     try {
-        SaveStatistics(state.table, DataFilePath(state, kStatisticsFileName), files);
+        SaveStatistics(table, path, files);
     } catch (...) {
-        TakeBack(state.table, play);
+        TakeBack(table, play);
         throw;
     }
 }

@@ -1,10 +1,19 @@
 #pragma once
 
-#include "core/app_state.h"
+#include <string>
+
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "stats/song_table.h"
 
 namespace spintallies {
+
+// Identity of the song whose play counts now.
+struct NowPlaying {
+    std::string Artist;
+    std::string Title;
+    std::string Album;
+};
 
 // The byte 255 separates the fields of local.dat, so a song text never holds
 // it: a 255 (ÿ in Windows-1252) is recorded as 159 (Ÿ), the same letter in
@@ -23,11 +32,12 @@ std::string RecordableText(std::string text);
 // period update.
 void AddPlayToTable(SongTable& table, Periods& periods, const NowPlaying& song, SerialDay today);
 
-// Adds one play of state.nowPlaying on the clock's today and rewrites local.dat
-// whole. Throws SpinTalliesError: kind Full when a count would pass what the
+// Adds one play of `song` on `today` (AddPlayToTable) and rewrites the
+// statistics file at `path` whole. Throws SpinTalliesError: kind Full when a count would pass what the
 // file can hold (nothing in memory or on disk changes then), Io when the file
 // cannot be written (the old file stays, and the play is taken back out of
 // memory so that memory and file agree and a retry counts it once).
-void RecordPlay(AppState& state, const Clock& clock, FileSystem& files);
+void RecordPlay(SongTable& table, Periods& periods, const NowPlaying& song, SerialDay today,
+                const std::string& path, FileSystem& files);
 
 }  // namespace spintallies

@@ -22,7 +22,7 @@ std::string StripPlaylistNumber(std::string_view text) {
     return std::string(text.substr(dot + 2));
 }
 
-void SplitArtistTitle(std::string_view text, NowPlaying& nowPlaying) {
+void SplitArtistTitle(std::string_view text, TrackNames& nowPlaying) {
     const size_t n = text.size();
     if (n < 4) return;
     // Positions 0 .. n-4 (0-based): a separator ending at the text's last
@@ -72,40 +72,38 @@ std::string ApplyTrackNumberPrefixRule(std::string_view artist) {
     return TrimSpaces(rest);
 }
 
-void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPlaying& nowPlaying,
-                      int32_t& tagSource, bool hasListNumber) {
-    nowPlaying = NowPlaying{};
+ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber) {
+    ResolvedTrack track;
+    TrackNames& names = track.names;
     // ReadTags has already taken the names out of the ID3v2 body.
     if (!tags.V2Body.empty() &&
         (!tags.V2Title.empty() || !tags.V2Album.empty() || !tags.V2Artist.empty())) {
-        nowPlaying.Artist = tags.V2Artist;
-        nowPlaying.Album = tags.V2Album;
-        nowPlaying.Title = tags.V2Title;
-        tagSource = kFromId3v2;
-        return;
+        names.Artist = tags.V2Artist;
+        names.Album = tags.V2Album;
+        names.Title = tags.V2Title;
+        track.source = TagSource::Id3v2;
+        return track;
     }
     if (tags.V1Artist != std::string(kId3v1FieldSize, ' ')) {
-        nowPlaying.Artist = TrimSpaces(StripTrailingNuls(tags.V1Artist));
-        nowPlaying.Album = TrimSpaces(StripTrailingNuls(tags.V1Album));
-        nowPlaying.Title = TrimSpaces(StripTrailingNuls(tags.V1Title));
-        tagSource = kFromId3v1;
-        return;
+        names.Artist = TrimSpaces(StripTrailingNuls(tags.V1Artist));
+        names.Album = TrimSpaces(StripTrailingNuls(tags.V1Album));
+        names.Title = TrimSpaces(StripTrailingNuls(tags.V1Title));
+        track.source = TagSource::Id3v1;
+        return track;
     }
-    tagSource = kFromWindowTitle;
+    track.source = TagSource::WindowTitle;
     std::string working = hasListNumber ? StripPlaylistNumber(cleanTitle) : cleanTitle;
-    SplitArtistTitle(working, nowPlaying);
-    nowPlaying.Title = TrimSpaces(nowPlaying.Title);
-    nowPlaying.Album = TrimSpaces(nowPlaying.Album);
-    nowPlaying.Artist = ApplyTrackNumberPrefixRule(nowPlaying.Artist);
-    if (nowPlaying.Title.empty()) nowPlaying.Title = working;
+    SplitArtistTitle(working, names);
+    names.Title = TrimSpaces(names.Title);
+    names.Album = TrimSpaces(names.Album);
+    names.Artist = ApplyTrackNumberPrefixRule(names.Artist);
+    if (names.Title.empty()) names.Title = working;
+    return track;
 }
 
-void ResolveCurrentTrack(AppState& state, PlayerLink& player) {
-    state.nowPlaying = NowPlaying{};
-    std::string cleanTitle = player.GetCleanTitle();
-    std::string path = player.GetCurrentFilePath();
-    TagRead tags = ReadTags(path);
-    ResolveTrackFrom(tags, cleanTitle, state.nowPlaying, state.TagSource, player.TitleHasListNumber());
+ResolvedTrack ResolveCurrentTrack(const std::string& cleanTitle, const std::string& filePath,
+                                  bool hasListNumber) {
+    return ResolveTrackFrom(ReadTags(filePath), cleanTitle, hasListNumber);
 }
 
 }  // namespace spintallies

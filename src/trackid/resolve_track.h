@@ -4,22 +4,35 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_state.h"
-#include "player/player_link.h"
-#include "trackid/now_playing.h"
 #include "trackid/tag_reader.h"
 
 namespace spintallies {
 
-// Fills state.nowPlaying and state.TagSource for the song playing now: ID3v2
-// tags first, then ID3v1, then the player's window title.
-void ResolveCurrentTrack(AppState& state, PlayerLink& player);
+// The names of a song, as the tags or the window text give them.
+struct TrackNames {
+    std::string Artist;
+    std::string Title;
+    std::string Album;
+};
+
+// Where the names came from.
+enum class TagSource { WindowTitle = 0, Id3v1 = 1, Id3v2 = 2 };
+
+struct ResolvedTrack {
+    TrackNames names;
+    TagSource source = TagSource::WindowTitle;
+};
+
+// The song playing now: the ID3v2 tags of the file at `filePath` first, then
+// its ID3v1 tag, then the player's cleaned window text. `filePath` "" or an
+// unreadable file has no tags.
+ResolvedTrack ResolveCurrentTrack(const std::string& cleanTitle, const std::string& filePath,
+                                  bool hasListNumber);
 
 // The choice itself, from tags already read and the cleaned window title.
 // An ID3v2 tag that yields no name at all does not count as a tag.
 // hasListNumber: the title starts with a list number to cut (Winamp's does).
-void ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, NowPlaying& nowPlaying,
-                      int32_t& tagSource, bool hasListNumber = true);
+ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber = true);
 
 // The text without the NUL characters at its end.
 std::string StripTrailingNuls(std::string_view text);
@@ -30,7 +43,7 @@ std::string StripPlaylistNumber(std::string_view text);
 
 // Sets Artist and Title from "artist - title" (the last " - " wins; failing
 // that, the last "-"). A text with no separator leaves both as they were.
-void SplitArtistTitle(std::string_view text, NowPlaying& nowPlaying);
+void SplitArtistTitle(std::string_view text, TrackNames& names);
 
 // True for an optional sign, then digits with at most one decimal point and at
 // least one digit, spaces at both ends allowed.

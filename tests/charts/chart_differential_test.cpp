@@ -5,7 +5,7 @@
 #include <random>
 
 #include "charts/group_charts.h"
-#include "charts/refresh.h"
+#include "charts/build_chart.h"
 #include "chart_fixtures.h"
 #include "core/text.h"
 #include "support/chart_oracle.h"
@@ -62,12 +62,12 @@ struct TableMaker {
         return history;
     }
 
-    AppState Table() {
+    testing::ChartState Table() {
         static const std::vector<std::string> artists = {
             "Abba", "ABBA", "", "Foo - Bar", "Foo", "Bar", "\xC9t\xE9", " - ", "A - B", "a", " ", "\x8A\xE0"};
         static const std::vector<std::string> albums = {"", "Gold", "gold", " - Foo", "Foo - ", "A", "a - b",
                                                         "B - Bar", " - ", "Live", "\xC0"};
-        AppState state;
+        testing::ChartState state;
         state.periods.WeekIndex = Between(-1, 5);
         state.periods.MonthIndex = Between(-1, 5);
         const int maxCount = Chance(0.03) ? 300 : (Chance(0.5) ? 3 : 12);
@@ -84,16 +84,17 @@ struct TableMaker {
             song.LastMonthPosition = Chance(0.4) ? 0 : Between(1, songs + 2);
             state.table.rows.push_back(song);
         }
-        state.settings.Entries = Chance(0.1) ? 50 : Between(-1, songs + 2);
+        state.request.entries = Chance(0.1) ? 50 : Between(-1, songs + 2);
         return state;
     }
 };
 
-std::string DescribeTable(const AppState& state) {
+std::string DescribeTable(const testing::ChartState& state) {
     std::string out = "week " + std::to_string(state.periods.WeekIndex) + ", month " +
                       std::to_string(state.periods.MonthIndex) + ", entries " +
-                      std::to_string(state.settings.Entries) + ", kind " + state.CurrentChartKind +
-                      ", period " + std::to_string(state.CurrentChartPeriod) + "\n";
+                      std::to_string(state.request.entries) + ", kind " +
+                      std::to_string(static_cast<int>(state.request.kind)) + ", period " +
+                      std::to_string(static_cast<int>(state.request.period)) + "\n";
     for (const SongRow& s : state.table.rows) {
         out += "  [" + s.Artist + "] [" + s.Title + "] [" + s.Album + "] week " +
                testing::ToHex(s.WeekHistory) + " / month " + testing::ToHex(s.MonthHistory) + " / total " +
@@ -105,19 +106,19 @@ std::string DescribeTable(const AppState& state) {
 
 TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
     TableMaker maker(20260313);
-    const char* kinds[] = {"Pos", "Artist", "Album"};
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
     int compared = 0;
     for (int t = 0; t < 3000; ++t) {
-        AppState state = maker.Table();
-        for (const char* kind : kinds) {
+        testing::ChartState state = maker.Table();
+        for (const ChartKind kind : kinds) {
             for (int32_t period = 0; period <= 4; ++period) {
                 if ((period == 0 || period == 4) && !maker.Chance(0.1)) continue;
-                state.CurrentChartKind = kind;
-                state.CurrentChartPeriod = period;
+                state.request.kind = kind;
+                state.request.period = static_cast<ChartPeriod>(period);
                 RecordingChartList fast;
                 RecordingChartList plain;
-                fast.AddRow("stale", 0);
-                plain.AddRow("stale", 0);
+                fast.AddRow("stale", MovementImage::None);
+                plain.AddRow("stale", MovementImage::None);
                 RefreshChart(state, fast);
                 oracle::RefreshChart(state, plain);
                 ASSERT_TRUE(fast.events == plain.events)
@@ -127,20 +128,21 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
                 ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
                 ++compared;
 
-                if (std::string(kind) != "Pos" && (period == 1 || period == 2)) {
+                if (kind != ChartKind::Tracks && (period == 1 || period == 2)) {
                     // The shown names, and a few names of the table under other cases.
                     std::vector<std::string> names;
                     for (const auto& row : fast.rows) names.push_back(row.cells.at(0));
                     for (int n = 0; n < 3 && !state.table.rows.empty(); ++n) {
                         const SongRow& s = state.table.rows[static_cast<size_t>(
                             maker.Between(0, static_cast<int>(state.table.rows.size()) - 1))];
-                        names.push_back(maker.CaseVariant(kind == std::string("Artist")
+                        names.push_back(maker.CaseVariant(kind == ChartKind::Artists
                                                               ? s.Artist
                                                               : AlbumKey(s.Album, s.Artist)));
                     }
                     const PreviousGroupRanking ranking = RankPreviousGroups(
-                        state, kind == std::string("Artist") ? GroupKind::Artist : GroupKind::Album,
-                        period);
+                        state.table, state.periods,
+                        kind == ChartKind::Artists ? GroupKind::Artist : GroupKind::Album,
+                        static_cast<ChartPeriod>(period));
                     for (const std::string& name : names) {
                         ASSERT_EQ(ranking.PositionOf(name), oracle::LastPeriodGroupPosition(state, name))
                             << "table " << t << ", name [" << name << "]: " << DescribeTable(state);

@@ -6,8 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
+#include "charts/build_chart.h"
+#include "charts/chart_request.h"
+#include "charts/group_charts.h"
+#include "charts/track_charts.h"
+#include "stats/song_table.h"
 #include "stats/packed_count.h"
+#include "support/chart_state.h"
 #include "support/recording_chart_list.h"
 
 namespace spintallies::testing {
@@ -39,11 +44,11 @@ inline SongRow SongWith(std::string artist, std::string title, std::string album
     return song;
 }
 
-// A state in week 2 and month 2 of its statistics, with the default Entries.
-inline AppState StateInSecondPeriods(std::vector<SongRow> rows = {}) {
-    AppState state;
-    state.CurrentChartKind = kKindTracks;
-    state.CurrentChartPeriod = kPeriodWeek;
+// A state in week 2 and month 2 of its statistics, the weekly track chart
+// with the default Entries.
+inline ChartState StateInSecondPeriods(std::vector<SongRow> rows = {}) {
+    ChartState state;
+    state.request = {ChartKind::Tracks, ChartPeriod::Week, 50};
     state.periods = {2, 2, 2, 2};
     state.table.rows = std::move(rows);
     return state;
@@ -65,10 +70,44 @@ inline std::vector<std::string> Column(const RecordingChartList& list, int cell)
     return out;
 }
 
-inline std::vector<int> Images(const RecordingChartList& list) {
-    std::vector<int> out;
+inline std::vector<MovementImage> Images(const RecordingChartList& list) {
+    std::vector<MovementImage> out;
     for (const RecordedRow& row : list.rows) out.push_back(row.image);
     return out;
 }
 
 }  // namespace spintallies::testing
+
+namespace spintallies {
+
+// The builders for a test state, the way the chart tests call them.
+inline void RefreshChart(const testing::ChartState& s, ChartList& list) { BuildChart(s.table, s.periods, s.request, list); }
+inline void ShowWeekTracks(const testing::ChartState& s, ChartList& list) {
+    ShowTracks(s.table, s.periods, ChartPeriod::Week, s.request.entries, list);
+}
+inline void ShowMonthTracks(const testing::ChartState& s, ChartList& list) {
+    ShowTracks(s.table, s.periods, ChartPeriod::Month, s.request.entries, list);
+}
+inline void ShowTracks(const testing::ChartState& s, ChartPeriod period, ChartList& list) {
+    ShowTracks(s.table, s.periods, period, s.request.entries, list);
+}
+inline void ShowAllTimeTracks(const testing::ChartState& s, ChartList& list) {
+    ShowTracks(s.table, s.periods, ChartPeriod::AllTime, s.request.entries, list);
+}
+inline void ShowArtistChart(const testing::ChartState& s, ChartList& list) {
+    ShowGroupChart(s.table, s.periods, GroupKind::Artist, s.request.period, s.request.entries, list);
+}
+inline void ShowAlbumChart(const testing::ChartState& s, ChartList& list) {
+    ShowGroupChart(s.table, s.periods, GroupKind::Album, s.request.period, s.request.entries, list);
+}
+inline GroupTable GroupSongs(const testing::ChartState& s, GroupKind kind) {
+    return GroupSongs(s.table, s.periods, kind, s.request.period);
+}
+inline void FillGroupChart(const testing::ChartState& s, const GroupTable& groups, ChartList& list) {
+    FillGroupChart(s.table, s.periods, groups, s.request.entries, list);
+}
+inline int32_t LastPeriodGroupPosition(const testing::ChartState& s, std::string_view name) {
+    return LastPeriodGroupPosition(s.table, s.periods, s.request.kind, s.request.period, name);
+}
+
+}  // namespace spintallies

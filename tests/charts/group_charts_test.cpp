@@ -17,23 +17,23 @@ using testing::RecordingChartList;
 using testing::SongWith;
 using testing::StateInSecondPeriods;
 using Strings = std::vector<std::string>;
-using Ints = std::vector<int>;
+using Marks = std::vector<MovementImage>;
 
-AppState ArtistState(std::vector<SongRow> rows, int32_t period = kPeriodWeek) {
-    AppState state = StateInSecondPeriods(std::move(rows));
-    state.CurrentChartKind = kKindArtist;
-    state.CurrentChartPeriod = period;
+testing::ChartState ArtistState(std::vector<SongRow> rows, ChartPeriod period = ChartPeriod::Week) {
+    testing::ChartState state = StateInSecondPeriods(std::move(rows));
+    state.request.kind = ChartKind::Artists;
+    state.request.period = period;
     return state;
 }
 
-AppState AlbumState(std::vector<SongRow> rows, int32_t period = kPeriodWeek) {
-    AppState state = ArtistState(std::move(rows), period);
-    state.CurrentChartKind = kKindAlbum;
+testing::ChartState AlbumState(std::vector<SongRow> rows, ChartPeriod period = ChartPeriod::Week) {
+    testing::ChartState state = ArtistState(std::move(rows), period);
+    state.request.kind = ChartKind::Albums;
     return state;
 }
 
 TEST(ArtistChart, CaseVariantsMakeOneGroupNamedAsFirstMet) {
-    AppState state = ArtistState({SongWith("Abba", "a", "", 3, 0, 0), SongWith("x", "b", "", 1, 0, 0),
+    testing::ChartState state = ArtistState({SongWith("Abba", "a", "", 3, 0, 0), SongWith("x", "b", "", 1, 0, 0),
                                   SongWith("y", "c", "", 0, 0, 0), SongWith("z", "d", "", 0, 0, 0),
                                   SongWith("ABBA", "e", "", 2, 0, 0)});
     RecordingChartList list;
@@ -51,7 +51,7 @@ TEST(ArtistChart, EqualTotalsInOrderOfEachGroupsFirstSong) {
     rows[7] = SongWith("Y", "t", "", 4, 0, 0);  // row 8: Y, 4 plays
     rows[8] = SongWith("x", "t", "", 3, 0, 0);  // rows 9, 10: X's 4 plays
     rows[9] = SongWith("X", "t", "", 1, 0, 0);
-    AppState state = ArtistState(rows);
+    testing::ChartState state = ArtistState(rows);
     RecordingChartList list;
     ShowArtistChart(state, list);
     EXPECT_EQ(Column(list, 1), (Strings{"X", "Y"}));
@@ -103,7 +103,7 @@ TEST(GroupCharts, NoPlayClearsAndListsNothing) {
     std::vector<SongRow> rows = {SongWith("a", "t", "b", 0, 0, 0)};
     for (auto show : {ShowArtistChart, ShowAlbumChart}) {
         RecordingChartList list;
-        list.AddRow("old", 0);
+        list.AddRow("old", MovementImage::None);
         list.Forget();
         show(ArtistState(rows), list);
         ASSERT_EQ(list.events.size(), 1u) << testing::DescribeEvents(list.events);
@@ -113,7 +113,7 @@ TEST(GroupCharts, NoPlayClearsAndListsNothing) {
 }
 
 TEST(GroupCharts, PeriodOutsideTheThreeListsNothing) {
-    AppState state = ArtistState({SongWith("a", "t", "b", 1, 1, 1)}, 0);
+    testing::ChartState state = ArtistState({SongWith("a", "t", "b", 1, 1, 1)}, static_cast<ChartPeriod>(0));
     RecordingChartList list;
     ShowArtistChart(state, list);
     EXPECT_EQ(list.clears, 1);
@@ -124,32 +124,32 @@ TEST(GroupCharts, AllTimeRowsShowNew) {
     std::vector<SongRow> rows = {SongWith("a", "t", "x", 0, 0, 3), SongWith("b", "t", "y", 0, 0, 2)};
     for (auto show : {ShowArtistChart, ShowAlbumChart}) {
         RecordingChartList list;
-        show(ArtistState(rows, kPeriodAllTime), list);
-        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageNew}));
+        show(ArtistState(rows, ChartPeriod::AllTime), list);
+        EXPECT_EQ(Images(list), (Marks{MovementImage::New, MovementImage::New}));
         EXPECT_EQ(list.repaints, 3);
     }
 }
 
 TEST(GroupCharts, FirstWeekAndMonthShowNew) {
     std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 2, 0, 1, 1), SongWith("b", "t", "y", 1, 1, 0, 1, 1)};
-    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
-        AppState state = ArtistState(rows, period);
+    for (ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month}) {
+        testing::ChartState state = ArtistState(rows, period);
         state.periods = {1, 1, 1, 1};
         RecordingChartList list;
         ShowArtistChart(state, list);
-        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageNew}));
+        EXPECT_EQ(Images(list), (Marks{MovementImage::New, MovementImage::New}));
     }
 }
 
 TEST(GroupCharts, IndexBelowOneCountsAsTheFirstPeriod) {
     std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 2, 0, 1, 1)};
-    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
-        AppState state = AlbumState(rows, period);
+    for (ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month}) {
+        testing::ChartState state = AlbumState(rows, period);
         state.periods = {0, -1, 1, 1};
         RecordingChartList list;
         ShowAlbumChart(state, list);
         EXPECT_EQ(Column(list, 2), (Strings{"2"}));
-        EXPECT_EQ(Images(list), (Ints{kImageNew}));
+        EXPECT_EQ(Images(list), (Marks{MovementImage::New}));
     }
 }
 
@@ -177,11 +177,11 @@ TEST(GroupMovement, ArtistImagesAgainstLastWeek) {
         Played("CLIMBER", "", 0, 0),
     };
     rows.push_back(Played("Climber", "", 0, 0));
-    for (int32_t period : {kPeriodWeek, kPeriodMonth}) {
+    for (ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month}) {
         RecordingChartList list;
         ShowArtistChart(ArtistState(rows, period), list);
         EXPECT_EQ(Column(list, 1), (Strings{"Fresh", "Steady", "Top"}));
-        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageSame, kImageDown}));
+        EXPECT_EQ(Images(list), (Marks{MovementImage::New, MovementImage::Same, MovementImage::Down}));
     }
 }
 
@@ -190,7 +190,7 @@ TEST(GroupMovement, ArtistMovingUp) {
     RecordingChartList list;
     ShowArtistChart(ArtistState(rows), list);
     EXPECT_EQ(Column(list, 1), (Strings{"c", "a"}));
-    EXPECT_EQ(Images(list), (Ints{kImageUp, kImageDown}));
+    EXPECT_EQ(Images(list), (Marks{MovementImage::Up, MovementImage::Down}));
 }
 
 TEST(GroupMovement, AlbumSongsSummedLastWeek) {
@@ -203,7 +203,7 @@ TEST(GroupMovement, AlbumSongsSummedLastWeek) {
     EXPECT_EQ(Column(list, 1), (Strings{"Other Album - Other", "Album - Band"}));
     // "Album - Band" was first last week with 3 plays and is second now;
     // "Other Album - Other" was second with 2.
-    EXPECT_EQ(Images(list), (Ints{kImageUp, kImageDown}));
+    EXPECT_EQ(Images(list), (Marks{MovementImage::Up, MovementImage::Down}));
 }
 
 TEST(GroupMovement, SongsWithoutAlbumRankAmongLastWeeksAlbums) {
@@ -214,37 +214,37 @@ TEST(GroupMovement, SongsWithoutAlbumRankAmongLastWeeksAlbums) {
     RecordingChartList list;
     ShowAlbumChart(AlbumState(rows), list);
     EXPECT_EQ(Column(list, 1), (Strings{"Album - Band"}));
-    EXPECT_EQ(Images(list), (Ints{kImageUp}));
+    EXPECT_EQ(Images(list), (Marks{MovementImage::Up}));
 
-    AppState state = AlbumState(rows);
+    testing::ChartState state = AlbumState(rows);
     EXPECT_EQ(LastPeriodGroupPosition(state, " - SOLO"), 1);
     EXPECT_EQ(LastPeriodGroupPosition(state, "album - band"), 2);
     // No artist entries for songs without an artist, in the artist ranking.
     state.table.rows.push_back(Played("", "Gold", 9, 0));
     EXPECT_EQ(LastPeriodGroupPosition(state, "Album - Band"), 3);
-    state.CurrentChartKind = kKindArtist;
+    state.request.kind = ChartKind::Artists;
     EXPECT_EQ(LastPeriodGroupPosition(state, ""), 0);
     EXPECT_EQ(LastPeriodGroupPosition(state, "band"), 2);
 }
 
 TEST(LastPeriodGroupPosition, ZeroWithoutAPreviousRanking) {
-    AppState state = ArtistState({Played("a", "x", 3, 1)});
+    testing::ChartState state = ArtistState({Played("a", "x", 3, 1)});
     EXPECT_EQ(LastPeriodGroupPosition(state, "A"), 1);
     EXPECT_EQ(LastPeriodGroupPosition(state, "nobody"), 0);
-    state.CurrentChartPeriod = kPeriodAllTime;
+    state.request.period = ChartPeriod::AllTime;
     EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
-    state.CurrentChartPeriod = kPeriodWeek;
-    state.CurrentChartKind = kKindTracks;
+    state.request.period = ChartPeriod::Week;
+    state.request.kind = ChartKind::Tracks;
     EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
-    state.CurrentChartKind = kKindArtist;
+    state.request.kind = ChartKind::Artists;
     state.periods.WeekIndex = 1;
     EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 0);
 }
 
 TEST(GroupCharts, EntriesOneListsTheTopGroupWithoutRepaint) {
     std::vector<SongRow> rows = {SongWith("a", "t", "x", 2, 0, 0), SongWith("b", "t", "y", 3, 0, 0)};
-    AppState state = ArtistState(rows);
-    state.settings.Entries = 1;
+    testing::ChartState state = ArtistState(rows);
+    state.request.entries = 1;
     RecordingChartList list;
     ShowArtistChart(state, list);
     EXPECT_EQ(Column(list, 1), (Strings{"b"}));
@@ -255,7 +255,7 @@ TEST(GroupCharts, TotalsPastSixteenBitsAreShownWhole) {
     std::vector<SongRow> rows;
     for (int i = 0; i < 3; ++i) rows.push_back(SongWith("Prolific", "t" + std::to_string(i), "A", 0, 0, 20000));
     rows.push_back(SongWith("Other", "t", "B", 0, 0, 32639));
-    AppState state = ArtistState(rows, kPeriodAllTime);
+    testing::ChartState state = ArtistState(rows, ChartPeriod::AllTime);
     RecordingChartList list;
     ShowArtistChart(state, list);
     EXPECT_EQ(Column(list, 1), (Strings{"Prolific", "Other"}));
@@ -264,7 +264,7 @@ TEST(GroupCharts, TotalsPastSixteenBitsAreShownWhole) {
 }
 
 TEST(GroupSongs, KeepsEveryGroupMetAlsoWithoutPlays) {
-    AppState state = ArtistState({SongWith("a", "t", "x", 0, 0, 0), SongWith("", "t", "x", 4, 0, 0),
+    testing::ChartState state = ArtistState({SongWith("a", "t", "x", 0, 0, 0), SongWith("", "t", "x", 4, 0, 0),
                                   SongWith("A", "t", "y", 2, 0, 0), SongWith("b", "t", "", 1, 0, 0)});
     GroupTable artists = GroupSongs(state, GroupKind::Artist);
     ASSERT_EQ(artists.groups.size(), 2u);
@@ -289,29 +289,29 @@ TEST(GroupMovement, LargePreviousTotalsRankByTotalThenFirstMeeting) {
     // Totals far above the number of keys: ranked by sorting, not by counting.
     std::vector<SongRow> rows = {Played("b", "", 30000, 1), Played("a", "", 32639, 1),
                                  Played("A", "", 32639, 1), Played("c", "", 30000, 1)};
-    AppState state = ArtistState(rows);
+    testing::ChartState state = ArtistState(rows);
     EXPECT_EQ(LastPeriodGroupPosition(state, "a"), 1);
     EXPECT_EQ(LastPeriodGroupPosition(state, "B"), 2);
     EXPECT_EQ(LastPeriodGroupPosition(state, "c"), 3);
     RecordingChartList list;
     ShowArtistChart(state, list);
     EXPECT_EQ(Column(list, 1), (Strings{"a", "b", "c"}));
-    EXPECT_EQ(Images(list), (Ints{kImageSame, kImageSame, kImageSame}));
+    EXPECT_EQ(Images(list), (Marks{MovementImage::Same, MovementImage::Same, MovementImage::Same}));
 }
 
 TEST(FillGroupChart, TableMadeByHandRanksThePreviousPeriodByName) {
     std::vector<SongRow> rows = {Played("x", "", 5, 1), Played("Y", "", 1, 2)};
-    AppState state = ArtistState(rows);
+    testing::ChartState state = ArtistState(rows);
     GroupTable table;
     table.kind = GroupKind::Artist;
-    table.period = kPeriodWeek;
+    table.period = ChartPeriod::Week;
     table.groups = {{"X", 1}, {"y", 2}};
     RecordingChartList byHand;
     FillGroupChart(state, table, byHand);
     RecordingChartList built;
     FillGroupChart(state, GroupSongs(state, GroupKind::Artist), built);
     EXPECT_EQ(Column(byHand, 1), (Strings{"y", "X"}));
-    EXPECT_EQ(Images(byHand), (Ints{kImageUp, kImageDown}));
+    EXPECT_EQ(Images(byHand), (Marks{MovementImage::Up, MovementImage::Down}));
     EXPECT_EQ(Images(built), Images(byHand));
 }
 
@@ -333,7 +333,7 @@ TEST(GroupCharts, UnreadableLastWeekFailsAtTheFirstRowThatNeedsIt) {
     EXPECT_NO_THROW(ShowArtistChart(ArtistState(rows), list));
     EXPECT_EQ(list.clears, 1);
     // All time needs no previous period.
-    EXPECT_NO_THROW(ShowArtistChart(ArtistState({Played("a", "x", 0, 0)}, kPeriodAllTime), list));
+    EXPECT_NO_THROW(ShowArtistChart(ArtistState({Played("a", "x", 0, 0)}, ChartPeriod::AllTime), list));
 }
 
 TEST(TrackChart, UnreadableCountFailsBeforeAnyRow) {

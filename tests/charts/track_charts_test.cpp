@@ -15,9 +15,9 @@ using testing::RowTexts;
 using testing::SongWith;
 using testing::StateInSecondPeriods;
 using Strings = std::vector<std::string>;
-using Ints = std::vector<int>;
+using Marks = std::vector<MovementImage>;
 
-using Builder = void (*)(const AppState&, ChartList&);
+using Builder = void (*)(const testing::ChartState&, ChartList&);
 
 struct BuilderCase {
     const char* name;
@@ -33,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P(Tracks, EveryTrackBuilder,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(EveryTrackBuilder, EmptyTableTouchesNothing) {
-    AppState state = StateInSecondPeriods();
+    testing::ChartState state = StateInSecondPeriods();
     RecordingChartList list;
     GetParam().build(state, list);
     EXPECT_TRUE(list.events.empty()) << testing::DescribeEvents(list.events);
 }
 
 TEST_P(EveryTrackBuilder, SongsWithoutPlaysTouchNothing) {
-    AppState state = StateInSecondPeriods({SongWith("a", "b", "c", 0, 0, 0)});
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "b", "c", 0, 0, 0)});
     // A play in another week and month does not count for this one.
     state.table.rows[0].WeekHistory = testing::HistoryOf({{1, 4}, {3, 2}});
     state.table.rows[0].MonthHistory = testing::HistoryOf({{1, 4}});
@@ -50,7 +50,7 @@ TEST_P(EveryTrackBuilder, SongsWithoutPlaysTouchNothing) {
 }
 
 // Ten songs; rows 7, 2 and 9 (1-based) have 5 plays in every period.
-AppState TiedAtFive() {
+testing::ChartState TiedAtFive() {
     std::vector<SongRow> rows;
     for (int r = 1; r <= 10; ++r) {
         int plays = (r == 2 || r == 7 || r == 9) ? 5 : 0;
@@ -61,7 +61,7 @@ AppState TiedAtFive() {
 }
 
 TEST_P(EveryTrackBuilder, EqualCountsKeepTableOrder) {
-    AppState state = TiedAtFive();
+    testing::ChartState state = TiedAtFive();
     RecordingChartList list;
     GetParam().build(state, list);
     EXPECT_EQ(RowTexts(list), (Strings{"1", "2", "3"}));
@@ -76,6 +76,7 @@ TEST_P(EveryTrackBuilder, EqualCountsKeepTableOrder) {
 }
 
 struct CutCase {
+    const char* name;
     int entries;
     std::vector<std::string> artists;
     int repaints;
@@ -84,16 +85,17 @@ struct CutCase {
 class TrackCut : public ::testing::TestWithParam<CutCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Entries, TrackCut,
-                         ::testing::Values(CutCase{2, {"Artist2", "Artist7"}, 0},
-                                           CutCase{1, {"Artist2"}, 0},
-                                           CutCase{3, {"Artist2", "Artist7", "Artist9"}, 0},
-                                           CutCase{4, {"Artist2", "Artist7", "Artist9"}, 5},
-                                           CutCase{0, {"Artist2", "Artist7", "Artist9"}, 5},
-                                           CutCase{-1, {"Artist2", "Artist7", "Artist9"}, 5}));
+                         ::testing::Values(CutCase{"CutInsideTheTie", 2, {"Artist2", "Artist7"}, 0},
+                                           CutCase{"CutAtTheFirstRow", 1, {"Artist2"}, 0},
+                                           CutCase{"CutAtTheLastRow", 3, {"Artist2", "Artist7", "Artist9"}, 0},
+                                           CutCase{"CutPastTheLastRow", 4, {"Artist2", "Artist7", "Artist9"}, 5},
+                                           CutCase{"NoCutForZero", 0, {"Artist2", "Artist7", "Artist9"}, 5},
+                                           CutCase{"NoCutForANegativeEntries", -1, {"Artist2", "Artist7", "Artist9"}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(TrackCut, StopsAfterEntriesRowsWithoutTheLastRepaint) {
-    AppState state = TiedAtFive();
-    state.settings.Entries = GetParam().entries;
+    testing::ChartState state = TiedAtFive();
+    state.request.entries = GetParam().entries;
     RecordingChartList list;
     ShowWeekTracks(state, list);
     EXPECT_EQ(Column(list, 1), GetParam().artists);
@@ -101,7 +103,7 @@ TEST_P(TrackCut, StopsAfterEntriesRowsWithoutTheLastRepaint) {
 }
 
 TEST(TrackChart, RepaintsAfterEveryLevelInOrder) {
-    AppState state = StateInSecondPeriods({SongWith("low", "t", "", 1, 0, 0),
+    testing::ChartState state = StateInSecondPeriods({SongWith("low", "t", "", 1, 0, 0),
                                            SongWith("high", "t", "", 3, 0, 0),
                                            SongWith("low2", "t", "", 1, 0, 0)});
     RecordingChartList list;
@@ -128,10 +130,10 @@ TEST(TrackChart, RepaintsAfterEveryLevelInOrder) {
 }
 
 TEST(TrackChart, CutInALowerLevelSkipsOnlyThatLevelsRepaint) {
-    AppState state = StateInSecondPeriods({SongWith("a", "t", "", 3, 0, 0),
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 3, 0, 0),
                                            SongWith("b", "t", "", 1, 0, 0),
                                            SongWith("c", "t", "", 1, 0, 0)});
-    state.settings.Entries = 2;
+    state.request.entries = 2;
     RecordingChartList list;
     ShowWeekTracks(state, list);
     EXPECT_EQ(Column(list, 1), (Strings{"a", "b"}));
@@ -140,7 +142,7 @@ TEST(TrackChart, CutInALowerLevelSkipsOnlyThatLevelsRepaint) {
 }
 
 TEST(TrackChart, TextsAsTheTableHoldsThem) {
-    AppState state = StateInSecondPeriods({SongWith("AbBa", "Waterloo", "", 12, 0, 0),
+    testing::ChartState state = StateInSecondPeriods({SongWith("AbBa", "Waterloo", "", 12, 0, 0),
                                            SongWith("\xC9t\xE9", " Spaced ", "x - y", 300, 0, 0)});
     RecordingChartList list;
     ShowWeekTracks(state, list);
@@ -151,7 +153,7 @@ TEST(TrackChart, TextsAsTheTableHoldsThem) {
 }
 
 TEST(TrackChart, ShortHistoryCountsNothingThisWeek) {
-    AppState state = StateInSecondPeriods({SongWith("a", "t", "", 0, 0, 9)});
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 0, 0, 9)});
     state.table.rows[0].WeekHistory = testing::HistoryOf({{1, 7}});  // ends before week 2
     state.table.rows[0].WeekHistory += '\x01';                       // half a slot
     RecordingChartList list;
@@ -163,21 +165,21 @@ struct MovementCase {
     const char* name;
     int previous;  // last week's position
     int now;       // position this week
-    int image;
+    MovementImage image;
 };
 
 class TrackMovement : public ::testing::TestWithParam<MovementCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Images, TrackMovement,
-                         ::testing::Values(MovementCase{"UpFromOutsideTheChart", 60, 10, kImageUp},
-                                           MovementCase{"Up", 4, 3, kImageUp},
-                                           MovementCase{"Same", 3, 3, kImageSame},
-                                           MovementCase{"Down", 3, 5, kImageDown},
-                                           MovementCase{"NewWithoutPlayLastWeek", 0, 2, kImageNew}),
+                         ::testing::Values(MovementCase{"UpFromOutsideTheChart", 60, 10, MovementImage::Up},
+                                           MovementCase{"Up", 4, 3, MovementImage::Up},
+                                           MovementCase{"Same", 3, 3, MovementImage::Same},
+                                           MovementCase{"Down", 3, 5, MovementImage::Down},
+                                           MovementCase{"NewWithoutPlayLastWeek", 0, 2, MovementImage::New}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The song under test lands at position `now` behind now - 1 songs with more plays.
-AppState WithSongAt(int now, int previous, bool month) {
+testing::ChartState WithSongAt(int now, int previous, bool month) {
     std::vector<SongRow> rows;
     for (int r = 1; r < now; ++r) rows.push_back(SongWith("ahead", "t", "", 10, 10, 0));
     rows.push_back(SongWith("subject", "t", "", 1, 1, 0));
@@ -187,7 +189,7 @@ AppState WithSongAt(int now, int previous, bool month) {
 
 TEST_P(TrackMovement, WeekAndMonth) {
     for (bool month : {false, true}) {
-        AppState state = WithSongAt(GetParam().now, GetParam().previous, month);
+        testing::ChartState state = WithSongAt(GetParam().now, GetParam().previous, month);
         RecordingChartList list;
         (month ? ShowMonthTracks : ShowWeekTracks)(state, list);
         ASSERT_EQ(list.rows.size(), static_cast<size_t>(GetParam().now));
@@ -196,7 +198,7 @@ TEST_P(TrackMovement, WeekAndMonth) {
 }
 
 TEST(TrackMovement, FirstPeriodShowsNewWhateverThePreviousPosition) {
-    AppState state = StateInSecondPeriods({SongWith("a", "t", "", 2, 2, 0, 1, 1),
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 2, 2, 0, 1, 1),
                                            SongWith("b", "t", "", 1, 1, 0, 1, 1)});
     state.periods = {1, 1, 1, 1};
     state.table.rows[0].LastWeekPosition = 1;
@@ -206,29 +208,29 @@ TEST(TrackMovement, FirstPeriodShowsNewWhateverThePreviousPosition) {
     for (Builder build : {ShowWeekTracks, ShowMonthTracks}) {
         RecordingChartList list;
         build(state, list);
-        EXPECT_EQ(Images(list), (Ints{kImageNew, kImageNew}));
+        EXPECT_EQ(Images(list), (Marks{MovementImage::New, MovementImage::New}));
     }
 }
 
 TEST(TrackMovement, AllTimeShowsNoImage) {
-    AppState state = StateInSecondPeriods({SongWith("a", "t", "", 0, 0, 7),
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 0, 0, 7),
                                            SongWith("b", "t", "", 0, 0, 3)});
     state.table.rows[0].LastWeekPosition = 1;
     state.table.rows[1].LastMonthPosition = 9;
     RecordingChartList list;
     ShowAllTimeTracks(state, list);
-    EXPECT_EQ(Images(list), (Ints{kImageNone, kImageNone}));
+    EXPECT_EQ(Images(list), (Marks{MovementImage::None, MovementImage::None}));
 }
 
 TEST(TrackChart, IndexBelowOneCountsAsTheFirstPeriod) {
-    AppState state = StateInSecondPeriods({SongWith("a", "t", "", 2, 3, 0, 1, 1)});
+    testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 2, 3, 0, 1, 1)});
     state.table.rows[0].LastWeekPosition = 4;
     for (int index : {0, -5}) {
         state.periods = {index, index, 1, 1};
         RecordingChartList week;
         ShowWeekTracks(state, week);
         EXPECT_EQ(Column(week, 4), (Strings{"2"}));
-        EXPECT_EQ(Images(week), (Ints{kImageNew}));
+        EXPECT_EQ(Images(week), (Marks{MovementImage::New}));
         RecordingChartList month;
         ShowMonthTracks(state, month);
         EXPECT_EQ(Column(month, 4), (Strings{"3"}));
@@ -236,17 +238,17 @@ TEST(TrackChart, IndexBelowOneCountsAsTheFirstPeriod) {
 }
 
 TEST(TrackChart, ShowTracksPicksTheBuilderOfThePeriod) {
-    AppState state = StateInSecondPeriods({SongWith("w", "t", "", 1, 0, 0),
+    testing::ChartState state = StateInSecondPeriods({SongWith("w", "t", "", 1, 0, 0),
                                            SongWith("m", "t", "", 0, 1, 0),
                                            SongWith("a", "t", "", 0, 0, 1)});
     const char* expected[] = {"w", "m", "a"};
     for (int period = 1; period <= 3; ++period) {
         RecordingChartList list;
-        ShowTracks(state, period, list);
+        ShowTracks(state, static_cast<ChartPeriod>(period), list);
         EXPECT_EQ(Column(list, 1), (Strings{expected[period - 1]}));
     }
     RecordingChartList none;
-    ShowTracks(state, 4, none);
+    ShowTracks(state, static_cast<ChartPeriod>(4), none);
     EXPECT_TRUE(none.events.empty());
 }
 

@@ -8,10 +8,10 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
-#include "player/player_tick.h"
+#include "app/player_tick.h"
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
 #include "trackid/resolve_track.h"
@@ -118,7 +118,7 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     EXPECT_EQ(state.table.rows[0].Title, "Test Song");
     EXPECT_EQ(state.table.rows[0].Album, "Test Album");
     EXPECT_EQ(state.table.rows[0].TotalPlays, 1);
-    EXPECT_EQ(state.TagSource, kFromId3v2);
+    EXPECT_EQ(state.tagSource, TagSource::Id3v2);
     EXPECT_TRUE(folder.Has("local.dat"));
     // The chart on show, the weekly tracks, was rebuilt with the play.
     ASSERT_EQ(list.rows.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(MprisCounting, UntaggedSongCountsFromItsTitle) {
     EXPECT_GE(TickUntilRecorded(10), 1.5);
     EXPECT_EQ(TickFor(1), 0);
     ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.TagSource, kFromWindowTitle);
+    EXPECT_EQ(state.tagSource, TagSource::WindowTitle);
     EXPECT_EQ(state.table.rows[0].Artist, "Mr. Big");
     EXPECT_EQ(state.table.rows[0].Title, "Caf\xE9.mp3");
     EXPECT_EQ(state.table.rows[0].Album, "");

@@ -94,10 +94,9 @@ TEST(MprisTitleFallback, KeepsTheTextWholeWithoutAListNumber) {
     struct Case { const char* title; const char* artist; const char* song; };
     for (const Case& c : {Case{"Mr. Big - Song", "Mr. Big", "Song"}, Case{"plain file.mp3", "", "plain file.mp3"},
                           Case{"07 - Band - Song", "Band", "Song"}, Case{"", "", ""}}) {
-        NowPlaying now;
-        int32_t source = -1;
-        ResolveTrackFrom(TagRead{}, c.title, now, source, /*hasListNumber=*/false);
-        EXPECT_EQ(source, kFromWindowTitle);
+        const ResolvedTrack track = ResolveTrackFrom(TagRead{}, c.title, /*hasListNumber=*/false);
+        const TrackNames& now = track.names;
+        EXPECT_EQ(track.source, TagSource::WindowTitle);
         EXPECT_EQ(now.Artist, c.artist) << c.title;
         EXPECT_EQ(now.Title, c.song) << c.title;
     }

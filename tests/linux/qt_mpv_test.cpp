@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
 #include "support/temp_folder.h"

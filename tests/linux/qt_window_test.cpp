@@ -13,11 +13,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "charts/refresh.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "stats/record_play.h"
+#include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
 #include "ui/qt/about_dialog.h"
@@ -97,8 +98,19 @@ private:
 
     void Record(const char* artist, const char* title, const char* album, SerialDay day, int times) {
         clock.today = day;
-        state.nowPlaying = NowPlaying{artist, title, album};
-        for (int i = 0; i < times; ++i) RecordPlay(state, clock, files);
+        for (int i = 0; i < times; ++i) {
+            RecordPlay(state.table, state.periods, NowPlaying{artist, title, album}, day,
+                       DataFilePath(state, kStatisticsFileName), files);
+        }
+    }
+
+    // The kind as its column header names it.
+    static QString KindCaption(ChartKind kind) {
+        switch (kind) {
+            case ChartKind::Artists: return QStringLiteral("Artist");
+            case ChartKind::Albums: return QStringLiteral("Album");
+            default: return QStringLiteral("Pos");
+        }
     }
 
     QTreeWidget* Tree() { return window->findChild<QTreeWidget*>(QStringLiteral("ListView1")); }
@@ -163,7 +175,7 @@ private slots:
             QCOMPARE(RowsOf(Tree())[i].text, expected.rows[i].text);
             QCOMPARE(RowsOf(Tree())[i].cells, expected.rows[i].cells);
             // The movement picture is there exactly when the chart gives one.
-            QCOMPARE(!Tree()->topLevelItem(static_cast<int>(i))->icon(0).isNull(), expected.rows[i].image != 0);
+            QCOMPARE(!Tree()->topLevelItem(static_cast<int>(i))->icon(0).isNull(), expected.rows[i].image != MovementImage::None);
         }
     }
 
@@ -214,8 +226,8 @@ private slots:
             QVERIFY(!button->PressedLook());
         }
         if (!header.isEmpty()) ClickHeader(header);
-        QCOMPARE(QString::fromStdString(state.CurrentChartKind), kind);
-        QCOMPARE(state.CurrentChartPeriod, period);
+        QCOMPARE(KindCaption(state.CurrentChartKind), kind);
+        QCOMPARE(static_cast<int>(state.CurrentChartPeriod), period);
         QCOMPARE(Captions(Tree()), captions);
         QCOMPARE(Widths(Tree()), widths);
         // The rows are exactly the chart of that kind and period, in chart order.
@@ -241,16 +253,16 @@ private slots:
         PictureButton* month = window->Button(ChartButton::Month);
         QTest::mousePress(month, Qt::RightButton);  // any mouse button
         QVERIFY(month->PressedLook());
-        QCOMPARE(state.CurrentChartPeriod, 2);
+        QCOMPARE(static_cast<int>(state.CurrentChartPeriod), 2);
         QTest::mouseRelease(month, Qt::RightButton);
         QVERIFY(!month->PressedLook());
 
         PictureButton* albums = window->Button(ChartButton::Albums);
         QTest::mousePress(albums, Qt::MiddleButton);
         QVERIFY(albums->PressedLook());
-        QCOMPARE(QString::fromStdString(state.CurrentChartKind), QStringLiteral("Pos"));
+        QCOMPARE(KindCaption(state.CurrentChartKind), QStringLiteral("Pos"));
         QTest::mouseRelease(albums, Qt::MiddleButton);
-        QCOMPARE(QString::fromStdString(state.CurrentChartKind), QStringLiteral("Album"));
+        QCOMPARE(KindCaption(state.CurrentChartKind), QStringLiteral("Album"));
         QVERIFY(!albums->PressedLook());
     }
 

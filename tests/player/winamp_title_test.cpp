@@ -1,4 +1,4 @@
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 
 #include <gtest/gtest.h>
 

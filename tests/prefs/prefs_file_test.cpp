@@ -128,14 +128,19 @@ TEST(PrefsFile, A32767ByteFileStillLoads) {
 }
 
 
-class UnstorablePrefs : public ::testing::TestWithParam<Settings> {};
+struct UnstorableCase {
+    const char* name;
+    Settings settings;
+};
+
+class UnstorablePrefs : public ::testing::TestWithParam<UnstorableCase> {};
 
 TEST_P(UnstorablePrefs, AreRefusedBeforeAnythingIsWritten) {
     MemoryFileSystem files;
     files.files["p/prefs.dat"] = Hex(kDefaults);
-    EXPECT_FALSE(PrefsCanBeSaved(GetParam()));
+    EXPECT_FALSE(PrefsCanBeSaved(GetParam().settings));
     try {
-        SavePrefs(GetParam(), "p/prefs.dat", files);
+        SavePrefs(GetParam().settings, "p/prefs.dat", files);
         FAIL();
     } catch (const SpinTalliesError& e) {
         EXPECT_EQ(e.kind, ErrorKind::Overflow);
@@ -146,9 +151,13 @@ TEST_P(UnstorablePrefs, AreRefusedBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnstorablePrefs,
-                         ::testing::Values(Settings{50, 32640, 1, 1}, Settings{50, -1, 1, 1},
-                                           Settings{32640, 30, 1, 1}, Settings{-1, 30, 1, 1},
-                                           Settings{50, 30, 256, 1}, Settings{50, 30, 1, -1}));
+                         ::testing::Values(UnstorableCase{"TargetPastTheLimit", {50, 32640, 1, 1}},
+                                           UnstorableCase{"NegativeTarget", {50, -1, 1, 1}},
+                                           UnstorableCase{"EntriesPastTheLimit", {32640, 30, 1, 1}},
+                                           UnstorableCase{"NegativeEntries", {-1, 30, 1, 1}},
+                                           UnstorableCase{"TargetTypePastAByte", {50, 30, 256, 1}},
+                                           UnstorableCase{"NegativeOnlyTagged", {50, 30, 1, -1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsFile, FailedWriteKeepsTheOldFile) {
     MemoryFileSystem files;

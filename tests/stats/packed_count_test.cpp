@@ -12,6 +12,7 @@ using testing::Hex;
 using testing::ToHex;
 
 struct Encoding {
+    const char* name;
     int32_t count;
     const char* bytes;
 };
@@ -24,10 +25,11 @@ TEST_P(PackedCountEncoding, PacksAndUnpacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, PackedCountEncoding,
-                         ::testing::Values(Encoding{0, "00 FE"}, Encoding{1, "01 FE"},
-                                           Encoding{30, "1E FE"}, Encoding{254, "FE FE"},
-                                           Encoding{255, "00 01"}, Encoding{300, "2D 01"},
-                                           Encoding{510, "00 02"}, Encoding{32639, "FE 7F"}));
+                         ::testing::Values(Encoding{"Zero", 0, "00 FE"}, Encoding{"One", 1, "01 FE"},
+                                           Encoding{"Thirty", 30, "1E FE"}, Encoding{"HighestLowByte", 254, "FE FE"},
+                                           Encoding{"FirstHighByte", 255, "00 01"}, Encoding{"ThreeHundred", 300, "2D 01"},
+                                           Encoding{"TwoHighBytes", 510, "00 02"}, Encoding{"Largest", 32639, "FE 7F"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PackedCount, NeverHoldsTheSeparatorByte) {
     for (int32_t n = 0; n <= kMaxPackedCount; ++n) {
@@ -57,6 +59,14 @@ TEST(PackedCount, DecodingShortAndOversizedTexts) {
     EXPECT_THROW(UnpackCount(Hex("80 80")), SpinTalliesError);
     EXPECT_THROW(UnpackCount(Hex("00 81")), SpinTalliesError);
     EXPECT_THROW(UnpackCount(Hex("00 FD")), SpinTalliesError);
+}
+
+TEST(PackedCount, DecodingWithoutALimit) {
+    EXPECT_EQ(DecodeCount(""), 0);
+    EXPECT_EQ(DecodeCount(Hex("05")), 0);
+    EXPECT_EQ(DecodeCount(Hex("05 FE 09 09")), 5);
+    EXPECT_EQ(DecodeCount(Hex("80 80")), 128 + 255 * 128);
+    EXPECT_EQ(DecodeCount(Hex("FD FD")), 253 + 255 * 253);  // the largest pair without a 255
 }
 
 TEST(History, PeriodCountReadsSlotBySlot) {

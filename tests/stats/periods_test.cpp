@@ -8,6 +8,7 @@ namespace spintallies {
 namespace {
 
 struct MonthCase {
+    const char* name;
     int startMonth, startYear, month, year, expected;
 };
 
@@ -20,11 +21,12 @@ TEST_P(CountMonthsCase, CountsFromTheStartMonth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountMonthsCase,
-    ::testing::Values(MonthCase{11, 2002, 11, 2002, 1}, MonthCase{11, 2002, 12, 2002, 2},
-                      MonthCase{11, 2002, 1, 2003, 3}, MonthCase{11, 2002, 12, 2003, 14},
-                      MonthCase{1, 2002, 2, 2002, 2},
-                      MonthCase{3, 2002, 12, 2026, 298},   // past the 255 of a byte
-                      MonthCase{3, 2002, 2, 2002, 0}));    // a clock set back
+    ::testing::Values(MonthCase{"StartMonth", 11, 2002, 11, 2002, 1}, MonthCase{"NextMonth", 11, 2002, 12, 2002, 2},
+                      MonthCase{"NextYear", 11, 2002, 1, 2003, 3}, MonthCase{"ThirteenMonthsOn", 11, 2002, 12, 2003, 14},
+                      MonthCase{"JanuaryStart", 1, 2002, 2, 2002, 2},
+                      MonthCase{"PastAByte", 3, 2002, 12, 2026, 298},   // past the 255 of a byte
+                      MonthCase{"ClockSetBack", 3, 2002, 2, 2002, 0}),  // a clock set back
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DayCase {
     const char* name;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "core/startup.h"
 #include "stats/memory_files.h"
 #include "stats/packed_count.h"
 #include "stats/statistics_file.h"
@@ -20,24 +19,22 @@ const char* const kWorkedExample =
     "20 33 37 33 31 39 FF FF 01 FE FF 61 62 63 FF 64 65 66 FF 67 68 69 FF 00 00 01 FE FF 01 FE "
     "FF 01 FE FF 72 6F 6F 6B 69 65 0D 0A";
 
-// The program as it runs: started in a folder on a day, then recording plays.
+// The statistics as the program keeps them: started in a folder on a day,
+// then recording plays.
 class Recording : public ::testing::Test {
 protected:
-    AppState state;
-    FixedClock clock;
+    struct {
+        SongTable table;
+        Periods periods;
+    } state;
     MemoryFileSystem files;
     const std::string path = "prog/local.dat";
 
-    void Start(SerialDay today) {
-        clock.today = today;
-        LoadProgramData(state, "prog", clock, files);
-    }
+    void Start(SerialDay today) { LoadOrStartStatistics(state.table, state.periods, path, today, files); }
 
     void Record(SerialDay day, const std::string& artist, const std::string& title,
                 const std::string& album) {
-        clock.today = day;
-        state.nowPlaying = NowPlaying{artist, title, album};
-        RecordPlay(state, clock, files);
+        RecordPlay(state.table, state.periods, NowPlaying{artist, title, album}, day, path, files);
     }
 
     // Throws what RecordPlay throws, and checks that neither the table nor the

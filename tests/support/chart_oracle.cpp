@@ -10,11 +10,13 @@ namespace spintallies::oracle {
 
 namespace {
 
-// The builders take the current week and month as at least 1.
-int WeekIndexOf(const AppState& state) { return std::max(state.periods.WeekIndex, 1); }
-int MonthIndexOf(const AppState& state) { return std::max(state.periods.MonthIndex, 1); }
+int Period(const testing::ChartState& state) { return static_cast<int>(state.request.period); }
 
-void ShowTracks(const AppState& state, ChartList& list, int period) {
+// The builders take the current week and month as at least 1.
+int WeekIndexOf(const testing::ChartState& state) { return std::max(state.periods.WeekIndex, 1); }
+int MonthIndexOf(const testing::ChartState& state) { return std::max(state.periods.MonthIndex, 1); }
+
+void ShowTracks(const testing::ChartState& state, ChartList& list, int period) {
     const std::vector<SongRow>& songs = state.table.rows;
     auto count = [&](size_t s) -> long long {
         if (period == 1) return PeriodCount(songs[s].WeekHistory, WeekIndexOf(state));
@@ -45,14 +47,14 @@ void ShowTracks(const AppState& state, ChartList& list, int period) {
                     image = 2;
                 }
             }
-            list.AddRow(ToDecimal(position), image);
+            list.AddRow(ToDecimal(position), static_cast<MovementImage>(image));
             int row = static_cast<int>(position);
             list.SetCell(row, 1, songs[s].Artist);
             list.SetCell(row, 2, songs[s].Title);
             list.SetCell(row, 3, songs[s].Album);
             list.SetCell(row, 4, ToDecimal(count(s)));
             position = position + 1;
-            if (position == static_cast<long long>(state.settings.Entries) + 1) return;
+            if (position == static_cast<long long>(state.request.entries) + 1) return;
         }
         list.Refresh();
         level = level - 1;
@@ -64,16 +66,16 @@ struct Entry {
     long long total = 0;
 };
 
-long long SongCountFor(const AppState& state, const SongRow& song) {
-    if (state.CurrentChartPeriod == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
-    if (state.CurrentChartPeriod == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
-    if (state.CurrentChartPeriod == 3) return song.TotalPlays;
+long long SongCountFor(const testing::ChartState& state, const SongRow& song) {
+    if (Period(state) == 1) return PeriodCount(song.WeekHistory, WeekIndexOf(state));
+    if (Period(state) == 2) return PeriodCount(song.MonthHistory, MonthIndexOf(state));
+    if (Period(state) == 3) return song.TotalPlays;
     return 0;
 }
 
 std::string AlbumKeyOf(const SongRow& song) { return song.Album + " - " + song.Artist; }
 
-void FillGroupChart(const AppState& state, const std::vector<Entry>& groups, ChartList& list) {
+void FillGroupChart(const testing::ChartState& state, const std::vector<Entry>& groups, ChartList& list) {
     long long level = 0;
     for (const Entry& g : groups) {
         if (g.total > level) level = g.total;
@@ -85,9 +87,9 @@ void FillGroupChart(const AppState& state, const std::vector<Entry>& groups, Cha
             if (g.total != level) continue;
             int image = 4;
             int index = 0;
-            if (state.CurrentChartPeriod == 1) index = state.periods.WeekIndex;
-            if (state.CurrentChartPeriod == 2) index = state.periods.MonthIndex;
-            if (state.CurrentChartPeriod == 1 || state.CurrentChartPeriod == 2) {
+            if (Period(state) == 1) index = state.periods.WeekIndex;
+            if (Period(state) == 2) index = state.periods.MonthIndex;
+            if (Period(state) == 1 || Period(state) == 2) {
                 if (index <= 1) {
                     image = 4;
                 } else {
@@ -103,19 +105,19 @@ void FillGroupChart(const AppState& state, const std::vector<Entry>& groups, Cha
                     }
                 }
             }
-            list.AddRow(ToDecimal(position), image);
+            list.AddRow(ToDecimal(position), static_cast<MovementImage>(image));
             int row = static_cast<int>(position);
             list.SetCell(row, 1, g.name);
             list.SetCell(row, 2, ToDecimal(g.total));
             position = position + 1;
-            if (position == static_cast<long long>(state.settings.Entries) + 1) return;
+            if (position == static_cast<long long>(state.request.entries) + 1) return;
         }
         list.Refresh();
         level = level - 1;
     }
 }
 
-void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
+void ShowGroupChart(const testing::ChartState& state, ChartList& list, bool byAlbum) {
     std::vector<Entry> groups;
     for (const SongRow& song : state.table.rows) {
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
@@ -136,17 +138,17 @@ void ShowGroupChart(const AppState& state, ChartList& list, bool byAlbum) {
 
 }  // namespace
 
-void ShowWeekTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 1); }
-void ShowMonthTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 2); }
-void ShowAllTimeTracks(const AppState& state, ChartList& list) { ShowTracks(state, list, 3); }
-void ShowArtistChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, false); }
-void ShowAlbumChart(const AppState& state, ChartList& list) { ShowGroupChart(state, list, true); }
+void ShowWeekTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 1); }
+void ShowMonthTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 2); }
+void ShowAllTimeTracks(const testing::ChartState& state, ChartList& list) { ShowTracks(state, list, 3); }
+void ShowArtistChart(const testing::ChartState& state, ChartList& list) { ShowGroupChart(state, list, false); }
+void ShowAlbumChart(const testing::ChartState& state, ChartList& list) { ShowGroupChart(state, list, true); }
 
-long long LastPeriodGroupPosition(const AppState& state, const std::string& name) {
-    bool week = state.CurrentChartPeriod == 1;
-    if (!week && state.CurrentChartPeriod != 2) return 0;
-    bool byAlbum = state.CurrentChartKind == "Album";
-    if (!byAlbum && state.CurrentChartKind != "Artist") return 0;
+long long LastPeriodGroupPosition(const testing::ChartState& state, const std::string& name) {
+    bool week = Period(state) == 1;
+    if (!week && Period(state) != 2) return 0;
+    bool byAlbum = state.request.kind == ChartKind::Albums;
+    if (!byAlbum && state.request.kind != ChartKind::Artists) return 0;
     int previous = (week ? state.periods.WeekIndex : state.periods.MonthIndex) - 1;
     if (previous < 1) return 0;
 
@@ -182,21 +184,21 @@ long long LastPeriodGroupPosition(const AppState& state, const std::string& name
     return 0;
 }
 
-void RefreshChart(const AppState& state, ChartList& list) {
-    if (state.CurrentChartKind == "Pos") {
-        if (state.CurrentChartPeriod == 1) {
+void RefreshChart(const testing::ChartState& state, ChartList& list) {
+    if (state.request.kind == ChartKind::Tracks) {
+        if (Period(state) == 1) {
             list.Clear();
             ShowWeekTracks(state, list);
-        } else if (state.CurrentChartPeriod == 2) {
+        } else if (Period(state) == 2) {
             list.Clear();
             ShowMonthTracks(state, list);
-        } else if (state.CurrentChartPeriod == 3) {
+        } else if (Period(state) == 3) {
             list.Clear();
             ShowAllTimeTracks(state, list);
         }
     }
-    if (state.CurrentChartKind == "Artist") ShowArtistChart(state, list);
-    if (state.CurrentChartKind == "Album") ShowAlbumChart(state, list);
+    if (state.request.kind == ChartKind::Artists) ShowArtistChart(state, list);
+    if (state.request.kind == ChartKind::Albums) ShowAlbumChart(state, list);
 }
 
 }  // namespace spintallies::oracle

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "charts/chart_list.h"
-#include "core/app_state.h"
+#include "support/chart_state.h"
 
 namespace spintallies::oracle {
 
-void ShowWeekTracks(const AppState& state, ChartList& list);
-void ShowMonthTracks(const AppState& state, ChartList& list);
-void ShowAllTimeTracks(const AppState& state, ChartList& list);
-void ShowArtistChart(const AppState& state, ChartList& list);
-void ShowAlbumChart(const AppState& state, ChartList& list);
-long long LastPeriodGroupPosition(const AppState& state, const std::string& name);
-void RefreshChart(const AppState& state, ChartList& list);
+void ShowWeekTracks(const testing::ChartState& state, ChartList& list);
+void ShowMonthTracks(const testing::ChartState& state, ChartList& list);
+void ShowAllTimeTracks(const testing::ChartState& state, ChartList& list);
+void ShowArtistChart(const testing::ChartState& state, ChartList& list);
+void ShowAlbumChart(const testing::ChartState& state, ChartList& list);
+long long LastPeriodGroupPosition(const testing::ChartState& state, const std::string& name);
+void RefreshChart(const testing::ChartState& state, ChartList& list);
 
 }  // namespace spintallies::oracle

@@ -18,7 +18,7 @@ void RecordingChartList::Clear() {
     ++clears;
 }
 
-void RecordingChartList::AddRow(const std::string& text, int image) {
+void RecordingChartList::AddRow(const std::string& text, MovementImage image) {
     ChartEvent e = EventOf(ChartEvent::kAddRow);
     e.text = text;
     e.image = image;
@@ -58,7 +58,7 @@ void RecordingChartList::Forget() {
 std::string DescribeRows(const std::vector<RecordedRow>& rows) {
     std::string out;
     for (const RecordedRow& r : rows) {
-        out += r.text + " [" + std::to_string(r.image) + "]";
+        out += r.text + " [" + std::to_string(static_cast<int>(r.image)) + "]";
         for (size_t i = 0; i < r.cells.size(); ++i) out += (i == 0 ? " " : " | ") + r.cells[i];
         out += "\n";
     }
@@ -71,7 +71,7 @@ std::string DescribeEvents(const std::vector<ChartEvent>& events) {
         switch (e.kind) {
             case ChartEvent::kClear: out += "Clear\n"; break;
             case ChartEvent::kAddRow:
-                out += "AddRow \"" + e.text + "\" image " + std::to_string(e.image) + "\n";
+                out += "AddRow \"" + e.text + "\" image " + std::to_string(static_cast<int>(e.image)) + "\n";
                 break;
             case ChartEvent::kSetCell:
                 out += "SetCell " + std::to_string(e.row) + "," + std::to_string(e.cell) + " \"" +

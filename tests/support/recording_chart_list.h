@@ -15,7 +15,7 @@ struct ChartEvent {
     Kind kind = kClear;
     int row = 0;       // SetCell: the row addressed (1-based)
     int cell = 0;      // SetCell: the cell addressed (1-based)
-    int image = 0;     // AddRow: the movement image
+    MovementImage image = MovementImage::None;  // AddRow: the movement image
     std::string text;  // AddRow: the row's text; SetCell: the cell's text
 
     bool operator==(const ChartEvent&) const = default;
@@ -23,7 +23,7 @@ struct ChartEvent {
 
 struct RecordedRow {
     std::string text;                // the row's own text (the position)
-    int image = 0;                   // MovementImage
+    MovementImage image = MovementImage::None;
     std::vector<std::string> cells;  // cells 1, 2, ... at [0], [1], ...
 
     bool operator==(const RecordedRow&) const = default;
@@ -37,7 +37,7 @@ struct RecordingChartList : ChartList {
     std::vector<std::string> misuse;  // calls naming a row or cell that does not exist
 
     void Clear() override;
-    void AddRow(const std::string& text, int image) override;
+    void AddRow(const std::string& text, MovementImage image) override;
     void SetCell(int row, int cell, const std::string& text) override;
     void Refresh() override;
 

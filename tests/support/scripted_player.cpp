@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "player/play_clock.h"
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 
 namespace spintallies::testing {
 

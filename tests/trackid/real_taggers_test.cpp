@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 #include "support/temp_folder.h"
 #include "trackid/resolve_track.h"
 #include "trackid/tag_bytes.h"
@@ -71,10 +71,9 @@ TEST_P(RealTagger, NamesAreReadBack) {
         EXPECT_EQ(tags.V2Version, c.version);
         EXPECT_FALSE(tags.V2Body.empty());
     }
-    NowPlaying now;
-    int32_t tagSource = -1;
-    ResolveTrackFrom(tags, CleanWinampTitle("1. Window Band - Window Song - Winamp"), now, tagSource);
-    EXPECT_EQ(tagSource, c.tagSource);
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle("1. Window Band - Window Song - Winamp"));
+    const TrackNames& now = track.names;
+    EXPECT_EQ(static_cast<int32_t>(track.source), c.tagSource);
     EXPECT_EQ(now.Artist, c.artist);
     EXPECT_EQ(now.Title, c.title);
     EXPECT_EQ(now.Album, c.album);

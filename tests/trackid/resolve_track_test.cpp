@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 #include "support/temp_folder.h"
 #include "trackid/tag_bytes.h"
 
@@ -12,19 +12,18 @@ namespace {
 using namespace spintallies::testing;
 
 struct Resolved {
-    NowPlaying now;
+    TrackNames now;
     int32_t tagSource = -1;
 };
 
 Resolved FromWindow(const std::string& windowText, const TagRead& tags = {}) {
-    Resolved r;
-    r.now.Artist = r.now.Title = r.now.Album = "stale";
-    ResolveTrackFrom(tags, CleanWinampTitle(windowText), r.now, r.tagSource);
-    return r;
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(windowText));
+    return Resolved{track.names, static_cast<int32_t>(track.source)};
 }
 
 // Untagged files: the names come from the window text.
 struct TitleCase {
+    const char* name;
     const char* windowText;
     std::string artist, title;
 };
@@ -42,24 +41,25 @@ TEST_P(WindowTitle, SplitsArtistAndTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowTitle,
-    ::testing::Values(TitleCase{"12. Some Artist - Some Song - Winamp", "Some Artist", "Some Song"},
-                      TitleCase{"3. 07 - Band - Song - Winamp", "Band", "Song"},
-                      TitleCase{"4. 10cc - Dreadlock Holiday - Winamp", "c", "Dreadlock Holiday"},
-                      TitleCase{"2. 01 A Band - Song - Winamp", "Band", "Song"},
-                      TitleCase{"Mr. Big - Song - Winamp", "Big", "Song"},
-                      TitleCase{"5. Just A Song - Winamp", "", "Just A Song "},
-                      TitleCase{"6. Artist-Title - Winamp", "Artist", "Title"},
-                      TitleCase{"7. Band - Song - Winamp [Paused]", "Band", "Song"},
+    ::testing::Values(TitleCase{"ListNumberCut", "12. Some Artist - Some Song - Winamp", "Some Artist", "Some Song"},
+                      TitleCase{"TrackNumberPrefixCut", "3. 07 - Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"NumberPrefixEatsALetter", "4. 10cc - Dreadlock Holiday - Winamp", "c", "Dreadlock Holiday"},
+                      TitleCase{"NumberPrefixWithAnInitial", "2. 01 A Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"DotInTheArtist", "Mr. Big - Song - Winamp", "Big", "Song"},
+                      TitleCase{"NoSeparator", "5. Just A Song - Winamp", "", "Just A Song "},
+                      TitleCase{"HyphenWithoutSpaces", "6. Artist-Title - Winamp", "Artist", "Title"},
+                      TitleCase{"PausedMarkRemoved", "7. Band - Song - Winamp [Paused]", "Band", "Song"},
                       // The prefix rule on an artist of one or two characters leaves it empty.
-                      TitleCase{"8. 07 - Song - Winamp", "", "Song"},
-                      TitleCase{"9. 7 - Song - Winamp", "", "Song"},
+                      TitleCase{"TwoDigitArtistLeftEmpty", "8. 07 - Song - Winamp", "", "Song"},
+                      TitleCase{"OneDigitArtistLeftEmpty", "9. 7 - Song - Winamp", "", "Song"},
                       // Only the prefix rule trims the artist.
-                      TitleCase{"1.  Band  - Song - Winamp", " Band ", "Song"},
-                      TitleCase{"1. 123 Band - Song - Winamp", "123 Band", "Song"},
-                      TitleCase{"1. 1. Band - Song - Winamp", "Band", "Song"},
-                      TitleCase{"1. ab - Winamp", "", "ab "},
-                      TitleCase{"- Winamp", "", ""},
-                      TitleCase{"", "", ""}));
+                      TitleCase{"ArtistNotTrimmed", "1.  Band  - Song - Winamp", " Band ", "Song"},
+                      TitleCase{"NumberInTheArtistKept", "1. 123 Band - Song - Winamp", "123 Band", "Song"},
+                      TitleCase{"ListNumberTwice", "1. 1. Band - Song - Winamp", "Band", "Song"},
+                      TitleCase{"ShortTitle", "1. ab - Winamp", "", "ab "},
+                      TitleCase{"OnlyTheWinampMark", "- Winamp", "", ""},
+                      TitleCase{"EmptyText", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StripPlaylistNumber, CutsUpToTheCharacterAfterTheFirstDot) {
     EXPECT_EQ(StripPlaylistNumber("12. Band - Song "), "Band - Song ");
@@ -72,7 +72,7 @@ TEST(StripPlaylistNumber, CutsUpToTheCharacterAfterTheFirstDot) {
 }
 
 TEST(SplitArtistTitle, LastSeparatorWinsAndShortTextsChangeNothing) {
-    NowPlaying now;
+    TrackNames now;
     SplitArtistTitle("A - B - C", now);
     EXPECT_EQ(now.Artist, "A - B");
     EXPECT_EQ(now.Title, "C");
@@ -170,33 +170,18 @@ TEST(ResolveTrackFrom, NamelessId3v2TagDoesNotCount) {
     EXPECT_EQ(v4.now.Title, "");
 }
 
-// A player that answers with fixed texts.
-struct FixedPlayer : PlayerLink {
-    std::string title, path;
-    bool IsPlayerRunning() override { return true; }
-    int32_t GetPlayState() override { return 1; }
-    double GetPlayPositionMs() override { return 0; }
-    int32_t GetTrackLengthSeconds() override { return 0; }
-    std::string GetCleanTitle() override { return title; }
-    std::string GetCurrentFilePath() override { return path; }
-};
-
 TEST(ResolveCurrentTrack, ReadsTheCurrentFileAndFallsBackOnTheWindow) {
     TempFolder folder;
     folder.Write("tagged.mp3", Id3v2Tag(3, FrameV3("TIT2", Latin1("Tagged"))) + std::string(300, 'x'));
-    AppState state;
-    FixedPlayer player;
-    player.title = CleanWinampTitle("1. Band - Song - Winamp");
-    player.path = folder.File("tagged.mp3");
-    ResolveCurrentTrack(state, player);
-    EXPECT_EQ(state.TagSource, 2);
-    EXPECT_EQ(state.nowPlaying.Title, "Tagged");
+    const std::string title = CleanWinampTitle("1. Band - Song - Winamp");
+    ResolvedTrack track = ResolveCurrentTrack(title, folder.File("tagged.mp3"), true);
+    EXPECT_EQ(track.source, TagSource::Id3v2);
+    EXPECT_EQ(track.names.Title, "Tagged");
 
-    player.path = "";  // no path: the window title
-    ResolveCurrentTrack(state, player);
-    EXPECT_EQ(state.TagSource, 0);
-    EXPECT_EQ(state.nowPlaying.Artist, "Band");
-    EXPECT_EQ(state.nowPlaying.Title, "Song");
+    track = ResolveCurrentTrack(title, "", true);  // no path: the window title
+    EXPECT_EQ(track.source, TagSource::WindowTitle);
+    EXPECT_EQ(track.names.Artist, "Band");
+    EXPECT_EQ(track.names.Title, "Song");
 }
 
 }  // namespace

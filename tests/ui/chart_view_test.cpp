@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
-#include "charts/refresh.h"
 #include "stats/packed_count.h"
 #include "support/recording_chart_list.h"
 
@@ -23,8 +23,8 @@ std::string Slot2(int plays) {
 // Week 2 and month 2; each chart has its own leader so a test can tell them apart.
 AppState SampleState() {
     AppState state;
-    state.CurrentChartKind = kKindTracks;
-    state.CurrentChartPeriod = kPeriodWeek;
+    state.CurrentChartKind = ChartKind::Tracks;
+    state.CurrentChartPeriod = ChartPeriod::Week;
     state.periods = {2, 2, 2, 2};
     auto song = [](std::string artist, std::string album, int week, int month, int total) {
         SongRow s;
@@ -41,7 +41,7 @@ AppState SampleState() {
 }
 
 // What a fresh rebuild of the chart on show gives.
-std::vector<testing::RecordedRow> ChartOnShow(const AppState& state) {
+std::vector<testing::RecordedRow> RebuiltChart(const AppState& state) {
     RecordingChartList list;
     RefreshChart(state, list);
     return list.rows;
@@ -77,15 +77,15 @@ TEST(ChartView, ColumnSets) {
 TEST(ChartView, StartsAsDesignedWithTheWeeksTracks) {
     ChartView view = InitialChartView();
     EXPECT_EQ(view.columns, (Columns{{"Pos", 36}, {"Artist", 101}, {"Title", 142}, {"Album", 142}, {"Pld", 28}}));
-    EXPECT_EQ(view.kindIndicator, "Pos");
-    EXPECT_EQ(view.periodIndicator, 1);
+    EXPECT_EQ(view.kindIndicator, ChartKind::Tracks);
+    EXPECT_EQ(view.periodIndicator, ChartPeriod::Week);
     for (bool pressed : view.pressed) EXPECT_FALSE(pressed);
 
     AppState state = SampleState();
     RecordingChartList list;
     EXPECT_EQ(BuildFirstChart(state, list), ChartBuild::WeekTracks);
     EXPECT_EQ(list.clears, 0);
-    EXPECT_EQ(list.rows, ChartOnShow(state));
+    EXPECT_EQ(list.rows, RebuiltChart(state));
 }
 
 TEST(ChartView, KindButtonActsAtTheRelease) {
@@ -93,28 +93,28 @@ TEST(ChartView, KindButtonActsAtTheRelease) {
     ViewChange press = PressChartButton(w.state, w.view, ChartButton::Artists, w.list);
     EXPECT_EQ(press, (ViewChange{true, false, false, ChartBuild::None}));
     EXPECT_TRUE(w.view.pressed[static_cast<size_t>(ChartButton::Artists)]);
-    EXPECT_EQ(w.state.CurrentChartKind, "Pos");
+    EXPECT_EQ(w.state.CurrentChartKind, ChartKind::Tracks);
     EXPECT_TRUE(w.list.events.empty());
 
     ViewChange release = ReleaseChartButton(w.state, w.view, ChartButton::Artists, w.list);
     EXPECT_EQ(release, (ViewChange{true, true, true, ChartBuild::ArtistChart}));
     EXPECT_FALSE(w.view.pressed[static_cast<size_t>(ChartButton::Artists)]);
-    EXPECT_EQ(w.state.CurrentChartKind, "Artist");
-    EXPECT_EQ(w.state.CurrentChartPeriod, 1);
-    EXPECT_EQ(w.view.kindIndicator, "Artist");
+    EXPECT_EQ(w.state.CurrentChartKind, ChartKind::Artists);
+    EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::Week);
+    EXPECT_EQ(w.view.kindIndicator, ChartKind::Artists);
     EXPECT_EQ(w.view.columns, ArtistColumns());
     EXPECT_EQ(w.list.clears, 1);  // by the group fill
-    EXPECT_EQ(w.list.rows, ChartOnShow(w.state));
+    EXPECT_EQ(w.list.rows, RebuiltChart(w.state));
 }
 
 TEST(ChartView, PeriodButtonActsAtThePress) {
     Window w;
     ViewChange press = PressChartButton(w.state, w.view, ChartButton::Month, w.list);
     EXPECT_EQ(press, (ViewChange{true, true, false, ChartBuild::MonthTracks}));
-    EXPECT_EQ(w.state.CurrentChartPeriod, 2);
-    EXPECT_EQ(w.view.periodIndicator, 2);
+    EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::Month);
+    EXPECT_EQ(w.view.periodIndicator, ChartPeriod::Month);
     EXPECT_EQ(w.list.clears, 1);
-    EXPECT_EQ(w.list.rows, ChartOnShow(w.state));  // already rebuilt while held down
+    EXPECT_EQ(w.list.rows, RebuiltChart(w.state));  // already rebuilt while held down
 
     w.list.Forget();
     ViewChange release = ReleaseChartButton(w.state, w.view, ChartButton::Month, w.list);
@@ -145,9 +145,9 @@ TEST(ChartView, ArtistsToAlbumsKeepsThreeColumns) {
     ViewChange change = w.Click(ChartButton::Albums);
     EXPECT_EQ(change.build, ChartBuild::AlbumChart);
     EXPECT_EQ(w.view.columns, AlbumColumns());
-    EXPECT_EQ(w.view.kindIndicator, "Album");
+    EXPECT_EQ(w.view.kindIndicator, ChartKind::Albums);
     EXPECT_EQ(w.list.clears, 1);
-    EXPECT_EQ(w.list.rows, ChartOnShow(w.state));
+    EXPECT_EQ(w.list.rows, RebuiltChart(w.state));
 }
 
 TEST(ChartView, BackToTracksByTheButtonMakesPldNarrow) {
@@ -158,9 +158,9 @@ TEST(ChartView, BackToTracksByTheButtonMakesPldNarrow) {
         ViewChange change = w.Click(ChartButton::Tracks);
         EXPECT_EQ(change.build, ChartBuild::Refresh);
         EXPECT_EQ(w.view.columns, TrackColumns(28));
-        EXPECT_EQ(w.state.CurrentChartKind, "Pos");
+        EXPECT_EQ(w.state.CurrentChartKind, ChartKind::Tracks);
         EXPECT_EQ(w.list.clears, 1);
-        EXPECT_EQ(w.list.rows, ChartOnShow(w.state));
+        EXPECT_EQ(w.list.rows, RebuiltChart(w.state));
     }
 }
 
@@ -171,39 +171,50 @@ TEST(ChartView, PeriodChangeOnTheAlbumChart) {
     ViewChange change = PressChartButton(w.state, w.view, ChartButton::AllTime, w.list);
     EXPECT_EQ(change.build, ChartBuild::AlbumChart);
     EXPECT_EQ(w.view.columns, AlbumColumns());
-    EXPECT_EQ(w.state.CurrentChartKind, "Album");
-    EXPECT_EQ(w.state.CurrentChartPeriod, 3);
+    EXPECT_EQ(w.state.CurrentChartKind, ChartKind::Albums);
+    EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::AllTime);
     EXPECT_EQ(w.list.clears, 2);  // the button's clear, then the group fill's
-    EXPECT_EQ(w.list.rows, ChartOnShow(w.state));
+    EXPECT_EQ(w.list.rows, RebuiltChart(w.state));
 }
 
 struct HeaderCase {
     ChartButton showing;  // kind button clicked first (Tracks: none)
     const char* caption;
-    const char* kind;     // kind after the click
+    ChartKind kind;       // kind after the click
     Columns columns;      // columns after the click
     ChartBuild build;
 };
+
+// "TracksClicksArtist": the chart on show, then the caption's letters.
+std::string HeaderCaseName(const ::testing::TestParamInfo<HeaderCase>& info) {
+    static const char* const kShowing[] = {"Tracks", "Artists", "Albums"};
+    std::string name = std::string(kShowing[static_cast<int>(info.param.showing)]) + "Clicks";
+    for (const char* c = info.param.caption; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
+}
 
 class HeaderClick : public ::testing::TestWithParam<HeaderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, HeaderClick,
     ::testing::Values(
-        HeaderCase{ChartButton::Tracks, "Pos", "Pos", TrackColumns(28), ChartBuild::None},
-        HeaderCase{ChartButton::Tracks, "Title", "Pos", TrackColumns(28), ChartBuild::None},
-        HeaderCase{ChartButton::Tracks, "Pld", "Pos", TrackColumns(28), ChartBuild::None},
-        HeaderCase{ChartButton::Tracks, "Artist", "Artist", ArtistColumns(), ChartBuild::ArtistChart},
-        HeaderCase{ChartButton::Tracks, "Album", "Album", AlbumColumns(), ChartBuild::AlbumChart},
-        HeaderCase{ChartButton::Tracks, "artist", "Pos", TrackColumns(28), ChartBuild::None},
-        HeaderCase{ChartButton::Artists, "Pos", "Pos", TrackColumns(32), ChartBuild::Refresh},
-        HeaderCase{ChartButton::Artists, "Artist", "Artist", ArtistColumns(), ChartBuild::None},
-        HeaderCase{ChartButton::Artists, "Pld", "Artist", ArtistColumns(), ChartBuild::None},
-        HeaderCase{ChartButton::Artists, "Album", "Artist", ArtistColumns(), ChartBuild::None},
-        HeaderCase{ChartButton::Albums, "Pos", "Pos", TrackColumns(32), ChartBuild::Refresh},
-        HeaderCase{ChartButton::Albums, "Album - Artist", "Album", AlbumColumns(), ChartBuild::None},
-        HeaderCase{ChartButton::Albums, "Pld", "Album", AlbumColumns(), ChartBuild::None},
-        HeaderCase{ChartButton::Albums, "Artist", "Album", AlbumColumns(), ChartBuild::None}));
+        HeaderCase{ChartButton::Tracks, "Pos", ChartKind::Tracks, TrackColumns(28), ChartBuild::None},
+        HeaderCase{ChartButton::Tracks, "Title", ChartKind::Tracks, TrackColumns(28), ChartBuild::None},
+        HeaderCase{ChartButton::Tracks, "Pld", ChartKind::Tracks, TrackColumns(28), ChartBuild::None},
+        HeaderCase{ChartButton::Tracks, "Artist", ChartKind::Artists, ArtistColumns(), ChartBuild::ArtistChart},
+        HeaderCase{ChartButton::Tracks, "Album", ChartKind::Albums, AlbumColumns(), ChartBuild::AlbumChart},
+        HeaderCase{ChartButton::Tracks, "artist", ChartKind::Tracks, TrackColumns(28), ChartBuild::None},
+        HeaderCase{ChartButton::Artists, "Pos", ChartKind::Tracks, TrackColumns(32), ChartBuild::Refresh},
+        HeaderCase{ChartButton::Artists, "Artist", ChartKind::Artists, ArtistColumns(), ChartBuild::None},
+        HeaderCase{ChartButton::Artists, "Pld", ChartKind::Artists, ArtistColumns(), ChartBuild::None},
+        HeaderCase{ChartButton::Artists, "Album", ChartKind::Artists, ArtistColumns(), ChartBuild::None},
+        HeaderCase{ChartButton::Albums, "Pos", ChartKind::Tracks, TrackColumns(32), ChartBuild::Refresh},
+        HeaderCase{ChartButton::Albums, "Album - Artist", ChartKind::Albums, AlbumColumns(), ChartBuild::None},
+        HeaderCase{ChartButton::Albums, "Pld", ChartKind::Albums, AlbumColumns(), ChartBuild::None},
+        HeaderCase{ChartButton::Albums, "Artist", ChartKind::Albums, AlbumColumns(), ChartBuild::None}),
+    HeaderCaseName);
 
 TEST_P(HeaderClick, SwitchesOnlyBetweenTracksAndGroups) {
     const HeaderCase& c = GetParam();
@@ -223,17 +234,17 @@ TEST_P(HeaderClick, SwitchesOnlyBetweenTracksAndGroups) {
     ViewChange change = ClickColumnHeader(w.state, w.view, c.caption, w.list);
     EXPECT_EQ(change.build, c.build);
     EXPECT_EQ(w.state.CurrentChartKind, c.kind);
-    EXPECT_EQ(w.state.CurrentChartPeriod, 2);  // never changes here
+    EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::Month);  // never changes here
     EXPECT_EQ(w.view.columns, c.columns);
     EXPECT_EQ(w.view.kindIndicator, c.kind);   // the indicators follow the kind
-    EXPECT_EQ(w.view.periodIndicator, 2);
+    EXPECT_EQ(w.view.periodIndicator, ChartPeriod::Month);
     EXPECT_EQ(w.view.pressed, before.pressed);
     if (c.build == ChartBuild::None) {
         EXPECT_EQ(change, ViewChange{});
         EXPECT_TRUE(w.list.events.empty());
     } else {
         EXPECT_EQ(w.list.clears, 1);
-        EXPECT_EQ(w.list.rows, ChartOnShow(w.state));  // chart order, never sorted by the column
+        EXPECT_EQ(w.list.rows, RebuiltChart(w.state));  // chart order, never sorted by the column
     }
 }
 
@@ -251,7 +262,7 @@ TEST(ChartView, AnyEventSequenceKeepsTheViewInStepWithTheChart) {
         } else if (what < 8) {
             bool wasKind = button == ChartButton::Tracks || button == ChartButton::Artists ||
                            button == ChartButton::Albums;
-            std::string before = w.state.CurrentChartKind;
+            const ChartKind before = w.state.CurrentChartKind;
             ReleaseChartButton(w.state, w.view, button, w.list);
             if (wasKind && before != w.state.CurrentChartKind) pldWidth = 28;
             pressedFirst[static_cast<int>(button)] = false;
@@ -259,21 +270,21 @@ TEST(ChartView, AnyEventSequenceKeepsTheViewInStepWithTheChart) {
             const Columns shown = w.view.columns;
             const std::string caption =
                 shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(rng)].caption;
-            std::string before = w.state.CurrentChartKind;
+            const ChartKind before = w.state.CurrentChartKind;
             ClickColumnHeader(w.state, w.view, caption, w.list);
             if (before != w.state.CurrentChartKind) pldWidth = 32;
         }
-        const std::string& kind = w.state.CurrentChartKind;
-        const Columns expected = kind == "Pos"      ? TrackColumns(pldWidth)
-                                 : kind == "Artist" ? ArtistColumns()
-                                                    : AlbumColumns();
-        if (step > 0 && !(kind == "Pos" && w.view.columns.at(1).width == 101)) {
+        const ChartKind kind = w.state.CurrentChartKind;
+        const Columns expected = kind == ChartKind::Tracks    ? TrackColumns(pldWidth)
+                                 : kind == ChartKind::Artists ? ArtistColumns()
+                                                          : AlbumColumns();
+        if (step > 0 && !(kind == ChartKind::Tracks && w.view.columns.at(1).width == 101)) {
             ASSERT_EQ(w.view.columns, expected) << "step " << step;
         }
         ASSERT_EQ(w.view.kindIndicator, kind);
         ASSERT_EQ(w.view.periodIndicator, w.state.CurrentChartPeriod);
         for (int b = 0; b < kChartButtonCount; ++b) ASSERT_EQ(w.view.pressed[b], pressedFirst[b]);
-        ASSERT_EQ(w.list.rows, ChartOnShow(w.state)) << "step " << step;
+        ASSERT_EQ(w.list.rows, RebuiltChart(w.state)) << "step " << step;
         ASSERT_TRUE(w.list.misuse.empty());
     }
 }

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "charts/build_chart.h"
 #include "charts/chart_list.h"
-#include "charts/refresh.h"
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/startup.h"
 #include "core/text.h"
+#include "prefs/prefs_file.h"
+#include "stats/statistics_file.h"
 #include "ui/model/chart_view.h"
 
 namespace spintallies::cli {
@@ -33,7 +33,7 @@ struct ChartsOptions {
 
 struct ShownRow {
     std::string text;
-    int image = 0;
+    MovementImage image = MovementImage::None;
     std::vector<std::string> cells;
 };
 
@@ -41,7 +41,7 @@ struct ShownRow {
 struct CollectedChart : ChartList {
     std::vector<ShownRow> rows;
     void Clear() override { rows.clear(); }
-    void AddRow(const std::string& text, int image) override { rows.push_back({text, image, {}}); }
+    void AddRow(const std::string& text, MovementImage image) override { rows.push_back({text, image, {}}); }
     void SetCell(int row, int cell, const std::string& text) override {
         if (row < 1 || static_cast<size_t>(row) > rows.size() || cell < 1) return;
         std::vector<std::string>& cells = rows[static_cast<size_t>(row) - 1].cells;
@@ -51,16 +51,16 @@ struct CollectedChart : ChartList {
     void Refresh() override {}
 };
 
-const char* KindText(const std::string& kind) {
-    if (kind == "artists") return kKindArtist;
-    if (kind == "albums") return kKindAlbum;
-    return kKindTracks;
+ChartKind KindOf(const std::string& kind) {
+    if (kind == "artists") return ChartKind::Artists;
+    if (kind == "albums") return ChartKind::Albums;
+    return ChartKind::Tracks;
 }
 
-int32_t PeriodNumber(const std::string& period) {
-    if (period == "month") return kPeriodMonth;
-    if (period == "alltime") return kPeriodAllTime;
-    return kPeriodWeek;
+ChartPeriod PeriodOf(const std::string& period) {
+    if (period == "month") return ChartPeriod::Month;
+    if (period == "alltime") return ChartPeriod::AllTime;
+    return ChartPeriod::Week;
 }
 
 std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
@@ -69,12 +69,12 @@ std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
     return TrackColumns(28);
 }
 
-char MarkOf(int image) {
+char MarkOf(MovementImage image) {
     switch (image) {
-        case kImageUp: return '+';
-        case kImageDown: return '-';
-        case kImageSame: return '=';
-        case kImageNew: return '*';
+        case MovementImage::Up: return '+';
+        case MovementImage::Down: return '-';
+        case MovementImage::Same: return '=';
+        case MovementImage::New: return '*';
         default: return ' ';
     }
 }
@@ -83,11 +83,11 @@ void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), s
 
 // Texts are 8-bit, one character a byte, so widths are counted in bytes
 // before the conversion to UTF-8.
-void PrintText(const ChartsOptions& options, const AppState& state, const std::vector<ChartColumn>& columns,
+void PrintText(const ChartsOptions& options, const Periods& periods, const std::vector<ChartColumn>& columns,
                const std::vector<ShownRow>& rows) {
     std::string heading = "Top " + options.kind + " of ";
-    if (options.period == "week") heading += "week " + ToDecimal(state.periods.WeekIndex);
-    if (options.period == "month") heading += "month " + ToDecimal(state.periods.MonthIndex);
+    if (options.period == "week") heading += "week " + ToDecimal(periods.WeekIndex);
+    if (options.period == "month") heading += "month " + ToDecimal(periods.MonthIndex);
     if (options.period == "alltime") heading += "all time";
     Print(heading + "\n");
 
@@ -118,25 +118,25 @@ void PrintText(const ChartsOptions& options, const AppState& state, const std::v
     }
     if (rows.empty()) {
         Print("No plays in this period.\n");
-    } else if (std::any_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.image != 0; })) {
+    } else if (std::any_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.image != MovementImage::None; })) {
         Print("Marks: + up, - down, = same place, * new\n");
     }
 }
 
-void PrintJson(const ChartsOptions& options, const AppState& state, const std::vector<ChartColumn>& columns,
+void PrintJson(const ChartsOptions& options, const Periods& periods, const std::vector<ChartColumn>& columns,
                const std::vector<ShownRow>& rows) {
     nlohmann::ordered_json out;
     out["kind"] = options.kind;
     out["period"] = options.period;
-    out["weekIndex"] = state.periods.WeekIndex;
-    out["monthIndex"] = state.periods.MonthIndex;
+    out["weekIndex"] = periods.WeekIndex;
+    out["monthIndex"] = periods.MonthIndex;
     out["columns"] = nlohmann::ordered_json::array();
     for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
     out["rows"] = nlohmann::ordered_json::array();
     for (const ShownRow& row : rows) {
         nlohmann::ordered_json r;
         r["text"] = Cp1252ToUtf8(row.text);
-        r["image"] = row.image;
+        r["image"] = static_cast<int>(row.image);
         r["cells"] = nlohmann::ordered_json::array();
         for (const std::string& cell : row.cells) r["cells"].push_back(Cp1252ToUtf8(cell));
         out["rows"].push_back(std::move(r));
@@ -145,27 +145,30 @@ void PrintJson(const ChartsOptions& options, const AppState& state, const std::v
 }
 
 void RunCharts(const ChartsOptions& options) {
-    FixedClock clock;
-    clock.today = ResolveToday(options.common);
+    const SerialDay today = ResolveToday(options.common);
     // A mistyped folder would otherwise show a fresh, empty chart.
     std::error_code error;
     if (!std::filesystem::is_directory(options.common.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
     }
     DiskFileSystem files;
-    AppState state;
-    LoadProgramData(state, options.common.folder, clock, files);
-    if (options.entriesOption->count() > 0) state.settings.Entries = options.entries;
-    state.CurrentChartKind = KindText(options.kind);
-    state.CurrentChartPeriod = PeriodNumber(options.period);
+    const std::string folder = WithoutTrailingSeparators(options.common.folder);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods, PathInFolder(folder, kStatisticsFileName), today, files);
+    Settings settings;
+    const std::string prefs = PathInFolder(folder, kPrefsFileName);
+    if (files.Exists(prefs)) LoadPrefs(settings, prefs, files);
+    const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
+                               options.entriesOption->count() > 0 ? options.entries : settings.Entries};
 
     CollectedChart chart;
-    RefreshChart(state, chart);
+    BuildChart(table, periods, request, chart);
     const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
     if (options.format == "json") {
-        PrintJson(options, state, columns, chart.rows);
+        PrintJson(options, periods, columns, chart.rows);
     } else {
-        PrintText(options, state, columns, chart.rows);
+        PrintText(options, periods, columns, chart.rows);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/text.h"
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 #include "trackid/resolve_track.h"
 #include "trackid/tag_reader.h"
 
@@ -34,9 +34,9 @@ void RunIdentify(const IdentifyOptions& options) {
         }
         tags = ReadTags(options.file);
     }
-    NowPlaying now;
-    int32_t tagSource = 0;
-    ResolveTrackFrom(tags, CleanWinampTitle(Utf8ToCp1252(options.title)), now, tagSource);
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(Utf8ToCp1252(options.title)));
+    const TrackNames& now = track.names;
+    const int tagSource = static_cast<int>(track.source);  // shown as 0, 1, 2
 
     if (options.format == "text") {
         std::cout << "tagSource: " << tagSource << "\n"

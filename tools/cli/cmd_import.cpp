@@ -11,9 +11,7 @@
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "import/counts_export.h"
-#include "import/import_run.h"
-#include "stats/statistics_file.h"
+#include "app/import_run.h"
 
 namespace spintallies::cli {
 
@@ -102,12 +100,8 @@ void RunImportCommand(const ImportOptions& options) {
 
 void RunExportCommand(const ExportOptions& options) {
     DiskFileSystem files;
-    const std::string path = StatisticsPathIn(options.common.folder);
-    if (!files.Exists(path)) {
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
-    }
-    const SongTable table = ParseStatistics(files.ReadAll(path), FileNameOf(path));
-    const std::string bytes = options.format == "json" ? FormatCountsJson(table) : FormatCountsCsv(table);
+    const std::string bytes = RunExport(options.common.folder,
+                                        options.format == "json" ? CountsFormat::Json : CountsFormat::Csv, files);
     if (options.output == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
             throw SpinTalliesError(ErrorKind::Io, "standard output", "cannot be written");

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cli_common.h"
-#include "core/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/text.h"
@@ -23,33 +22,23 @@ struct RecordOptions {
 };
 
 std::string StatisticsPath(const CommonOptions& options) {
-    AppState state;
-    state.ProgramFolder = options.folder;
-    while (state.ProgramFolder.size() > 1 &&
-           (state.ProgramFolder.back() == '/' || state.ProgramFolder.back() == '\\')) {
-        state.ProgramFolder.pop_back();
-    }
-    return DataFilePath(state, kStatisticsFileName);
+    return PathInFolder(WithoutTrailingSeparators(options.folder), kStatisticsFileName);
 }
 
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
     DiskFileSystem files;
-    AppState state;
     const std::string path = StatisticsPath(options.common);
-    state.ProgramFolder = path.substr(0, path.size() - std::string(kStatisticsFileName).size() - 1);
-    LoadOrStartStatistics(state.table, state.periods, path, today, files);
-    state.nowPlaying.Artist = Utf8ToCp1252(options.artist);
-    state.nowPlaying.Title = Utf8ToCp1252(options.title);
-    state.nowPlaying.Album = Utf8ToCp1252(options.album);
-    FixedClock clock;
-    clock.today = today;
-    RecordPlay(state, clock, files);
+    SongTable table;
+    Periods periods;
+    LoadOrStartStatistics(table, periods, path, today, files);
+    const NowPlaying song{Utf8ToCp1252(options.artist), Utf8ToCp1252(options.title),
+                          Utf8ToCp1252(options.album)};
+    RecordPlay(table, periods, song, today, path, files);
     std::printf("Recorded one play of %s - %s on %s (week %d, month %d); %d song%s in %s.\n",
-                Cp1252ToUtf8(state.nowPlaying.Artist).c_str(),
-                Cp1252ToUtf8(state.nowPlaying.Title).c_str(), FormatIsoDate(today).c_str(),
-                state.periods.WeekIndex, state.periods.MonthIndex, SongCount(state.table),
-                SongCount(state.table) == 1 ? "" : "s", path.c_str());
+                Cp1252ToUtf8(song.Artist).c_str(), Cp1252ToUtf8(song.Title).c_str(),
+                FormatIsoDate(today).c_str(), periods.WeekIndex, periods.MonthIndex, SongCount(table),
+                SongCount(table) == 1 ? "" : "s", path.c_str());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "player/winamp_title.h"
+#include "player/winamp/winamp_title.h"
 
 namespace spintallies {
 

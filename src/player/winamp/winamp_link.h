@@ -9,7 +9,7 @@
 #include <string>
 
 #include "player/player_link.h"
-#include "trackid/playlist.h"
+#include "player/winamp/playlist.h"
 
 namespace spintallies {
 

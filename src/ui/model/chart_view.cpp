@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "charts/group_charts.h"
-#include "charts/refresh.h"
 #include "charts/track_charts.h"
 
 namespace spintallies {
@@ -15,29 +14,42 @@ bool IsKindButton(ChartButton button) {
            button == ChartButton::Albums;
 }
 
-const char* KindOfButton(ChartButton button) {
+ChartKind KindOfButton(ChartButton button) {
     switch (button) {
-        case ChartButton::Artists: return kKindArtist;
-        case ChartButton::Albums: return kKindAlbum;
-        default: return kKindTracks;
+        case ChartButton::Artists: return ChartKind::Artists;
+        case ChartButton::Albums: return ChartKind::Albums;
+        default: return ChartKind::Tracks;
     }
 }
 
-int32_t PeriodOfButton(ChartButton button) {
+ChartPeriod PeriodOfButton(ChartButton button) {
     switch (button) {
-        case ChartButton::Month: return kPeriodMonth;
-        case ChartButton::AllTime: return kPeriodAllTime;
-        default: return kPeriodWeek;
+        case ChartButton::Month: return ChartPeriod::Month;
+        case ChartButton::AllTime: return ChartPeriod::AllTime;
+        default: return ChartPeriod::Week;
     }
 }
 
-ChartBuild TrackBuildOf(int32_t period) {
+ChartBuild TrackBuildOf(ChartPeriod period) {
     switch (period) {
-        case kPeriodWeek: return ChartBuild::WeekTracks;
-        case kPeriodMonth: return ChartBuild::MonthTracks;
-        case kPeriodAllTime: return ChartBuild::AllTimeTracks;
+        case ChartPeriod::Week: return ChartBuild::WeekTracks;
+        case ChartPeriod::Month: return ChartBuild::MonthTracks;
+        case ChartPeriod::AllTime: return ChartBuild::AllTimeTracks;
         default: return ChartBuild::None;
     }
+}
+
+// The kind a column caption names: "Pos" the tracks, "Artist", "Album".
+bool KindOfCaption(std::string_view caption, ChartKind& kind) {
+    if (caption == "Pos") kind = ChartKind::Tracks;
+    else if (caption == "Artist") kind = ChartKind::Artists;
+    else if (caption == "Album") kind = ChartKind::Albums;
+    else return false;
+    return true;
+}
+
+void ShowGroupChartOf(const AppState& state, GroupKind kind, ChartList& list) {
+    ShowGroupChart(state.table, state.periods, kind, state.CurrentChartPeriod, state.settings.Entries, list);
 }
 
 // Sets the button's look; reports whether it changed.
@@ -50,25 +62,25 @@ bool SetLook(ChartView& view, ChartButton button, bool pressed) {
 
 // Moves to `kind` with its column set and builds its chart: the shared part
 // of the kind buttons and the header clicks.
-void SwitchKind(AppState& state, ChartView& view, const std::string& kind, int32_t pldWidth,
-                ChartList& list, ViewChange& change) {
+void SwitchKind(AppState& state, ChartView& view, ChartKind kind, int32_t pldWidth, ChartList& list,
+                ViewChange& change) {
     view.kindIndicator = kind;
     change.indicators = true;
     change.columns = true;
-    if (kind == kKindTracks) {
-        state.CurrentChartKind = kKindTracks;
+    if (kind == ChartKind::Tracks) {
+        state.CurrentChartKind = ChartKind::Tracks;
         view.columns = TrackColumns(pldWidth);
         RefreshChart(state, list);
         change.build = ChartBuild::Refresh;
-    } else if (kind == kKindArtist) {
+    } else if (kind == ChartKind::Artists) {
         view.columns = ArtistColumns();
-        state.CurrentChartKind = kKindArtist;
-        ShowArtistChart(state, list);
+        state.CurrentChartKind = ChartKind::Artists;
+        ShowGroupChartOf(state, GroupKind::Artist, list);
         change.build = ChartBuild::ArtistChart;
     } else {
         view.columns = AlbumColumns();
-        state.CurrentChartKind = kKindAlbum;
-        ShowAlbumChart(state, list);
+        state.CurrentChartKind = ChartKind::Albums;
+        ShowGroupChartOf(state, GroupKind::Album, list);
         change.build = ChartBuild::AlbumChart;
     }
 }
@@ -86,13 +98,13 @@ std::vector<ChartColumn> AlbumColumns() { return {{"Pos", 36}, {"Album - Artist"
 ChartView InitialChartView() {
     ChartView view;
     view.columns = {{"Pos", 36}, {"Artist", 101}, {"Title", 142}, {"Album", 142}, {"Pld", 28}};
-    view.kindIndicator = kKindTracks;
-    view.periodIndicator = kPeriodWeek;
+    view.kindIndicator = ChartKind::Tracks;
+    view.periodIndicator = ChartPeriod::Week;
     return view;
 }
 
 ChartBuild BuildFirstChart(const AppState& state, ChartList& list) {
-    ShowTracks(state, state.CurrentChartPeriod, list);
+    ShowTracks(state.table, state.periods, state.CurrentChartPeriod, state.settings.Entries, list);
     return TrackBuildOf(state.CurrentChartPeriod);
 }
 
@@ -101,20 +113,20 @@ ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button
     change.looks = SetLook(view, button, true);
     if (IsKindButton(button)) return change;  // kinds change at the release
 
-    const int32_t period = PeriodOfButton(button);
+    const ChartPeriod period = PeriodOfButton(button);
     if (state.CurrentChartPeriod == period) return change;
     view.periodIndicator = period;
     change.indicators = true;
     state.CurrentChartPeriod = period;
     list.Clear();
-    if (state.CurrentChartKind == kKindTracks) {
-        ShowTracks(state, period, list);
+    if (state.CurrentChartKind == ChartKind::Tracks) {
+        ShowTracks(state.table, state.periods, period, state.settings.Entries, list);
         change.build = TrackBuildOf(period);
-    } else if (state.CurrentChartKind == kKindArtist) {
-        ShowArtistChart(state, list);
+    } else if (state.CurrentChartKind == ChartKind::Artists) {
+        ShowGroupChartOf(state, GroupKind::Artist, list);
         change.build = ChartBuild::ArtistChart;
-    } else if (state.CurrentChartKind == kKindAlbum) {
-        ShowAlbumChart(state, list);
+    } else if (state.CurrentChartKind == ChartKind::Albums) {
+        ShowGroupChartOf(state, GroupKind::Album, list);
         change.build = ChartBuild::AlbumChart;
     }
     return change;
@@ -125,7 +137,7 @@ ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton butt
     change.looks = SetLook(view, button, false);
     if (!IsKindButton(button)) return change;  // periods changed at the press
 
-    const std::string kind = KindOfButton(button);
+    const ChartKind kind = KindOfButton(button);
     if (state.CurrentChartKind == kind) return change;
     SwitchKind(state, view, kind, 28, list, change);
     return change;
@@ -136,10 +148,9 @@ ViewChange ClickColumnHeader(AppState& state, ChartView& view, std::string_view 
     ViewChange change;
     const bool onShow = std::any_of(view.columns.begin(), view.columns.end(),
                                     [&](const ChartColumn& c) { return c.caption == caption; });
-    if (!onShow || caption == state.CurrentChartKind) return change;
-    if (caption == kKindTracks || caption == kKindArtist || caption == kKindAlbum) {
-        SwitchKind(state, view, std::string(caption), 32, list, change);
-    }
+    ChartKind kind = ChartKind::Tracks;
+    if (!onShow || !KindOfCaption(caption, kind) || kind == state.CurrentChartKind) return change;
+    SwitchKind(state, view, kind, 32, list, change);
     return change;
 }
 

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_state.h"
 #include "charts/chart_list.h"
-#include "core/app_state.h"
+#include "charts/chart_request.h"
 
 namespace spintallies {
 
@@ -30,10 +31,9 @@ struct ChartView {
     // to these (captions, widths; left alignment), removing or appending at
     // the end.
     std::vector<ChartColumn> columns;
-    // The lit kind indicator ("Pos", "Artist" or "Album") and period indicator
-    // (1, 2, 3): exactly one of each is shown.
-    std::string kindIndicator;
-    int32_t periodIndicator = kPeriodWeek;
+    // The lit kind indicator and period indicator: exactly one of each is shown.
+    ChartKind kindIndicator = ChartKind::Tracks;
+    ChartPeriod periodIndicator = ChartPeriod::Week;
     // Which buttons show their pressed look (the Off picture instead of the On
     // picture), by ChartButton.
     std::array<bool, kChartButtonCount> pressed{};
@@ -42,12 +42,12 @@ struct ChartView {
 // The build an event ran, if any.
 enum class ChartBuild {
     None,
-    Refresh,        // RefreshChart
-    WeekTracks,     // list cleared, then ShowWeekTracks
-    MonthTracks,    // list cleared, then ShowMonthTracks
-    AllTimeTracks,  // list cleared, then ShowAllTimeTracks
-    ArtistChart,    // ShowArtistChart (list cleared first by a period button)
-    AlbumChart,     // ShowAlbumChart (likewise)
+    Refresh,        // RefreshChart (BuildChart of the chart on show)
+    WeekTracks,     // list cleared, then the week's ShowTracks
+    MonthTracks,    // list cleared, then the month's ShowTracks
+    AllTimeTracks,  // list cleared, then the all-time ShowTracks
+    ArtistChart,    // the artists' ShowGroupChart (list cleared first by a period button)
+    AlbumChart,     // the albums' ShowGroupChart (likewise)
 };
 
 // What an event changed, so the window redraws just that.

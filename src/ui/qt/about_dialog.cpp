@@ -8,7 +8,7 @@
 
 // The names and addresses are kept in one place for both programs; the header
 // is plain text constants, free of any Windows header.
-#include "ui/win32/about_links.h"
+#include "ui/model/about_links.h"
 
 namespace spintallies {
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/errors.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "player/mpris/mpris_link.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"

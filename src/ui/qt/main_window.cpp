@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "charts/refresh.h"
-#include "player/player_tick.h"
+#include "app/app_state.h"
+#include "app/player_tick.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
@@ -175,10 +175,11 @@ void MainWindow::ApplyLooks() {
 }
 
 void MainWindow::ApplyIndicators() {
-    const char* kinds[3] = {kKindTracks, kKindArtist, kKindAlbum};
+    const ChartKind kinds[3] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
+    const ChartPeriod periods[3] = {ChartPeriod::Week, ChartPeriod::Month, ChartPeriod::AllTime};
     for (size_t i = 0; i < 3; ++i) {
         kindIndicators_[i]->setVisible(view_.kindIndicator == kinds[i]);
-        periodIndicators_[i]->setVisible(view_.periodIndicator == static_cast<int32_t>(i) + 1);
+        periodIndicators_[i]->setVisible(view_.periodIndicator == periods[i]);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "player/player_link.h"

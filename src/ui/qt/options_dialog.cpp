@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "core/errors.h"
-#include "prefs/prefs_file.h"
+#include "app/options.h"
 
 namespace spintallies {
 
@@ -164,9 +164,8 @@ bool OptionsDialog::Apply() {
     input.SliderValue = slider_->value();
     input.LogChecked = chkLog_->isChecked();
     input.EntriesText = txtEntries_->text().toStdString();
-    ApplyOptions(input, state_.settings, state_.detector);
     try {
-        SavePrefs(state_.settings, DataFilePath(state_, kPrefsFileName), files_);
+        ApplyAndSaveOptions(state_, input, files_);
     } catch (const SpinTalliesError& e) {
         QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(e.what()));
         if (refreshChart_) refreshChart_();

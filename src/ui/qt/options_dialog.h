@@ -12,7 +12,7 @@
 #include <array>
 #include <functional>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/file_io.h"
 #include "prefs/options_logic.h"
 

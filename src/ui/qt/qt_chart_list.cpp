@@ -11,10 +11,10 @@ QtChartList::QtChartList(QTreeWidget* tree, const std::array<QIcon, 5>& movement
 
 void QtChartList::Clear() { tree_->clear(); }
 
-void QtChartList::AddRow(const std::string& text, int image) {
+void QtChartList::AddRow(const std::string& text, MovementImage image) {
     auto* item = new QTreeWidgetItem(tree_);
     item->setText(0, FromCp1252(text));
-    if (image >= 1 && image <= 4) item->setIcon(0, movement_[static_cast<size_t>(image)]);
+    if (image != MovementImage::None) item->setIcon(0, movement_[static_cast<size_t>(image)]);
 }
 
 void QtChartList::SetCell(int row, int cell, const std::string& text) {

@@ -18,7 +18,7 @@ public:
     QtChartList(QTreeWidget* tree, const std::array<QIcon, 5>& movement);
 
     void Clear() override;
-    void AddRow(const std::string& text, int image) override;
+    void AddRow(const std::string& text, MovementImage image) override;
     void SetCell(int row, int cell, const std::string& text) override;
     void Refresh() override;
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "about_links.h"
+#include "ui/model/about_links.h"
 #include "app.h"
 
 namespace spintallies::win32 {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "list_view_chart.h"

@@ -10,14 +10,14 @@ void ListViewChart::Clear() {
     dirty = true;
 }
 
-void ListViewChart::AddRow(const std::string& text, int image) {
+void ListViewChart::AddRow(const std::string& text, MovementImage image) {
     if (prepare) prepare();
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     item.iSubItem = 0;
     item.pszText = const_cast<char*>(text.c_str());
-    item.iImage = image >= 1 && image <= 4 ? image - 1 : I_IMAGENONE;
+    item.iImage = image == MovementImage::None ? I_IMAGENONE : static_cast<int>(image) - 1;
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     dirty = true;
 }

@@ -17,7 +17,7 @@ struct ListViewChart : ChartList {
     std::function<void()> prepare;
 
     void Clear() override;
-    void AddRow(const std::string& text, int image) override;
+    void AddRow(const std::string& text, MovementImage image) override;
     void SetCell(int row, int cell, const std::string& text) override;
     void Refresh() override;
 

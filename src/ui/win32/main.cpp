@@ -8,7 +8,7 @@
 
 #include "app.h"
 #include "core/errors.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "ui/model/chart_view.h"
 #include "winamp_player.h"
 

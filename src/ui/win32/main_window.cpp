@@ -12,7 +12,7 @@
 
 #include "app.h"
 #include "core/errors.h"
-#include "player/player_tick.h"
+#include "app/player_tick.h"
 #include "resource.h"
 
 namespace spintallies::win32 {
@@ -650,12 +650,12 @@ void ApplyChartView(App& app, const ViewChange& change) {
         SetPictureVisible(app, OnPicture(b), !app.view.pressed[b]);
         SetPictureVisible(app, OffPicture(b), app.view.pressed[b]);
     }
-    SetPictureVisible(app, kImgTrack, app.view.kindIndicator == kKindTracks);
-    SetPictureVisible(app, kImgArtist, app.view.kindIndicator == kKindArtist);
-    SetPictureVisible(app, kImgAlbum, app.view.kindIndicator == kKindAlbum);
-    SetPictureVisible(app, kImgWeek, app.view.periodIndicator == kPeriodWeek);
-    SetPictureVisible(app, kImgMonth, app.view.periodIndicator == kPeriodMonth);
-    SetPictureVisible(app, kImgAlltime, app.view.periodIndicator == kPeriodAllTime);
+    SetPictureVisible(app, kImgTrack, app.view.kindIndicator == ChartKind::Tracks);
+    SetPictureVisible(app, kImgArtist, app.view.kindIndicator == ChartKind::Artists);
+    SetPictureVisible(app, kImgAlbum, app.view.kindIndicator == ChartKind::Albums);
+    SetPictureVisible(app, kImgWeek, app.view.periodIndicator == ChartPeriod::Week);
+    SetPictureVisible(app, kImgMonth, app.view.periodIndicator == ChartPeriod::Month);
+    SetPictureVisible(app, kImgAlltime, app.view.periodIndicator == ChartPeriod::AllTime);
     SyncColumns(app);
     if (change.build != ChartBuild::None) app.chart.Refresh();
     UpdateWindow(app.main);

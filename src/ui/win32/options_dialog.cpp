@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app.h"
-#include "charts/refresh.h"
+#include "app/app_state.h"
 #include "prefs/options_logic.h"
-#include "prefs/prefs_file.h"
+#include "app/options.h"
 
 namespace spintallies::win32 {
 namespace {
@@ -133,8 +133,7 @@ bool Apply(App& app) {
     input.LogChecked = SendMessageA(g_win.chkLog, BM_GETCHECK, 0, 0) == BST_CHECKED;
     input.EntriesText = WindowText(g_win.txtEntries);
     try {
-        ApplyOptions(input, app.state.settings, app.state.detector);
-        SavePrefs(app.state.settings, DataFilePath(app.state, kPrefsFileName), app.files);
+        ApplyAndSaveOptions(app.state, input, app.files);
         RefreshChart(app.state, app.chart);
         app.chart.Refresh();
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 // A whole import on a folder in memory: files of several formats, read again,
 // overlapping, a dry run, and a crash at every write.
-#include "import/import_run.h"
+#include "app/import_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // One import: the files read and checked whole, then local.dat and the ledger
 // of imported plays brought forward together (see ledger.h), or, for a dry run,
-// only the summary of what would happen.
+// only the summary of what would happen. And the export of every song's counts.
 #pragma once
 
 #include <functional>
@@ -46,6 +46,11 @@ struct ImportReport {
 // from 0 to 1, while the inputs are read.
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress = {});
+
+// The counts of the folder's local.dat as CSV or JSON (counts_export.h).
+// Throws SpinTalliesError naming local.dat when there is none or it is damaged.
+enum class CountsFormat { Csv, Json };
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files);
 
 // The paths of the two files in a folder.
 std::string StatisticsPathIn(const std::string& folder);

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include "prefs/prefs_file.h"
 #include "stats/statistics_file.h"
@@ -8,13 +8,9 @@ namespace spintallies {
 void LoadProgramData(AppState& state, const std::string& programFolder, const Clock& clock,
                      FileSystem& files) {
     AppState next = state;
-    next.ProgramFolder = programFolder;
-    while (next.ProgramFolder.size() > 1 &&
-           (next.ProgramFolder.back() == '/' || next.ProgramFolder.back() == '\\')) {
-        next.ProgramFolder.pop_back();
-    }
-    next.CurrentChartKind = kKindTracks;
-    next.CurrentChartPeriod = kPeriodWeek;
+    next.ProgramFolder = WithoutTrailingSeparators(programFolder);
+    next.CurrentChartKind = ChartKind::Tracks;
+    next.CurrentChartPeriod = ChartPeriod::Week;
 
     LoadOrStartStatistics(next.table, next.periods, DataFilePath(next, kStatisticsFileName),
                           clock.Today(), files);

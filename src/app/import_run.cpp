@@ -1,4 +1,4 @@
-#include "import/import_run.h"
+#include "app/import_run.h"
 
 #include <numeric>
 
@@ -19,16 +19,14 @@ int64_t PlaysIn(const SongTable& table) {
     return sum;
 }
 
-std::string PathIn(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    const char last = folder.back();
-    return folder + (last == '/' || last == '\\' ? "" : "/") + name;
-}
-
 }  // namespace
 
-std::string StatisticsPathIn(const std::string& folder) { return PathIn(folder, kStatisticsFileName); }
-std::string LedgerPathIn(const std::string& folder) { return PathIn(folder, kLedgerFileName); }
+std::string StatisticsPathIn(const std::string& folder) {
+    return PathInFolder(WithoutTrailingSeparators(folder), kStatisticsFileName);
+}
+std::string LedgerPathIn(const std::string& folder) {
+    return PathInFolder(WithoutTrailingSeparators(folder), kLedgerFileName);
+}
 
 namespace {
 
@@ -137,6 +135,19 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
     if (progress) progress(1.0);
     return report;
+}
+
+}  // namespace spintallies
+
+namespace spintallies {
+
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files) {
+    const std::string path = StatisticsPathIn(folder);
+    if (!files.Exists(path)) {
+        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
+    }
+    const SongTable table = ParseStatistics(files.ReadAll(path), FileNameOf(path));
+    return format == CountsFormat::Json ? FormatCountsJson(table) : FormatCountsCsv(table);
 }
 
 }  // namespace spintallies

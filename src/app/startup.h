@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 

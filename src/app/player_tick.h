@@ -1,17 +1,14 @@
-// Play detection: run four times a second, it follows the player, leaves
-// pauses out of the time played and, once per play, counts the song when that
-// time reaches the target of the settings.
+// One tick of the program, run four times a second: detect the play, and when
+// it reaches its target identify it, record it and refresh the chart on show.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
+#include "app/app_state.h"
 #include "charts/chart_list.h"
-#include "core/app_state.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "player/play_clock.h"
 #include "player/player_link.h"
 
 namespace spintallies {
@@ -35,21 +32,14 @@ struct TickResult {
     std::optional<SpinTalliesError> Error;
 };
 
-// One tick of the 250 ms timer. Reads state.settings, updates state.detector;
-// when a play counts, fills state.nowPlaying/TagSource (ResolveCurrentTrack),
-// records it (RecordPlay, rewriting local.dat) and rebuilds the chart on show
-// into `list` (RefreshChart). A failure while recording comes back in
-// TickResult::Error instead of being thrown. Must not be called from inside
-// itself: a call made while a tick runs returns at once with Skipped.
+// One tick of the 250 ms timer. Reads state.settings, updates state.detector
+// (DetectPlay); when a play counts, sets state.nowPlaying and state.tagSource
+// (ResolveCurrentTrack), records it (RecordPlay, rewriting local.dat) and
+// rebuilds the chart on show into `list` (RefreshChart). A failure while
+// recording comes back in TickResult::Error instead of being thrown. Must not
+// be called from inside itself: a call made while a tick runs returns at once
+// with Skipped.
 TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
                       ChartList& list);
-
-// The target in seconds of a percentage target for a song of `trackLength`
-// seconds: trackLength / 100 × percent, a half going to the even neighbour,
-// held within the 16-bit range. Shared with the options dialog's Apply.
-int32_t PercentTargetSeconds(int32_t trackLength, int32_t percent);
-
-// A player's number held within the signed 16-bit range (−32768 … 32767).
-int32_t HoldTo16Bits(int64_t value);
 
 }  // namespace spintallies

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ protected:
 
 TEST_F(StartUp, FreshStartInAnEmptyFolder) {
     clock.today = SerialFromCivil(2026, 12, 13);
-    state.CurrentChartKind = "Album";
-    state.CurrentChartPeriod = 3;
+    state.CurrentChartKind = ChartKind::Albums;
+    state.CurrentChartPeriod = ChartPeriod::AllTime;
     LoadProgramData(state, "prog", clock, files);
     EXPECT_EQ(state.ProgramFolder, "prog");
-    EXPECT_EQ(state.CurrentChartKind, "Pos");
-    EXPECT_EQ(state.CurrentChartPeriod, 1);
+    EXPECT_EQ(state.CurrentChartKind, ChartKind::Tracks);
+    EXPECT_EQ(state.CurrentChartPeriod, ChartPeriod::Week);
     EXPECT_EQ(state.table.StartDate, clock.today);
     EXPECT_EQ(SongCount(state.table), 0);
     EXPECT_EQ(state.periods.WeekIndex, 1);
@@ -78,7 +78,7 @@ TEST_F(StartUp, LoadedLifeRanksThePreviousWeekAndMonthAtOnce) {
 TEST_F(StartUp, ADamagedFileEndsTheStartAndChangesNothing) {
     const std::string cut = TwoSongs().substr(0, 30);
     files.files["prog/local.dat"] = cut;
-    state.CurrentChartKind = "Artist";
+    state.CurrentChartKind = ChartKind::Artists;
     clock.today = 37319;
     try {
         LoadProgramData(state, "prog", clock, files);
@@ -86,7 +86,7 @@ TEST_F(StartUp, ADamagedFileEndsTheStartAndChangesNothing) {
     } catch (const SpinTalliesError& e) {
         EXPECT_EQ(e.file, "local.dat");
     }
-    EXPECT_EQ(state.CurrentChartKind, "Artist");
+    EXPECT_EQ(state.CurrentChartKind, ChartKind::Artists);
     EXPECT_EQ(files.files["prog/local.dat"], cut);
     EXPECT_EQ(files.writes, 0);
 

@@ -1,4 +1,4 @@
-#include "player/player_tick.h"
+#include "app/player_tick.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "app/app_state.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/startup.h"
-#include "prefs/options_logic.h"
+#include "app/startup.h"
+#include "app/options.h"
+#include "player/play_clock.h"
 #include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/scripted_player.h"
@@ -140,7 +141,7 @@ TEST_F(PlayerTickTest, ThirtySecondTargetCountsAtTheTickThatReachesIt) {
     EXPECT_EQ(state.detector.PlayLogged, 1);
     EXPECT_EQ(state.nowPlaying.Artist, "Band");
     EXPECT_EQ(state.nowPlaying.Title, "Song");
-    EXPECT_EQ(state.TagSource, 0);
+    EXPECT_EQ(state.tagSource, TagSource::WindowTitle);
     EXPECT_EQ(PlaysOnDisk("Band", "Song"), 1);
     EXPECT_GE(list.clears, 1);  // the chart on show was rebuilt
 
@@ -320,7 +321,7 @@ TEST_P(OnlyTaggedSongs, DecidesWhatIsRecorded) {
     player.Play();
     Tick();
     EXPECT_DOUBLE_EQ(Run(35), 30.0);
-    EXPECT_EQ(state.TagSource, c.tag);
+    EXPECT_EQ(static_cast<int>(state.tagSource), c.tag);
     EXPECT_EQ(state.detector.PlayLogged, 1);  // handled either way
     EXPECT_EQ(results[119].PlayRecorded, c.recorded);
     if (!c.recorded) {
@@ -489,7 +490,7 @@ TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffCountsATaggedSongAgain) {
     player.Play();
     Tick();
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
-    ApplyOptions({TargetChoice::Seconds, 30, false, "50"}, state.settings, state.detector);
+    ApplyOptionsToProgram(state, {TargetChoice::Seconds, 30, false, "50"});
     EXPECT_DOUBLE_EQ(Run(1), kTick);  // at the next tick
     EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 2);
     EXPECT_EQ(Run(60), -1);
@@ -499,7 +500,7 @@ TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
     player.Play();
     Tick();
     EXPECT_EQ(Run(15), -1);
-    ApplyOptions({TargetChoice::Seconds, 10, true, "50"}, state.settings, state.detector);
+    ApplyOptionsToProgram(state, {TargetChoice::Seconds, 10, true, "50"});
     EXPECT_EQ(state.detector.TargetSeconds, 10);
     EXPECT_DOUBLE_EQ(Run(1), kTick);
 }

@@ -1,4 +1,4 @@
-#include "trackid/playlist.h"
+#include "player/winamp/playlist.h"
 
 #include <gtest/gtest.h>
 

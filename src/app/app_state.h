@@ -1,0 +1,45 @@
+// The program's state, one plain struct that the program layer and the two
+// windows pass around. Nothing below this layer sees it whole.
+#pragma once
+
+#include <string>
+
+#include "charts/chart_list.h"
+#include "charts/chart_request.h"
+#include "player/detector_state.h"
+#include "player/play_detection.h"
+#include "prefs/settings.h"
+#include "stats/record_play.h"
+#include "stats/song_table.h"
+#include "trackid/resolve_track.h"
+
+namespace spintallies {
+
+struct AppState {
+    // The folder holding the program and its data files, without a trailing separator.
+    std::string ProgramFolder;
+    // The chart on show.
+    ChartKind CurrentChartKind = ChartKind::Tracks;
+    ChartPeriod CurrentChartPeriod = ChartPeriod::Week;
+
+    Settings settings;
+    SongTable table;
+    Periods periods;
+    NowPlaying nowPlaying;
+    TagSource tagSource = TagSource::WindowTitle;
+    DetectorState detector;
+};
+
+// The full path of a data file in the program folder ("local.dat", "prefs.dat", ...).
+std::string DataFilePath(const AppState& state, const std::string& fileName);
+
+// The chart on show, cut at the settings' Entries.
+ChartRequest ChartOnShow(const AppState& state);
+
+// Rebuilds the chart on show into the list (BuildChart).
+void RefreshChart(const AppState& state, ChartList& list);
+
+// The target the settings give a new play.
+PlayTarget PlayTargetOf(const Settings& settings);
+
+}  // namespace spintallies
