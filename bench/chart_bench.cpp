@@ -25,7 +25,7 @@ namespace {
 struct CountingChartList : ChartList {
     long long rows = 0, cells = 0, clears = 0, repaints = 0;
     void Clear() override { ++clears; }
-    void AddRow(const std::string& text, int image) override {
+    void AddRow(const std::string& text, MovementImage image) override {
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(image);
         ++rows;

@@ -34,7 +34,6 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
     DetectorState& d = state.detector;
     try {
         if (!d.RecordPending) {
-            state.nowPlaying = NowPlaying{};
             const std::string cleanTitle = player.GetCleanTitle();
             const std::string path = player.GetCurrentFilePath();
             const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber());

@@ -160,6 +160,9 @@ struct StartCase {
     double countsAfter;  // seconds from that tick to the counting tick
 };
 
+// A case prints as its name.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StretchStartRounding : public PlayerTickTest,
                              public ::testing::WithParamInterface<StartCase> {};
 
@@ -250,6 +253,9 @@ struct TargetCase {
     int32_t trackLength;  // as held
 };
 
+// A case prints as its name.
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 class TargetSecondsTest : public PlayerTickTest, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(TargetSecondsTest, WorksOutTheTargetWhenAPlayBegins) {
@@ -307,6 +313,9 @@ struct TagCase {
     int tag;             // 0 none, 1 ID3v1, 2 ID3v2.3
     bool recorded;
 };
+
+// A case prints as its name.
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 
 class OnlyTaggedSongs : public PlayerTickTest, public ::testing::WithParamInterface<TagCase> {};
 

@@ -27,6 +27,9 @@ struct RefreshCase {
     Strings shown;  // cell 1 of each row
 };
 
+// A case prints as its name.
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+
 class RefreshEveryChart : public ::testing::TestWithParam<RefreshCase> {};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,9 @@ struct BuilderCase {
     Builder build;
 };
 
+// A case prints as its name.
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
+
 class EveryTrackBuilder : public ::testing::TestWithParam<BuilderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Tracks, EveryTrackBuilder,
@@ -81,6 +84,9 @@ struct CutCase {
     std::vector<std::string> artists;
     int repaints;
 };
+
+// A case prints as its name.
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class TrackCut : public ::testing::TestWithParam<CutCase> {};
 
@@ -167,6 +173,9 @@ struct MovementCase {
     int now;       // position this week
     MovementImage image;
 };
+
+// A case prints as its name.
+void PrintTo(const MovementCase& c, std::ostream* os) { *os << c.name; }
 
 class TrackMovement : public ::testing::TestWithParam<MovementCase> {};
 

@@ -29,6 +29,9 @@ struct EntryCase {
     std::string path;
 };
 
+// A case prints as its name.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
 class PlaylistEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(PlaylistEntry, GivesThePathOfTheEntry) {

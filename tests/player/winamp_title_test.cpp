@@ -13,6 +13,9 @@ struct TitleCase {
     std::string clean;
 };
 
+// A case prints as its name.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 class CleanWinampTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(CleanWinampTitleTest, RemovesTheSuffixes) {
@@ -43,6 +46,9 @@ struct CommandCase {
     std::string command;
     std::string path;
 };
+
+// A case prints as its name.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramPathFromCommandTest : public ::testing::TestWithParam<CommandCase> {};
 

@@ -13,6 +13,9 @@ struct FilterCase {
     const char* settled;  // what the entries box settles on (maximum 3)
 };
 
+// A case prints as its name.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class DigitsOnlyTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(DigitsOnlyTest, FiltersLikeTheEntriesBox) {
@@ -90,6 +93,9 @@ struct TabCase {
     bool cycles;
     int next;
 };
+
+// A case prints as its name.
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class TabCycleTest : public ::testing::TestWithParam<TabCase> {};
 

@@ -67,6 +67,9 @@ struct ReadCase {
     int32_t entries, target, targetType, idchklog;
 };
 
+// A case prints as its name.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class PrefsReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PrefsReading, FindsKeysWhereverTheyStand) {
@@ -95,6 +98,9 @@ struct BadCase {
     std::string bytes;
     ErrorKind kind;
 };
+
+// A case prints as its name.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadPrefs : public ::testing::TestWithParam<BadCase> {};
 
@@ -132,6 +138,9 @@ struct UnstorableCase {
     const char* name;
     Settings settings;
 };
+
+// A case prints as its name.
+void PrintTo(const UnstorableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnstorablePrefs : public ::testing::TestWithParam<UnstorableCase> {};
 

@@ -17,6 +17,9 @@ struct Encoding {
     const char* bytes;
 };
 
+// A case prints as its name.
+void PrintTo(const Encoding& c, std::ostream* os) { *os << c.name; }
+
 class PackedCountEncoding : public ::testing::TestWithParam<Encoding> {};
 
 TEST_P(PackedCountEncoding, PacksAndUnpacks) {

@@ -12,6 +12,9 @@ struct MonthCase {
     int startMonth, startYear, month, year, expected;
 };
 
+// A case prints as its name.
+void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
+
 class CountMonthsCase : public ::testing::TestWithParam<MonthCase> {};
 
 TEST_P(CountMonthsCase, CountsFromTheStartMonth) {
@@ -35,6 +38,9 @@ struct DayCase {
     int32_t week;
     int32_t month;
 };
+
+// A case prints as its name.
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 class PeriodIndices : public ::testing::TestWithParam<DayCase> {};
 

@@ -129,6 +129,9 @@ struct Damaged {
     const char* words;  // part of the message
 };
 
+// A case prints as its name.
+void PrintTo(const Damaged& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStatistics : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedStatistics, IsRefusedAndLeavesTheTableAlone) {

@@ -54,6 +54,9 @@ struct TaggerCase {
     std::string artist, title, album;
 };
 
+// A case prints as its name.
+void PrintTo(const TaggerCase& c, std::ostream* os) { *os << c.name; }
+
 class RealTagger : public ::testing::TestWithParam<TaggerCase> {};
 
 TEST_P(RealTagger, NamesAreReadBack) {

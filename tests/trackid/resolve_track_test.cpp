@@ -28,6 +28,9 @@ struct TitleCase {
     std::string artist, title;
 };
 
+// A case prints as its name.
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(WindowTitle, SplitsArtistAndTitle) {

@@ -128,6 +128,9 @@ struct FrameCase {
     std::string title, album, artist;
 };
 
+// A case prints as its name.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(ParseFrames, GivesTheNames) {
@@ -216,6 +219,9 @@ struct V4Case {
     uint8_t headerFlags;
     std::string title, album, artist;
 };
+
+// A case prints as its name.
+void PrintTo(const V4Case& c, std::ostream* os) { *os << c.name; }
 
 class ParseVersion4 : public ::testing::TestWithParam<V4Case> {};
 

@@ -185,15 +185,22 @@ struct HeaderCase {
     ChartBuild build;
 };
 
+const char* ShowingName(const HeaderCase& c) {
+    static const char* const kShowing[] = {"Tracks", "Artists", "Albums"};
+    return kShowing[static_cast<int>(c.showing)];
+}
+
 // "TracksClicksArtist": the chart on show, then the caption's letters.
 std::string HeaderCaseName(const ::testing::TestParamInfo<HeaderCase>& info) {
-    static const char* const kShowing[] = {"Tracks", "Artists", "Albums"};
-    std::string name = std::string(kShowing[static_cast<int>(info.param.showing)]) + "Clicks";
+    std::string name = std::string(ShowingName(info.param)) + "Clicks";
     for (const char* c = info.param.caption; *c; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     }
     return name;
 }
+
+// A case prints as what is clicked on which chart.
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << ShowingName(c) << ", click on \"" << c.caption << "\""; }
 
 class HeaderClick : public ::testing::TestWithParam<HeaderCase> {};
 

@@ -41,10 +41,15 @@ ChartBuild TrackBuildOf(ChartPeriod period) {
 
 // The kind a column caption names: "Pos" the tracks, "Artist", "Album".
 bool KindOfCaption(std::string_view caption, ChartKind& kind) {
-    if (caption == "Pos") kind = ChartKind::Tracks;
-    else if (caption == "Artist") kind = ChartKind::Artists;
-    else if (caption == "Album") kind = ChartKind::Albums;
-    else return false;
+    if (caption == "Pos") {
+        kind = ChartKind::Tracks;
+    } else if (caption == "Artist") {
+        kind = ChartKind::Artists;
+    } else if (caption == "Album") {
+        kind = ChartKind::Albums;
+    } else {
+        return false;
+    }
     return true;
 }
 
