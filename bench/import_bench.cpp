@@ -5,7 +5,7 @@
 //     song that is not there; the index is in place, as it is from the second
 //     play on.
 //   FindSong/IndexFirstLook: the same with the index built on the way (the
-//     first play after local.dat is read).
+//     second look-up in a table just read; the first one scans).
 //   WorkOutImport: 300,000 plays of 25,000 songs over ten years into an empty
 //     table, times already resolved (reading the file is not in it).
 #include <benchmark/benchmark.h>
@@ -75,6 +75,7 @@ void IndexFirstLook(benchmark::State& state) {
         state.PauseTiming();
         SongTable table = Limits();
         table.index = SongIndex{};
+        table.index.slots.assign(1, 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(FindSongRow(table, "Artist number 1", "New song", "Album 1"));
     }

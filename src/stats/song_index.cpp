@@ -87,6 +87,20 @@ uint64_t SongKeyHash(std::string_view artist, std::string_view title, std::strin
 int32_t FindSongRow(const SongTable& table, std::string_view artist, std::string_view title,
                     std::string_view album) {
     SongIndex& index = table.index;
+    // The first look-up scans and leaves a one-slot index as its mark; the
+    // second builds the index (a table just read and used for one play, as by
+    // the command line, pays no more than the scan).
+    if (index.slots.empty()) {
+        index.slots.assign(1, 0);
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const SongRow& row = table.rows[r];
+            if (EqualNoCase8(row.Artist, artist) && EqualNoCase8(row.Album, album) &&
+                EqualNoCase8(row.Title, title)) {
+                return static_cast<int32_t>(r);
+            }
+        }
+        return -1;
+    }
     CatchUp(index, table);
     if (index.slots.empty()) return -1;
     const uint64_t h = SongKeyHash(artist, title, album);
