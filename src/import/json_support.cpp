@@ -60,7 +60,8 @@ std::optional<uint32_t> ForEachJsonElement(
         return true;
     };
     try {
-        (void)json::parse(text.begin(), text.end(), callback);
+        const json discarded = json::parse(text.begin(), text.end(), callback);
+        (void)discarded;
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> the reason

@@ -90,7 +90,8 @@ std::optional<ExportFormat> ObjectFormat(std::string_view text) {
         return true;
     };
     try {
-        (void)json::parse(text.begin(), text.end(), callback, false);
+        const json discarded = json::parse(text.begin(), text.end(), callback, false);
+        (void)discarded;
     } catch (const SeenEnough&) {
     }
     return format;
