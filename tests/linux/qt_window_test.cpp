@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/version.h"
 #include "app/startup.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -431,7 +432,7 @@ private slots:
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about->size(), QSize(255, 135));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies Winamp Plugin"));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v1.0 - 02/21/2002"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v" SPINTALLIES_VERSION_TEXT));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Thanks to"));
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };

@@ -8,6 +8,7 @@
 
 // The names and addresses are kept in one place for both programs; the header
 // is plain text constants, free of any Windows header.
+#include "core/version.h"
 #include "ui/model/about_links.h"
 
 namespace spintallies {
@@ -69,7 +70,7 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(8, 24, 241, 81);
-    Place(new QLabel(QStringLiteral("v1.0 - 02/21/2002"), frame), "Label7", QRect(10, 32, 104, 17));
+    Place(new QLabel(QString::fromLatin1(kVersionLine), frame), "Label7", QRect(10, 32, 104, 17));
     Place(new LinkLabel(QStringLiteral("SpinTallies Website"), frame, [this] { openUrl(AboutLinks::WebPage()); }),
           "Label1", QRect(120, 24, 105, 17));
     Place(new LinkLabel(QStringLiteral("SpinTallies E-mail"), frame, [this] { openUrl(AboutLinks::ProjectMail()); }),

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "core/version.h"
 #include "ui/model/about_links.h"
 #include "app.h"
 
@@ -50,7 +51,7 @@ void BuildControls(HWND dlg) {
     Make(dlg, "STATIC", "SpinTallies Winamp Plugin", SS_LEFT, 42, 8, 176, 17, kLabel2, g_titleFont);
     Make(dlg, "BUTTON", "", BS_GROUPBOX, 8, 24, 241, 81, kFrame1, g_plainFont);
     // The frame's labels, placed relative to the frame at (8, 24).
-    Make(dlg, "STATIC", "v1.0 - 02/21/2002", SS_LEFT, 8 + 16, 24 + 32, 89, 17, kLabel7, g_plainFont);
+    Make(dlg, "STATIC", kVersionLine, SS_LEFT, 8 + 16, 24 + 32, 89, 17, kLabel7, g_plainFont);
     Make(dlg, "STATIC", "SpinTallies Website", SS_LEFT | SS_NOTIFY, 8 + 120, 24 + 24, 105, 17, kLabel1, g_plainFont);
     Make(dlg, "STATIC", "SpinTallies E-mail", SS_LEFT | SS_NOTIFY, 8 + 123, 24 + 48, 94, 17, kLabel6, g_plainFont);
     Make(dlg, "STATIC", "Thanks to", SS_LEFT, 8, 112, 57, 17, kLabel3, g_plainFont);
