@@ -18,8 +18,8 @@ void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
 }
 
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
+    SavePrefs(ApplyOptions(input, state.settings), DataFilePath(state, kPrefsFileName), files);
     ApplyOptionsToProgram(state, input);
-    SavePrefs(state.settings, DataFilePath(state, kPrefsFileName), files);
 }
 
 }  // namespace spintallies

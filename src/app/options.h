@@ -15,9 +15,10 @@ namespace spintallies {
 // passed over.
 void ApplyOptionsToProgram(AppState& state, const OptionsInput& input);
 
-// ApplyOptionsToProgram, then prefs.dat rewritten whole. Throws
-// SpinTalliesError when the file cannot be written; the new settings stay in
-// use then. Refreshing the chart is the caller's next step.
+// prefs.dat rewritten whole with the new settings, then, once it holds them,
+// ApplyOptionsToProgram. Throws SpinTalliesError when the file cannot be
+// written; nothing has changed then. Refreshing the chart is the caller's
+// next step.
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files);
 
 }  // namespace spintallies

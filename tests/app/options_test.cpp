@@ -108,16 +108,18 @@ TEST(ApplyAndSaveOptions, WritesPrefsWithTheNewSettings) {
     EXPECT_EQ(files.files.at(DataFilePath(state, kPrefsFileName)), FormatPrefs(state.settings));
 }
 
-TEST(ApplyAndSaveOptions, AFailedWriteKeepsTheNewSettingsInUse) {
+TEST(ApplyAndSaveOptions, AFailedWriteChangesNothing) {
     testing::MemoryFileSystem files;
     files.failWrites = true;
     AppState state;
     state.ProgramFolder = "data";
     state.detector.TrackLength = 200;
+    const Settings before = state.settings;
+    const int32_t targetBefore = state.detector.TargetSeconds;
     EXPECT_THROW(ApplyAndSaveOptions(state, {TargetChoice::Seconds, 90, true, "5"}, files), SpinTalliesError);
-    EXPECT_EQ(state.settings.Target, 90);
-    EXPECT_EQ(state.settings.Entries, 5);
-    EXPECT_EQ(state.detector.TargetSeconds, 90);
+    EXPECT_EQ(state.settings.Target, before.Target);
+    EXPECT_EQ(state.settings.Entries, before.Entries);
+    EXPECT_EQ(state.detector.TargetSeconds, targetBefore);
     EXPECT_TRUE(files.files.empty());
 }
 

@@ -242,7 +242,7 @@ int ListView(HWND list) {
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
-               " listview HWND | texts HWND\n");
+               " listview HWND | texts HWND | settext HWND TEXT\n");
   return 2;
 }
 
@@ -273,6 +273,10 @@ int main(int argc, char** argv) {
     for (;;) Sleep(INFINITE);
   } else if (verb == "texts" && argc == 3) {
     rc = Texts(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "settext" && argc == 4) {
+    // The system carries the text over to the window's process.
+    rc = SendMessageA(reinterpret_cast<HWND>(Number(argv[2])), WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(argv[3])) ? 0 : 1;
   } else {
     return Usage();
   }

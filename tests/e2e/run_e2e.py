@@ -24,6 +24,9 @@ from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat
 
 PROGRAM = "SpinTallies.exe"
 TRAY_CALLBACK = 0x200          # the callback message the program gives the shell
+WM_COMMAND = 0x111
+BM_CLICK = 0x00F5
+MENU_PREFERENCES = 1002        # the window menu's "Preferences"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -513,6 +516,118 @@ class Run:
         poll(lambda: not (self.main_window() or {}).get("visible"), 15, "the window to hide")
         log("ok: the minimise spot hides the window")
 
+    def scenario_failures(self):
+        """A failed save of prefs.dat changes no option and says so; a failure to record a play
+        is told once, and again only after a save has succeeded."""
+        data, charts = self.gui_data()
+        folder = self.folder("failures", local=data)
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"),
+                             self.song("second.mp3", "Second Window - Song"),
+                             self.song("skipped.mp3", "Third Window - Song"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        week = charts["tracks"]["week"]
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the weekly track chart")
+
+        # A folder where prefs.dat was: the file cannot be replaced.
+        prefs = os.path.join(folder, "prefs.dat")
+        os.remove(prefs)
+        os.mkdir(prefs)
+        dialog = self.open_options(main)
+        self.probe.run("settext", self.control(dialog, "Edit"), "1")
+        self.click_button(dialog, "OK")
+        text = self.close_message("the message of the failed save")
+        if "prefs.dat" not in text or "not saved" not in text:
+            raise Failure(f"the message of the failed save says: {text!r}")
+        log("ok: the failed save is told")
+        if not self.options_dialog():
+            raise Failure("OK closed the dialog although nothing was saved")
+        self.click_button(self.options_dialog(), "Cancel")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close")
+        # The chart built again after the failed save still has all its entries.
+        self.press_until(main, list_w, "month", charts["tracks"]["month"], "the monthly track chart")
+        self.press_until(main, list_w, "week", week,
+                         "the weekly track chart with all its entries after the failed save")
+        log("ok: the options are as they were")
+
+        # A folder where local.dat was: plays cannot be recorded.
+        local = os.path.join(folder, "local.dat")
+        os.remove(local)
+        os.mkdir(local)
+        player.send("play")
+        text = self.close_message("the message of the first failed recording")
+        if "local.dat" not in text:
+            raise Failure(f"the message of the failed recording says: {text!r}")
+        player.send("next")
+        player.wait_line(lambda l: l.startswith("playing 2."), 10, "the second song to play")
+        holds(lambda: not self.message_box(), 5, "no second message while no save succeeds")
+        log("ok: the second failed recording is not told again")
+
+        # Once prefs.dat is saved again, the next failure is told.
+        os.rmdir(prefs)
+        dialog = self.open_options(main)
+        self.click_button(dialog, "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close after a save")
+        if not os.path.isfile(prefs):
+            raise Failure("OK did not save prefs.dat")
+        player.send("next")
+        text = self.close_message("the message of a failed recording after a save")
+        if "local.dat" not in text:
+            raise Failure(f"the message of the failed recording says: {text!r}")
+        log("ok: after a save the next failure is told again")
+
+    def press_until(self, main, list_w, button, cells, what):
+        """Presses a period button until the track chart shows the cells: the first press after
+        a dialog has closed may only bring the window forward under Wine."""
+        expected = [[str(i + 1)] + row for i, row in enumerate(cells)]
+
+        def shown():
+            caps, rows, _ = self.chart_state(list_w["hwnd"])
+            return caps == TRACK_CAPTIONS and [r["cells"] for r in rows] == expected
+        for attempt in range(3):
+            self.session.click(main["x"] + BUTTONS[button][0], main["y"] + BUTTONS[button][1])
+            try:
+                poll(shown, 5, what)
+                return
+            except Failure:
+                log(f"{what}: not shown after a press of the {button} button; again")
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, cells, what)
+
+    def options_dialog(self):
+        return next((w for w in self.program_windows()
+                     if w["cls"] == "SpinTalliesOptions" and w["visible"]), None)
+
+    def open_options(self, main):
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_PREFERENCES, 0)
+        return poll(self.options_dialog, 15, "the options dialog")
+
+    def control(self, dialog, cls, title=None):
+        for w in self.program_windows():
+            if w["cls"].lower() == cls.lower() and (title is None or w["title"] == title) and is_inside(w, dialog):
+                return w["hwnd"]
+        raise Failure(f"the options dialog has no {cls} {title or ''}")
+
+    def click_button(self, dialog, caption):
+        self.probe.run("post", self.control(dialog, "Button", caption), BM_CLICK, 0, 0)
+
+    def message_box(self):
+        return next((w for w in self.program_windows()
+                     if w["parent"] == "0x0" and w["visible"] and w["cls"] == "#32770"), None)
+
+    def close_message(self, what):
+        """Waits for a message box, returns its texts and closes it."""
+        box = poll(self.message_box, 20, what)
+        texts = self.probe.run("texts", box["hwnd"])
+        log(f"{what}:\n" + texts)
+        buttons = [l.split("\t")[0] for l in texts.splitlines() if "\tButton\t" in l]
+        if not buttons:
+            raise Failure(f"{what} has no button")
+        self.probe.run("post", buttons[0], BM_CLICK, 0, 0)
+        poll(lambda: not self.message_box(), 15, f"{what} to close")
+        return texts
+
     def double_click_tray_icon(self):
         """A real double-click on the icon in Wine's stand-alone tray window. A click that
         lands while start-up is still between adding the icon and hiding the window is
@@ -572,7 +687,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region"]
+             "missing_region", "failures"]
 
 
 def main():

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
@@ -15,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/file_io.h"
 #include "core/version.h"
 #include "app/startup.h"
@@ -33,10 +36,15 @@ using spintallies::testing::TempFolder;
 
 namespace {
 
-// A player that is there and stopped, or not there at all.
+// A player that is there and stopped, or not there at all; a broken one makes
+// every tick fail.
 struct StillPlayer : PlayerLink {
     bool running = false;
-    bool IsPlayerRunning() override { return running; }
+    bool broken = false;
+    bool IsPlayerRunning() override {
+        if (broken) throw std::runtime_error("the player cannot be asked");
+        return running;
+    }
     int32_t GetPlayState() override { return 0; }
     double GetPlayPositionMs() override { return 0; }
     int32_t GetTrackLengthSeconds() override { return 0; }
@@ -77,6 +85,31 @@ QList<int> Widths(QTreeWidget* tree) {
     return out;
 }
 
+// The disk, except that writing prefs.dat fails while `failPrefs` is set.
+struct PrefsFailingFiles : DiskFileSystem {
+    bool failPrefs = false;
+    void ReplaceWhole(const std::string& path, const std::string& bytes) override {
+        if (failPrefs && FileNameOf(path) == "prefs.dat") {
+            throw SpinTalliesError(ErrorKind::Io, path, "the file cannot be written");
+        }
+        DiskFileSystem::ReplaceWhole(path, bytes);
+    }
+};
+
+// The message boxes on show.
+QList<QMessageBox*> MessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
+    }
+    return boxes;
+}
+
+void CloseMessageBoxes() {
+    for (QMessageBox* box : MessageBoxes()) box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -93,7 +126,7 @@ private:
     std::unique_ptr<TempFolder> folder;
     AppState state;
     FixedClock clock;
-    DiskFileSystem files;
+    PrefsFailingFiles files;
     StillPlayer player;
     std::unique_ptr<MainWindow> window;
 
@@ -158,6 +191,7 @@ private slots:
     }
 
     void cleanup() {
+        CloseMessageBoxes();
         window.reset();
         folder.reset();
     }
@@ -423,6 +457,72 @@ private slots:
         QVERIFY(!window->HasTray());
         QTRY_VERIFY(window->isMinimized() || !window->isVisible());
         QCOMPARE(window->findChild<QWidget*>(QStringLiteral("imgClose"))->geometry(), QRect(475, 0, 9, 7));
+    }
+
+    void failedSaveChangesNoSettingAndSaysSo() {
+        const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());
+        const Settings before = state.settings;
+        files.failPrefs = true;
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QTest::mouseClick(d->PercentageButton(), Qt::LeftButton);
+        d->EntriesBox()->setText(QStringLiteral("2"));
+        // The warning is modal: read and close it once it is up.
+        QString told;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            told = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QVERIFY2(told.contains(QStringLiteral("prefs.dat")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("not saved")), qPrintable(told));
+        QCOMPARE(state.settings.Entries, before.Entries);
+        QCOMPARE(state.settings.TargetType, before.TargetType);
+        QCOMPARE(state.settings.Target, before.Target);
+        QVERIFY(!folder->Has("prefs.dat"));
+        QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
+        QVERIFY(window->Options());  // OK keeps the dialog open when nothing was stored
+
+        // Once the file can be written, the same OK stores and closes.
+        files.failPrefs = false;
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QCOMPARE(state.settings.Entries, 2);
+        QTRY_VERIFY(!window->Options());
+    }
+
+    void emptyEntriesBoxShowsTheEntriesThatStay() {
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        d->EntriesBox()->setText(QString());
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        QCOMPARE(state.settings.Entries, 50);
+        QCOMPARE(d->EntriesBox()->text(), QStringLiteral("50"));
+    }
+
+    void tickFailureIsShownOnceAndAgainAfterASave() {
+        player.broken = true;
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY(MessageBoxes()[0]->text().contains(QStringLiteral("the player cannot be asked")));
+        window->Tick();
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 1);  // no new box while the failure lasts
+        CloseMessageBoxes();
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 0);  // nor after the first was closed
+
+        // A successful save (Apply writes prefs.dat) lets the next failure be shown.
+        window->ShowOptions();
+        QTest::mouseClick(window->Options()->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        QVERIFY(folder->Has("prefs.dat"));
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 1);
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 1);
+        player.broken = false;
     }
 
     void aboutDialogHasItsTextsAndLinks() {

@@ -6,16 +6,13 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-// The names and addresses are kept in one place for both programs; the header
-// is plain text constants, free of any Windows header.
-#include "core/version.h"
-#include "ui/model/about_links.h"
+#include "ui/model/about_box.h"
 
 namespace spintallies {
 
-QUrl AboutLinks::WebPage() { return QUrl(QString::fromLatin1(win32::kAboutWebsite)); }
-QUrl AboutLinks::ProjectMail() { return QUrl(QString::fromLatin1(win32::kAboutEmail)); }
-QUrl AboutLinks::ThanksMail() { return QUrl(QString::fromLatin1(win32::kAboutThankedEmail)); }
+QUrl AboutLinks::WebPage() { return QUrl(QString::fromLatin1(kAboutWebsite)); }
+QUrl AboutLinks::ProjectMail() { return QUrl(QString::fromLatin1(kAboutEmail)); }
+QUrl AboutLinks::ThanksMail() { return QUrl(QString::fromLatin1(kAboutThankedEmail)); }
 
 namespace {
 
@@ -37,20 +34,16 @@ private:
     std::function<void()> onClick_;
 };
 
-QLabel* Place(QLabel* label, const char* name, const QRect& place) {
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    return label;
-}
+QRect ToRect(const Place& p) { return QRect(p.x, p.y, p.width, p.height); }
 
 }  // namespace
 
 AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About..."));
+    setWindowTitle(QString::fromLatin1(kAboutTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFixedSize(255, 135);
+    setFixedSize(kAboutWidth, kAboutHeight);
     openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     // The small dialog font of the Windows program (8 pt at 96 dots per inch),
     // so the texts fit the same places.
@@ -58,27 +51,32 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     small.setPixelSize(11);
     setFont(small);
 
-    auto* title = Place(new QLabel(QStringLiteral("SpinTallies Winamp Plugin"), this), "Label2",
-                        QRect(42, 8, 176, 17));
-    QFont big = title->font();
-    big.setPixelSize(13);  // 9.75 pt
-    title->setFont(big);
-    title->setAlignment(Qt::AlignCenter);
-
     auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QString::fromLatin1(kAboutFrameName));
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(8, 24, 241, 81);
-    Place(new QLabel(QString::fromLatin1(kVersionLine), frame), "Label7", QRect(10, 32, 104, 17));
-    Place(new LinkLabel(QStringLiteral("SpinTallies Website"), frame, [this] { openUrl(AboutLinks::WebPage()); }),
-          "Label1", QRect(120, 24, 105, 17));
-    Place(new LinkLabel(QStringLiteral("SpinTallies E-mail"), frame, [this] { openUrl(AboutLinks::ProjectMail()); }),
-          "Label6", QRect(123, 48, 94, 17));
-    Place(new QLabel(QStringLiteral("Thanks to"), this), "Label3", QRect(6, 112, 57, 17));
-    Place(new LinkLabel(QString::fromLatin1(win32::kAboutThankedName), this, [this] { openUrl(AboutLinks::ThanksMail()); }), "Label4",
-          QRect(63, 112, 33, 17));
-    Place(new QLabel(QString::fromLatin1(win32::kAboutHostLine), this), "Label5", QRect(99, 112, 153, 17));
+    frame->setGeometry(ToRect(kAboutFramePlace));
+    for (const AboutLabel& l : kAboutLabels) {
+        QWidget* parent = l.inFrame ? static_cast<QWidget*>(frame) : this;
+        const QString text = QString::fromLatin1(l.text);
+        QLabel* label = nullptr;
+        if (l.target) {
+            const QUrl url(QString::fromLatin1(l.target));
+            label = new LinkLabel(text, parent, [this, url] { openUrl(url); });
+        } else {
+            label = new QLabel(text, parent);
+        }
+        label->setObjectName(QString::fromLatin1(l.name));
+        QRect place = ToRect(l.place);
+        if (l.inFrame) place.translate(-kAboutFramePlace.x, -kAboutFramePlace.y);
+        label->setGeometry(place);
+        if (l.title) {
+            QFont big = label->font();
+            big.setPixelSize(13);  // 9.75 pt
+            label->setFont(big);
+            label->setAlignment(Qt::AlignCenter);
+        }
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -12,7 +12,9 @@
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
-#include "ui/qt/region_file.h"
+#include "ui/model/menus.h"
+#include "ui/model/region_file.h"
+#include "ui/model/skin_layout.h"
 
 namespace spintallies {
 
@@ -27,11 +29,9 @@ QIcon Movement(const char* name) {
     return QIcon(picture);
 }
 
-constexpr QRect kButtonPlaces[kChartButtonCount] = {
-    QRect(8, 321, 16, 5), QRect(32, 321, 16, 5), QRect(56, 321, 16, 5),
-    QRect(408, 321, 16, 5), QRect(432, 321, 16, 5), QRect(456, 321, 16, 5)};
-const char* const kButtonNames[kChartButtonCount] = {"imgTrackOn", "imgArtistOn", "imgAlbumOn",
-                                                     "imgWeekOn", "imgMonthOn", "imgAlltimeOn"};
+QPixmap SkinBitmap(int picture) { return Skin(SkinPictureFile(picture)); }
+
+QRect ToRect(const Place& p) { return QRect(p.x, p.y, p.width, p.height); }
 
 }  // namespace
 
@@ -45,24 +45,32 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("SpinTallies"));
     setWindowIcon(QIcon(QStringLiteral(":/skin/SpinTallies.ico")));
-    setFixedSize(564, 437);
+    setFixedSize(kMainWindowWidth, kMainWindowHeight);
     BuildSkin();
 
     mainMenu_ = new QMenu(this);
     mainMenu_->setObjectName(QStringLiteral("mnuMain"));
-    mainMenu_->addAction(QStringLiteral("Preferences"), this, [this] { ShowOptions(); });
-    mainMenu_->addAction(QStringLiteral("About"), this, [this] { ShowAbout(); });
-    mainMenu_->addAction(QStringLiteral("Exit"), this, [this] { ExitProgram(); });
-
+    for (const MenuEntry& e : kWindowMenu) {
+        mainMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+    }
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("mnuPopup"));
-    QAction* show = trayMenu_->addAction(QStringLiteral("Show"), this, [this] { ShowFromTray(); });
-    trayMenu_->addAction(QStringLiteral("About"), this, [this] { ShowAbout(); });
-    trayMenu_->addAction(QStringLiteral("Exit"), this, [this] { ExitProgram(); });
-    trayMenu_->setDefaultAction(show);  // drawn bold
+    for (const MenuEntry& e : kTrayMenu) {
+        QAction* a = trayMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+        if (e.command == kTrayMenuDefault) trayMenu_->setDefaultAction(a);  // drawn bold
+    }
 
     timer_.setInterval(250);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+void MainWindow::RunMenuCommand(MenuCommand command) {
+    switch (command) {
+    case MenuCommand::Show: ShowFromTray(); break;
+    case MenuCommand::Preferences: ShowOptions(); break;
+    case MenuCommand::About: ShowAbout(); break;
+    case MenuCommand::Exit: ExitProgram(); break;
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -72,14 +80,14 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildSkin() {
     // The frame pictures let presses through to the window surface.
-    new SkinPicture(this, Skin("skin02_top.bmp"), QRect(0, 0, 485, 15), true);
-    new SkinPicture(this, Skin("skin03_left.bmp"), QRect(0, 15, 10, 276), true);
-    new SkinPicture(this, Skin("skin04_right.bmp"), QRect(474, 15, 11, 276), true);
-    new SkinPicture(this, Skin("skin05_bottom.bmp"), QRect(0, 291, 485, 48), true);
+    for (const SkinPiece& p : kSkinPieces) {
+        if (!p.frame) continue;
+        new SkinPicture(this, SkinBitmap(p.picture), ToRect(p.place), true);
+    }
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("ListView1"));
-    tree_->setGeometry(10, 14, 464, 277);
+    tree_->setGeometry(ToRect(kChartListPlace));
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
     tree_->setUniformRowHeights(true);
@@ -89,7 +97,7 @@ void MainWindow::BuildSkin() {
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setTextElideMode(Qt::ElideNone);  // a narrow cell shows what fits, as on Windows
-    tree_->setIconSize(QSize(16, 12));
+    tree_->setIconSize(QSize(kMovementCellWidth, kMovementCellHeight));
     tree_->setFocusPolicy(Qt::NoFocus);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(9);  // 6.75 pt at 96 dots per inch
@@ -104,8 +112,8 @@ void MainWindow::BuildSkin() {
     tree_->header()->setSortIndicatorShown(false);
     // The background picture behind the rows, light text on it, a flat header.
     QPalette palette = tree_->palette();
-    palette.setBrush(QPalette::Base, QBrush(Skin("skin01_list.bmp")));
-    palette.setBrush(QPalette::AlternateBase, QBrush(Skin("skin01_list.bmp")));
+    palette.setBrush(QPalette::Base, QBrush(SkinBitmap(kSkinListBackground)));
+    palette.setBrush(QPalette::AlternateBase, QBrush(SkinBitmap(kSkinListBackground)));
     palette.setColor(QPalette::Text, QColor(0xd8, 0xe2, 0xf4));
     palette.setColor(QPalette::Highlight, QColor(0x2d, 0x4a, 0x78));
     palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
@@ -118,8 +126,8 @@ void MainWindow::BuildSkin() {
         "QHeaderView::section { background: #1c2536; color: #9fc2ee; border: none;"
         " border-right: 1px solid #0c1119; border-bottom: 1px solid #0c1119; padding: 1px 3px; }"));
     list_ = std::make_unique<QtChartList>(
-        tree_, std::array<QIcon, 5>{QIcon(), Movement("move1_up.bmp"), Movement("move2_down.bmp"),
-                                    Movement("move3_same.bmp"), Movement("move4_new.bmp")});
+        tree_, std::array<QIcon, 5>{QIcon(), Movement(MovementPictureFile(1)), Movement(MovementPictureFile(2)),
+                                    Movement(MovementPictureFile(3)), Movement(MovementPictureFile(4))});
     list_->ApplyColumns(view_.columns);
     // Header clicks switch charts; they never sort.
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int index) {
@@ -127,39 +135,31 @@ void MainWindow::BuildSkin() {
         ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
     });
 
-    auto hotMinim = new HotSpot(this, QRect(464, 0, 9, 9));
+    auto hotMinim = new HotSpot(this, ToRect(kMinimiseSpot));
     hotMinim->setObjectName(QStringLiteral("imgMinim"));
     hotMinim->onClick = [this] { HideToTray(); };
-    auto hotClose = new HotSpot(this, QRect(475, 0, 9, 7));
+    auto hotClose = new HotSpot(this, ToRect(kCloseSpot));
     hotClose->setObjectName(QStringLiteral("imgClose"));
     hotClose->onClick = [this] { ExitProgram(); };
 
-    const char* kindNames[3] = {"imgTrack", "imgArtist", "imgAlbum"};
-    const char* kindPictures[3] = {"skin06_track.bmp", "skin07_artist.bmp", "skin08_album.bmp"};
-    const QRect kindPlaces[3] = {QRect(9, 303, 19, 5), QRect(31, 303, 21, 5), QRect(55, 303, 19, 5)};
-    const char* periodNames[3] = {"imgWeek", "imgMonth", "imgAlltime"};
-    const char* periodPictures[3] = {"skin09_week.bmp", "skin10_month.bmp", "skin11_alltime.bmp"};
-    const QRect periodPlaces[3] = {QRect(395, 303, 23, 5), QRect(421, 303, 27, 5), QRect(451, 303, 25, 5)};
-    for (size_t i = 0; i < 3; ++i) {
-        kindIndicators_[i] = new SkinPicture(this, Skin(kindPictures[i]), kindPlaces[i], false);
-        kindIndicators_[i]->setObjectName(QString::fromLatin1(kindNames[i]));
-        periodIndicators_[i] = new SkinPicture(this, Skin(periodPictures[i]), periodPlaces[i], false);
-        periodIndicators_[i]->setObjectName(QString::fromLatin1(periodNames[i]));
+    // The indicators and buttons take presses themselves.
+    const QPixmap pressed = SkinBitmap(kSkinButtonPressed);
+    for (const SkinPiece& p : kSkinPieces) {
+        if (p.frame) continue;
+        if (const std::optional<ChartButton> isButton = ButtonOfPart(p.part)) {
+            const ChartButton button = *isButton;
+            auto* b = new PictureButton(this, SkinBitmap(p.picture), pressed, ToRect(p.place));
+            b->setObjectName(QString::fromLatin1(p.name));
+            b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
+            b->onRelease = [this, button] { ApplyChange(ReleaseChartButton(state_, view_, button, *list_)); };
+            buttons_[static_cast<size_t>(button)] = b;
+            continue;
+        }
+        auto* picture = new SkinPicture(this, SkinBitmap(p.picture), ToRect(p.place), false);
+        picture->setObjectName(QString::fromLatin1(p.name));
+        pieces_[static_cast<size_t>(p.part)] = picture;
     }
-    playerIndicator_ = new SkinPicture(this, Skin("skin14_player.bmp"), QRect(319, 303, 29, 5), false);
-    playerIndicator_->setObjectName(QStringLiteral("imgWinampOn"));
-    playerIndicator_->hide();
-
-    const QPixmap on = Skin("skin12_button.bmp");
-    const QPixmap off = Skin("skin13_pressed.bmp");
-    for (int i = 0; i < kChartButtonCount; ++i) {
-        const auto button = static_cast<ChartButton>(i);
-        auto* b = new PictureButton(this, on, off, kButtonPlaces[i]);
-        b->setObjectName(QString::fromLatin1(kButtonNames[i]));
-        b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
-        b->onRelease = [this, button] { ApplyChange(ReleaseChartButton(state_, view_, button, *list_)); };
-        buttons_[static_cast<size_t>(i)] = b;
-    }
+    Piece(SkinPart::PlayerIndicator)->hide();
     ApplyLooks();
     ApplyIndicators();
 }
@@ -175,23 +175,24 @@ void MainWindow::ApplyLooks() {
 }
 
 void MainWindow::ApplyIndicators() {
-    const ChartKind kinds[3] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
-    const ChartPeriod periods[3] = {ChartPeriod::Week, ChartPeriod::Month, ChartPeriod::AllTime};
+    const LitIndicators lit = IndicatorsOf(view_);
     for (size_t i = 0; i < 3; ++i) {
-        kindIndicators_[i]->setVisible(view_.kindIndicator == kinds[i]);
-        periodIndicators_[i]->setVisible(view_.periodIndicator == periods[i]);
+        Piece(kKindIndicators[i])->setVisible(lit.kind[i]);
+        Piece(kPeriodIndicators[i])->setVisible(lit.period[i]);
     }
 }
 
 void MainWindow::BuildFirstChart() { spintallies::BuildFirstChart(state_, *list_); }
 
 bool MainWindow::ApplyOutline(const std::string& regionBytes) {
-    const std::optional<QRegion> region = RegionFromRgnData(regionBytes);
-    if (!region) {
+    const Outline outline = ReadOutline(regionBytes);
+    if (!outline.problem.empty()) {
         clearMask();
         return false;
     }
-    setMask(*region);
+    QRegion region;
+    for (const OutlineRect& r : outline.rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    setMask(region);
     return true;
 }
 
@@ -215,16 +216,18 @@ bool MainWindow::AddTrayIcon() {
 void MainWindow::StartTicking() { timer_.start(); }
 
 void MainWindow::Tick() {
-    TickResult result;
+    std::optional<std::string> failure;
+    bool saved = false;
     try {
-        result = PlayerTick(state_, player_, clock_, files_, *list_);
+        const TickResult result = PlayerTick(state_, player_, clock_, files_, *list_);
+        if (result.Skipped) return;
+        Piece(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
+        saved = result.PlayRecorded;
+        if (result.Error) failure = result.Error->what();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return;
+        failure = e.what();
     }
-    if (result.Skipped) return;
-    playerIndicator_->setVisible(result.PlayerPresent);
-    if (result.Error) ShowError(QString::fromUtf8(result.Error->what()));
+    if (const auto text = TickFailureToShow(tickFailures_, failure, saved)) ShowError(QString::fromUtf8(*text));
 }
 
 void MainWindow::ShowError(const QString& text) {
@@ -276,7 +279,10 @@ void MainWindow::ShowAbout() {
 
 void MainWindow::ShowOptions() {
     if (!options_) {
-        options_ = new OptionsDialog(state_, files_, [this] { RefreshChart(state_, *list_); });
+        options_ = new OptionsDialog(state_, files_, [this] {
+            NoteSaveSucceeded(tickFailures_);
+            RefreshChart(state_, *list_);
+        });
     }
     options_->show();
     options_->raise();

@@ -18,6 +18,9 @@
 #include "core/file_io.h"
 #include "player/player_link.h"
 #include "ui/model/chart_view.h"
+#include "ui/model/menus.h"
+#include "ui/model/skin_layout.h"
+#include "ui/model/tick_failure.h"
 #include "ui/qt/picture_widgets.h"
 #include "ui/qt/qt_chart_list.h"
 
@@ -73,6 +76,7 @@ private:
     void ApplyLooks();
     void ApplyIndicators();
     void ShowError(const QString& text);
+    void RunMenuCommand(MenuCommand command);
 
     AppState& state_;
     PlayerLink& player_;
@@ -83,9 +87,10 @@ private:
     QTreeWidget* tree_ = nullptr;
     std::unique_ptr<QtChartList> list_;
     std::array<PictureButton*, kChartButtonCount> buttons_{};
-    std::array<SkinPicture*, 3> kindIndicators_{};    // Pos, Artist, Album
-    std::array<SkinPicture*, 3> periodIndicators_{};  // week, month, all time
-    SkinPicture* playerIndicator_ = nullptr;
+    // The indicators, by SkinPart (the frame and buttons stay empty here).
+    std::array<SkinPicture*, kSkinPartCount> pieces_{};
+    SkinPicture* Piece(SkinPart part) const { return pieces_[static_cast<size_t>(part)]; }
+    TickFailureReport tickFailures_;
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;

@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "core/errors.h"
-#include "app/options.h"
+#include "ui/model/apply_outcome.h"
 
 namespace spintallies {
 
@@ -164,15 +164,13 @@ bool OptionsDialog::Apply() {
     input.SliderValue = slider_->value();
     input.LogChecked = chkLog_->isChecked();
     input.EntriesText = txtEntries_->text().toStdString();
-    try {
-        ApplyAndSaveOptions(state_, input, files_);
-    } catch (const SpinTalliesError& e) {
-        QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(e.what()));
-        if (refreshChart_) refreshChart_();
-        return false;
+    const ApplyOutcome outcome = SaveThenApplyOptions(state_, input, files_);
+    if (!outcome.message.empty()) {
+        QMessageBox::warning(this, QStringLiteral("SpinTallies"), QString::fromUtf8(outcome.message));
     }
-    if (refreshChart_) refreshChart_();
-    return true;
+    if (outcome.entriesText) txtEntries_->setText(QString::fromStdString(*outcome.entriesText));
+    if (outcome.refreshChart && refreshChart_) refreshChart_();
+    return outcome.saved;
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -20,11 +20,12 @@ namespace spintallies {
 
 class OptionsDialog : public QDialog {
 public:
-    // refreshChart rebuilds the chart on show after Apply or OK.
+    // afterSave runs once Apply or OK has stored the settings: it rebuilds the chart on show.
     OptionsDialog(AppState& state, FileSystem& files, std::function<void()> refreshChart);
 
-    // cmdApply_Click: settings, play in progress, prefs.dat, chart. False when
-    // prefs.dat could not be written (the user has been told).
+    // cmdApply_Click: prefs.dat first, then settings, play in progress and
+    // chart. False when prefs.dat could not be written: nothing changed and
+    // the user has been told.
     bool Apply();
 
     QTabBar* Tabs() const { return tabs_; }

@@ -1,80 +1,81 @@
-// frmAbout: the program's name and version and three links, modeless.
+// frmAbout: the program's name and version and three links, modeless, built
+// from the About box's table.
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/version.h"
-#include "ui/model/about_links.h"
 #include "app.h"
+#include "dialog_window.h"
+#include "gdi_owners.h"
+#include "ui/model/about_box.h"
+#include "window_state.h"
 
 namespace spintallies::win32 {
 namespace {
 
 constexpr char kAboutClass[] = "SpinTalliesAbout";
-constexpr int kClientWidth = 255, kClientHeight = 135;
+constexpr int kFrameId = 10;
+constexpr int kFirstLabelId = 11;  // + the label's index in kAboutLabels
 
-enum : int { kLabel2 = 10, kFrame1, kLabel7, kLabel1, kLabel6, kLabel3, kLabel4, kLabel5 };
+// The dialog's own state, made when it opens and freed when it goes.
+struct AboutWindow {
+    App* app = nullptr;
+    FontOwner titleFont;
+    FontOwner plainFont;
+};
 
-HFONT g_titleFont = nullptr;
-HFONT g_plainFont = nullptr;
-
-bool IsLink(int id) { return id == kLabel1 || id == kLabel6 || id == kLabel4; }
+const AboutLabel* LabelOf(int id) {
+    const int index = id - kFirstLabelId;
+    return index >= 0 && index < static_cast<int>(kAboutLabels.size()) ? &kAboutLabels[index] : nullptr;
+}
 
 const char* LinkTarget(int id) {
-    switch (id) {
-    case kLabel1: return kAboutWebsite;
-    case kLabel6: return kAboutEmail;
-    case kLabel4: return kAboutThankedEmail;
-    default: return nullptr;
-    }
+    const AboutLabel* label = LabelOf(id);
+    return label ? label->target : nullptr;
 }
 
 HFONT MakeFont(int tenthsOfPoints, const char* face) {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(tenthsOfPoints, GetDeviceCaps(screen, LOGPIXELSY), 720);
-    ReleaseDC(nullptr, screen);
+    ScreenDc screen;
+    const int height = -MulDiv(tenthsOfPoints, GetDeviceCaps(screen.get(), LOGPIXELSY), 720);
     return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
 }
 
-HWND Make(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-          HFONT font) {
-    HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+HWND Make(HWND parent, const char* cls, const char* text, DWORD style, const Place& p, int id, HFONT font) {
+    HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, p.x, p.y, p.width, p.height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return c;
 }
 
-void BuildControls(HWND dlg) {
-    if (!g_titleFont) g_titleFont = MakeFont(98, "MS Sans Serif");
-    if (!g_plainFont) g_plainFont = MakeFont(80, "MS Sans Serif");
-    Make(dlg, "STATIC", "SpinTallies Winamp Plugin", SS_LEFT, 42, 8, 176, 17, kLabel2, g_titleFont);
-    Make(dlg, "BUTTON", "", BS_GROUPBOX, 8, 24, 241, 81, kFrame1, g_plainFont);
-    // The frame's labels, placed relative to the frame at (8, 24).
-    Make(dlg, "STATIC", kVersionLine, SS_LEFT, 8 + 16, 24 + 32, 89, 17, kLabel7, g_plainFont);
-    Make(dlg, "STATIC", "SpinTallies Website", SS_LEFT | SS_NOTIFY, 8 + 120, 24 + 24, 105, 17, kLabel1, g_plainFont);
-    Make(dlg, "STATIC", "SpinTallies E-mail", SS_LEFT | SS_NOTIFY, 8 + 123, 24 + 48, 94, 17, kLabel6, g_plainFont);
-    Make(dlg, "STATIC", "Thanks to", SS_LEFT, 8, 112, 57, 17, kLabel3, g_plainFont);
-    Make(dlg, "STATIC", kAboutThankedName, SS_LEFT | SS_NOTIFY, 60, 112, 33, 17, kLabel4, g_plainFont);
-    Make(dlg, "STATIC", kAboutHostLine, SS_LEFT, 96, 112, 153, 17, kLabel5, g_plainFont);
+void BuildControls(AboutWindow& w, HWND dlg) {
+    w.titleFont.Reset(MakeFont(98, "MS Sans Serif"));
+    w.plainFont.Reset(MakeFont(80, "MS Sans Serif"));
+    Make(dlg, "BUTTON", "", BS_GROUPBOX, kAboutFramePlace, kFrameId, w.plainFont.get());
+    for (size_t i = 0; i < kAboutLabels.size(); ++i) {
+        const AboutLabel& l = kAboutLabels[i];
+        Make(dlg, "STATIC", l.text, SS_LEFT | (l.target ? SS_NOTIFY : 0), l.place, kFirstLabelId + static_cast<int>(i),
+             l.title ? w.titleFont.get() : w.plainFont.get());
+    }
 }
 
 LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    App& app = TheApp();
+    AboutWindow* w = OwnedStateOf<AboutWindow, App>(hwnd, msg, lParam);
+    if (!w) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
-        BuildControls(hwnd);
+        BuildControls(*w, hwnd);
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        SetTextColor(dc, IsLink(id) ? RGB(0, 0, 255) : GetSysColor(COLOR_BTNTEXT));
+        SetTextColor(dc, LinkTarget(id) ? RGB(0, 0, 255) : GetSysColor(COLOR_BTNTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_SETCURSOR:
-        if (IsLink(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) && app.handCursor) {
-            SetCursor(app.handCursor);
+        if (LinkTarget(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) && w->app->handCursor) {
+            SetCursor(w->app->handCursor.get());
             return TRUE;
         }
         break;
@@ -94,8 +95,11 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY:
-        if (app.about == hwnd) app.about = nullptr;
+        if (w->app->about == hwnd) w->app->about = nullptr;
         return 0;
+    case WM_NCDESTROY:
+        FreeOwnedState<AboutWindow>(hwnd);  // after its controls, which used its fonts, are gone
+        break;
     default:
         break;
     }
@@ -104,34 +108,10 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+bool RegisterAboutClass(HINSTANCE instance) { return RegisterWindowClass(instance, AboutProc, kAboutClass); }
+
 void ShowAboutDialog(App& app) {
-    if (app.about) {
-        ShowWindow(app.about, SW_SHOW);
-        SetForegroundWindow(app.about);
-        return;
-    }
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = AboutProc;
-        wc.hInstance = app.instance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kAboutClass;
-        registered = RegisterClassExA(&wc) != 0;
-    }
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    const DWORD exStyle = WS_EX_DLGMODALFRAME;
-    RECT r{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    app.about = CreateWindowExA(exStyle, kAboutClass, "About...", style, x, y, w, h, nullptr, nullptr,
-                                app.instance, nullptr);
-    if (!app.about) return;
-    ShowWindow(app.about, SW_SHOW);
-    SetForegroundWindow(app.about);
+    OpenDialog(app.about, app.instance, kAboutClass, kAboutTitle, kAboutWidth, kAboutHeight, WS_EX_DLGMODALFRAME, &app);
 }
 
 void CloseAboutDialog(App& app) {

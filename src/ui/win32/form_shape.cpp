@@ -3,32 +3,15 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "app.h"
+#include "ui/model/region_file.h"
 
 namespace spintallies::win32 {
 namespace {
 
 constexpr uint64_t kLargestRegionFile = 16u * 1024 * 1024;
-
-uint32_t Read32(const std::string& bytes, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-}
-
-// True when the bytes have a region-data header whose rectangles lie within
-// them; only such bytes are handed to the system, which checks the rest.
-bool LooksLikeRegionData(const std::string& bytes) {
-    if (bytes.size() < sizeof(RGNDATAHEADER)) return false;
-    const uint64_t headerSize = Read32(bytes, 0);
-    const uint64_t type = Read32(bytes, 4);
-    const uint64_t count = Read32(bytes, 8);
-    if (headerSize < sizeof(RGNDATAHEADER) || type != RDH_RECTANGLES) return false;
-    return headerSize + count * sizeof(RECT) <= bytes.size();
-}
 
 // Drawing settings of the shaped window: it paints from an off-screen image,
 // in pixels, so nothing needs changing beyond a full repaint.
@@ -65,11 +48,13 @@ bool ApplyFormShape(App& app, std::string& file, std::string& problem) {
         problem = "the file cannot be read";
         return false;
     }
-    // Bytes that are no region leave the window rectangular.
+    // Bytes that are no outline leave the window rectangular; the system
+    // gets only the rectangles that passed the reader's checks.
     HRGN region = nullptr;
-    if (LooksLikeRegionData(bytes)) {
-        region = ExtCreateRegion(nullptr, static_cast<DWORD>(bytes.size()),
-                                 reinterpret_cast<const RGNDATA*>(bytes.data()));
+    const Outline outline = ReadOutline(bytes);
+    if (outline.problem.empty()) {
+        const std::string data = OutlineRegionData(outline.rects);
+        region = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
     }
     SetShapedFormStyle(app.main);
     SetWindowRgn(app.main, region, TRUE);  // the region now belongs to the system

@@ -15,7 +15,6 @@
 namespace spintallies::win32 {
 
 namespace {
-App* g_app = nullptr;
 
 constexpr char kSingleCopyMutex[] = "SpinTallies.SingleCopy";
 
@@ -36,18 +35,17 @@ std::string ProgramFolderOfThisProgram() {
 
 // Start-up failed: one message naming the file and the problem; nothing was written.
 int FailStartUp(App& app, const std::string& text) {
-    if (app.TrayIconData.cbSize) Shell_NotifyIconA(NIM_DELETE, &app.TrayIconData);
+    RemoveTrayIcon(app.tray);
     MessageBoxA(nullptr, ("SpinTallies cannot start.\n\n" + text).c_str(), "SpinTallies",
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return 1;
 }
 
-int Run(HINSTANCE instance) {
+int Run(App& app, HINSTANCE instance) {
     // 1. One copy only: a second one ends at once, silently.
     HANDLE mutex = CreateMutexA(nullptr, FALSE, kSingleCopyMutex);
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
-    App& app = *g_app;
     app.instance = instance;
     app.player = MakeWinampPlayer();
 
@@ -59,8 +57,8 @@ int Run(HINSTANCE instance) {
         // 4-7. Program folder, weekly track chart on show, statistics, preferences.
         LoadProgramData(app.state, ProgramFolderOfThisProgram(), app.clock, app.files);
         // 8. The first chart.
-        BuildFirstChart(app.state, app.chart);
-        app.chart.Refresh();
+        BuildFirstChart(app.state, app.list.chart);
+        app.list.chart.Refresh();
     } catch (const SpinTalliesError& e) {
         return FailStartUp(app, e.what());
     } catch (const std::exception& e) {
@@ -89,12 +87,9 @@ int Run(HINSTANCE instance) {
 
 }  // namespace
 
-App& TheApp() { return *g_app; }
-
 }  // namespace spintallies::win32
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    static spintallies::win32::App app;
-    spintallies::win32::g_app = &app;
-    return spintallies::win32::Run(instance);
+    spintallies::win32::App app;  // its windows find it through their user data
+    return spintallies::win32::Run(app, instance);
 }

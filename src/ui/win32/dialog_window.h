@@ -1,0 +1,18 @@
+// What the program's windows share in their making: the window class, and
+// the modeless dialog centred on the screen.
+#pragma once
+
+#include <windows.h>
+
+namespace spintallies::win32 {
+
+// A window class with the arrow cursor and the dialog colour behind.
+bool RegisterWindowClass(HINSTANCE instance, WNDPROC proc, const char* name);
+
+// Shows the modeless dialog held in `open` and brings it forward; when none
+// is open, first makes one of class `cls` whose inside is width x height,
+// centred on the screen, passing `creation` to its window procedure.
+void OpenDialog(HWND& open, HINSTANCE instance, const char* cls, const char* title, int width, int height,
+                DWORD exStyle, void* creation);
+
+}  // namespace spintallies::win32

@@ -1,0 +1,125 @@
+#include "tray.h"
+
+#include <cstring>
+
+#include "app.h"
+#include "dialog_window.h"
+#include "ui/model/skin_layout.h"
+#include "window_state.h"
+
+namespace spintallies::win32 {
+namespace {
+
+constexpr char kHookClass[] = "SpinTalliesHook";
+constexpr UINT kFirstMenuId = 1001;  // + MenuCommand
+
+template <size_t N>
+HMENU MakeMenu(const std::array<MenuEntry, N>& entries) {
+    HMENU menu = CreatePopupMenu();
+    for (const MenuEntry& e : entries) {
+        AppendMenuA(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command), e.caption);
+    }
+    return menu;
+}
+
+void OpenMenuAtCursor(App& app, HMENU menu, UINT flags) {
+    POINT pt;
+    GetCursorPos(&pt);
+    SetForegroundWindow(app.main);
+    TrackPopupMenu(menu, flags, pt.x, pt.y, 0, app.main, nullptr);
+    PostMessageA(app.main, WM_NULL, 0, 0);
+}
+
+void TrayCallback(App& app, int code) {
+    Tray& tray = app.tray;
+    tray.TrayEventCode = code;
+    if (tray.InTrayEvent) return;
+    tray.InTrayEvent = true;
+    switch (tray.TrayEventCode) {
+    case WM_LBUTTONDOWN:  // 0x201
+        tray.TrayIconData.hIcon = app.smallIcon ? app.smallIcon.get() : app.icon.get();
+        Shell_NotifyIconA(NIM_MODIFY, &tray.TrayIconData);
+        break;
+    case WM_LBUTTONDBLCLK:  // 0x203
+        ShowFromTray(app);
+        break;
+    case WM_RBUTTONUP:  // 0x205
+        OpenMenuAtCursor(app, tray.mnuPopup.get(), TPM_RIGHTBUTTON);
+        break;
+    default:
+        break;
+    }
+    tray.InTrayEvent = false;
+}
+
+LRESULT CALLBACK HookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    App* app = StateOf<App>(hwnd, msg, lParam);
+    if (app && msg == WM_MOUSEMOVE) {
+        // A shell may send its callbacks rather than post them, and a sent one
+        // can then arrive while this thread waits inside a shell call of its
+        // own (the left press's NIM_MODIFY, say). It waits in the queue like a
+        // posted one, so the events of a double-click are decoded in order.
+        if (InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+            PostMessageA(hwnd, msg, wParam, lParam);
+            return 0;
+        }
+        // The shell's callback: the mouse event over the icon stands in lParam,
+        // where a mouse move has its horizontal position.
+        TrayCallback(*app, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterHookClass(HINSTANCE instance) { return RegisterWindowClass(instance, HookProc, kHookClass); }
+
+bool CreateTray(App& app) {
+    Tray& tray = app.tray;
+    const Place& p = kTrayHookPlace;
+    tray.hook = CreateWindowExA(0, kHookClass, "", WS_CHILD | WS_VISIBLE, p.x, p.y, p.width, p.height, app.main,
+                                nullptr, app.instance, &app);
+    if (!tray.hook) return false;
+    tray.mnuPopup.Reset(MakeMenu(kTrayMenu));
+    SetMenuDefaultItem(tray.mnuPopup.get(), kFirstMenuId + static_cast<UINT>(kTrayMenuDefault), FALSE);
+    tray.mnuMain.Reset(MakeMenu(kWindowMenu));
+    tray.taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+    return true;
+}
+
+void AddTrayIcon(App& app) {
+    NOTIFYICONDATAA& d = app.tray.TrayIconData;
+    std::memset(&d, 0, sizeof(d));
+    // The record's first form, as this build's headers define it (88 bytes
+    // for 32-bit programs, 104 bytes for 64-bit ones).
+    d.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    d.hWnd = app.tray.hook;
+    d.uID = 1;
+    d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    d.uCallbackMessage = WM_MOUSEMOVE;
+    d.hIcon = app.smallIcon ? app.smallIcon.get() : app.icon.get();
+    std::memset(d.szTip, ' ', 64);
+    std::memcpy(d.szTip, "SpinTallies", 12);  // the text and its NUL, spaces after
+    Shell_NotifyIconA(NIM_ADD, &d);
+}
+
+void RemoveTrayIcon(Tray& tray) {
+    if (tray.TrayIconData.cbSize) Shell_NotifyIconA(NIM_DELETE, &tray.TrayIconData);
+}
+
+bool OnTaskbarCreated(Tray& tray, UINT msg) {
+    if (!tray.taskbarCreatedMessage || msg != tray.taskbarCreatedMessage) return false;
+    Shell_NotifyIconA(NIM_ADD, &tray.TrayIconData);
+    return true;
+}
+
+void OpenWindowMenu(App& app) { OpenMenuAtCursor(app, app.tray.mnuMain.get(), TPM_LEFTALIGN | TPM_LEFTBUTTON); }
+
+bool MenuCommandOf(UINT id, MenuCommand& command) {
+    if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(MenuCommand::Exit)) return false;
+    command = static_cast<MenuCommand>(id - kFirstMenuId);
+    return true;
+}
+
+}  // namespace spintallies::win32

@@ -1,0 +1,38 @@
+// The tray: the icon, the small hidden window (picHook) that receives the
+// shell's callbacks for it, and the two pop-up menus.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "gdi_owners.h"
+#include "ui/model/menus.h"
+
+namespace spintallies::win32 {
+
+struct App;
+
+struct Tray {
+    HWND hook = nullptr;
+    NOTIFYICONDATAA TrayIconData{};
+    UINT taskbarCreatedMessage = 0;
+    int TrayEventCode = 0;
+    bool InTrayEvent = false;
+    MenuOwner mnuPopup;  // the icon's menu
+    MenuOwner mnuMain;   // the window's menu
+};
+
+bool RegisterHookClass(HINSTANCE instance);
+// picHook inside the main window, and both menus.
+bool CreateTray(App& app);
+void AddTrayIcon(App& app);
+void RemoveTrayIcon(Tray& tray);
+// The taskbar was restarted: the icon is gone with it, so it is added again.
+bool OnTaskbarCreated(Tray& tray, UINT msg);
+
+// The window's menu at the mouse, from a right-click on the surface.
+void OpenWindowMenu(App& app);
+// The command of a menu item, when `id` is one.
+bool MenuCommandOf(UINT id, MenuCommand& command);
+
+}  // namespace spintallies::win32
