@@ -64,7 +64,6 @@ protected:
     void TearDown() override {
         if (hadConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
         else ::unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all);
         std::filesystem::remove_all(root_);
     }
     std::filesystem::path root_;
@@ -103,11 +102,10 @@ TEST_F(AutostartFolder, AnEntrySwitchedOffByTheDesktopCountsAsOff) {
     EXPECT_FALSE(AutostartEnabled(path));
 }
 
-TEST_F(AutostartFolder, AFolderThatCannotBeWrittenIsReportedWithTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-    std::filesystem::create_directories(root_ / "config/autostart");
-    std::filesystem::permissions(root_ / "config/autostart", std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::owner_exec);
+TEST_F(AutostartFolder, AnEntryThatCannotBeWrittenIsReportedWithTheFile) {
+    // A file where the autostart folder should be: no folder can be made there.
+    std::filesystem::create_directories(root_ / "config");
+    std::ofstream(root_ / "config/autostart") << "not a folder";
     const std::string path = AutostartEntryPath();
     try {
         SetAutostart(path, "/usr/bin/spintallies", true);
@@ -115,7 +113,6 @@ TEST_F(AutostartFolder, AFolderThatCannotBeWrittenIsReportedWithTheFile) {
     } catch (const SpinTalliesError& e) {
         EXPECT_NE(std::string(e.what()).find("org.example.spintallies.desktop"), std::string::npos) << e.what();
     }
-    std::filesystem::permissions(root_ / "config/autostart", std::filesystem::perms::owner_all);
 }
 
 TEST(TrayWatch, AddsTheIconWhenTheTrayComesAndThenStops) {
