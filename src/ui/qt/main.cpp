@@ -20,6 +20,7 @@
 #include "player/mpris/mpris_link.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/start_page.h"
 #include "ui/qt/tray_watch.h"
 
 using namespace spintallies;
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     DiskFileSystem files;
     MprisLink player;
     MainWindow window(state, player, clock, files);
+    window.SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
     try {
         LoadProgramData(state, folder, clock, files);
     } catch (const SpinTalliesError& e) {
