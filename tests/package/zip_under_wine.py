@@ -18,6 +18,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from e2e_lib import Failure, log  # noqa: E402
 import run_e2e  # noqa: E402
 
+# Letters of the Windows code page the program's file names go through (its
+# paths are ANSI strings); a name beyond that code page is not handled yet.
 FOLDER = os.path.join("Mes programmes", "Spïn Tällies")
 
 
