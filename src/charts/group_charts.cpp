@@ -67,21 +67,6 @@ int64_t PlaysIn(const Periods& periods, const SongRow& song, ChartPeriod period)
     }
 }
 
-// Asks the processor to fetch the song's count slots of `period` (a hint).
-void PrefetchCounts(const Periods& periods, const SongRow& song, ChartPeriod period) {
-#if defined(__GNUC__)
-    const std::string* history = period == ChartPeriod::Week    ? &song.WeekHistory
-                                 : period == ChartPeriod::Month ? &song.MonthHistory
-                                                                : nullptr;
-    if (history == nullptr) return;
-    const int32_t index = std::max(period == ChartPeriod::Week ? periods.WeekIndex : periods.MonthIndex, 1);
-    const size_t at = 2 * static_cast<size_t>(index - 1);
-    if (at < history->size()) __builtin_prefetch(history->data() + at);
-#else
-    (void)periods, (void)song, (void)period;
-#endif
-}
-
 int32_t CurrentIndexOf(const Periods& periods, ChartPeriod period) {
     if (period == ChartPeriod::Week) return periods.WeekIndex;
     if (period == ChartPeriod::Month) return periods.MonthIndex;
@@ -113,25 +98,6 @@ KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
 // equal totals in key order), 0 for the others.
 std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
     std::vector<int32_t> positions(totals.size(), 0);
-    int64_t top = 0;
-    for (int64_t t : totals) top = std::max(top, t);
-    if (top <= 8 * static_cast<int64_t>(totals.size()) + 1024) {
-        // Counting: how many keys hold each total, then where each total starts.
-        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
-        for (int64_t t : totals) {
-            if (t >= 1) ++next[static_cast<size_t>(t)];
-        }
-        int32_t position = 1;
-        for (int64_t t = top; t >= 1; --t) {
-            const int32_t held = next[static_cast<size_t>(t)];
-            next[static_cast<size_t>(t)] = position;
-            position += held;
-        }
-        for (size_t k = 0; k < totals.size(); ++k) {
-            if (totals[k] >= 1) positions[k] = next[static_cast<size_t>(totals[k])]++;
-        }
-        return positions;
-    }
     std::vector<detail::RankedItem> items;
     for (size_t k = 0; k < totals.size(); ++k) {
         if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
@@ -160,38 +126,18 @@ GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupK
     const int32_t previous = CurrentIndexOf(periods, table.period) - 1;
     bool previousReadable = previous >= 1;
 
-    // First every song's lower-cased key and its hash, in one sequential pass;
-    // then the lookups, each fetched a few songs ahead.
-    std::string lowerKeys;
-    std::vector<size_t> keyEnd(songs.size(), 0);
-    std::vector<uint32_t> hashOf(songs.size(), 0);
-    lowerKeys.reserve(songs.size() * 32);
-    for (size_t s = 0; s < songs.size(); ++s) {
-        const size_t begin = lowerKeys.size();
-        if (HasKey(kind, songs[s])) {
-            AppendLowerKey(kind, songs[s], lowerKeys);
-            hashOf[s] = KeyIndex::HashOf(std::string_view(lowerKeys).substr(begin));
-        }
-        keyEnd[s] = lowerKeys.size();
-    }
-
     // A key's group is made by the first song with that key and a name to show;
     // songs with the key before it count for no group.
     KeyIndex keys(songs.size() / 2);
     std::vector<int32_t> groupOfKey;
+    std::string key;
     bool added = false;
-    constexpr size_t kSlotAhead = 16, kTextAhead = 8;
     for (size_t s = 0; s < songs.size(); ++s) {
-        if (s + kSlotAhead < songs.size()) keys.PrefetchSlot(hashOf[s + kSlotAhead]);
-        if (s + kTextAhead < songs.size()) {
-            keys.PrefetchText(hashOf[s + kTextAhead]);
-            PrefetchCounts(periods, songs[s + kTextAhead], table.period);
-        }
         const SongRow& song = songs[s];
         if (!HasKey(kind, song)) continue;
-        const size_t begin = s == 0 ? 0 : keyEnd[s - 1];
-        const int32_t k = keys.FindOrAdd(std::string_view(lowerKeys).substr(begin, keyEnd[s] - begin),
-                                         hashOf[s], added);
+        key.clear();
+        AppendLowerKey(kind, song, key);
+        const int32_t k = keys.FindOrAdd(key, added);
         if (added) {
             groupOfKey.push_back(-1);
             if (previousReadable) table.previousTotalOfKey.push_back(0);

@@ -6,6 +6,10 @@ namespace spintallies {
 
 namespace {
 
+uint32_t HashOf(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
+}
+
 size_t RoomFor(size_t keys) {
     size_t room = 16;
     while (room < 2 * keys) room *= 2;
@@ -13,30 +17,6 @@ size_t RoomFor(size_t keys) {
 }
 
 }  // namespace
-
-uint32_t KeyIndex::HashOf(std::string_view key) {
-    return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
-}
-
-void KeyIndex::PrefetchSlot(uint32_t hash) const {
-#if defined(__GNUC__)
-    __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
-#else
-    (void)hash;
-#endif
-}
-
-void KeyIndex::PrefetchText(uint32_t hash) const {
-#if defined(__GNUC__)
-    const Slot& slot = slots[hash & (slots.size() - 1)];
-    if (slot.key >= 0 && slot.hash == hash) {
-        const uint32_t begin = slot.key == 0 ? 0 : ends[static_cast<size_t>(slot.key) - 1];
-        __builtin_prefetch(arena.data() + begin);
-    }
-#else
-    (void)hash;
-#endif
-}
 
 KeyIndex::KeyIndex(size_t expected) : slots(RoomFor(expected)) {
     ends.reserve(expected);
@@ -61,10 +41,7 @@ int32_t KeyIndex::Find(std::string_view key) const {
 }
 
 int32_t KeyIndex::FindOrAdd(std::string_view key, bool& added) {
-    return FindOrAdd(key, HashOf(key), added);
-}
-
-int32_t KeyIndex::FindOrAdd(std::string_view key, uint32_t hash, bool& added) {
+    const uint32_t hash = HashOf(key);
     size_t i = Probe(key, hash);
     added = slots[i].key < 0;
     if (!added) return slots[i].key;

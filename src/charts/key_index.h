@@ -15,14 +15,6 @@ struct KeyIndex {
 
     // The number of `key` (from 0), added as the next number when it is new.
     int32_t FindOrAdd(std::string_view key, bool& added);
-    // The same with the key's hash, from HashOf.
-    int32_t FindOrAdd(std::string_view key, uint32_t hash, bool& added);
-    static uint32_t HashOf(std::string_view key);
-    // Ask the processor to fetch what a later lookup of a key with this hash
-    // will read: first its slot, some steps later the text it will compare
-    // with. Only hints; a lookup is right without them.
-    void PrefetchSlot(uint32_t hash) const;
-    void PrefetchText(uint32_t hash) const;
     // The number of `key`, -1 when it was never added.
     int32_t Find(std::string_view key) const;
     int32_t Count() const { return static_cast<int32_t>(ends.size()); }

@@ -286,7 +286,7 @@ namespace spintallies {
 namespace {
 
 TEST(GroupMovement, LargePreviousTotalsRankByTotalThenFirstMeeting) {
-    // Totals far above the number of keys: ranked by sorting, not by counting.
+    // Totals far above the number of keys, equal ones among them.
     std::vector<SongRow> rows = {Played("b", "", 30000, 1), Played("a", "", 32639, 1),
                                  Played("A", "", 32639, 1), Played("c", "", 30000, 1)};
     testing::ChartState state = ArtistState(rows);

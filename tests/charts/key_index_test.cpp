@@ -31,10 +31,7 @@ TEST(KeyIndex, KeepsEveryKeyWhileGrowing) {
     }
     for (int i = 0; i < 5000; ++i) {
         ASSERT_EQ(index.Find("key " + std::to_string(i)), i);
-        const uint32_t hash = KeyIndex::HashOf("key " + std::to_string(i));
-        index.PrefetchSlot(hash);
-        index.PrefetchText(hash);
-        ASSERT_EQ(index.FindOrAdd("key " + std::to_string(i), hash, added), i);
+        ASSERT_EQ(index.FindOrAdd("key " + std::to_string(i), added), i);
         ASSERT_FALSE(added);
     }
     EXPECT_EQ(index.Find("key 5000"), -1);
