@@ -26,6 +26,13 @@ struct OneFileSystem : FileSystem {
         return bytes;
     }
     void ReplaceWhole(const std::string&, const std::string&) override { Require(false, "a load wrote a file"); }
+    FileLock Lock(const std::string&, std::chrono::milliseconds) override { return FileLock{}; }
+    FileStamp Stamp(const std::string& path) override {
+        FileStamp stamp;
+        stamp.exists = path == name;
+        stamp.size = bytes.size();
+        return stamp;
+    }
 };
 
 }  // namespace spintallies::fuzz

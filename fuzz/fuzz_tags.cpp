@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/name_storage.h"
 #include "fuzz_support.h"
 #include "player/winamp/winamp_title.h"
 #include "trackid/resolve_track.h"
@@ -23,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(tags.V1Title.size() == 30 && tags.V1Artist.size() == 30 && tags.V1Album.size() == 30,
                   "ID3v1 fields are 30 bytes");
     fuzz::Require(tags.V2Body.size() <= file.size(), "body within the file");
-    fuzz::Require(tags.V2Title.size() <= tags.V2Body.size() && tags.V2Album.size() <= tags.V2Body.size() &&
-                      tags.V2Artist.size() <= tags.V2Body.size(),
+    // Names are in stored form (other characters as references): counted in characters.
+    auto characters = [](const std::string& name) { return NameToCodePoints(name).size(); };
+    fuzz::Require(characters(tags.V2Title) <= tags.V2Body.size() && characters(tags.V2Album) <= tags.V2Body.size() &&
+                      characters(tags.V2Artist) <= tags.V2Body.size(),
                   "names no longer than the body");
 
     const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(title), (input[0] & 0x40) == 0);

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # native build and tests
   g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  # the oracle of the case folding tests
+  libutf8proc-dev
   # fuzzing
   clang-14 libclang-rt-14-dev
   # Windows build and running it under Wine on a virtual display

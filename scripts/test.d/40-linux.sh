@@ -2,7 +2,8 @@
 # The Linux program end to end, as a person runs it: spintallies started on its
 # own session bus (offscreen, no screen needed) with a data folder of its own,
 # mpv playing a tagged file, the play landing in local.dat; one copy per user;
-# a missing window outline ending start-up with a message.
+# a missing window outline and a read-only data folder ending start-up with a
+# message.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -68,6 +69,20 @@ cp "$APP" "$WORK/bare/spintallies"
 XDG_DATA_HOME=$WORK/data2 timeout 20 "$WORK/bare/spintallies" > "$WORK/bare.log" 2>&1
 check "a missing outline ends start-up with status 1" test $? -eq 1
 check "the message names the outline file" grep -q "SpinTallies.dat: the window outline file was not found" "$WORK/bare.log"
+
+# A data folder it cannot write (a read-only mount) ends start-up with status
+# 1 and a message naming the folder and the reason, never silently.
+mkdir -p "$WORK/data3/spintallies"
+if mount --bind "$WORK/data3/spintallies" "$WORK/data3/spintallies" 2>/dev/null; then
+  mount -o remount,bind,ro "$WORK/data3/spintallies"
+  XDG_DATA_HOME=$WORK/data3 timeout 20 "$APP" > "$WORK/ro.log" 2>&1
+  check "a read-only data folder ends start-up with status 1" test $? -eq 1
+  check "the message names the folder and the reason" \
+    grep -qF "$WORK/data3/spintallies: the data folder cannot be used (Read-only file system)" "$WORK/ro.log"
+  umount "$WORK/data3/spintallies"
+else
+  echo "skipped: a read-only data folder (mounting needs root)"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -10,6 +10,7 @@
 #include "player/play_detection.h"
 #include "prefs/settings.h"
 #include "stats/record_play.h"
+#include "stats/shared_statistics.h"
 #include "stats/song_table.h"
 #include "trackid/resolve_track.h"
 
@@ -28,6 +29,15 @@ struct AppState {
     NowPlaying nowPlaying;
     TagSource tagSource = TagSource::WindowTitle;
     DetectorState detector;
+
+    // local.dat as this program last read or wrote it, and the plays counted
+    // but not written yet (shared with other writers: stats/shared_statistics.h).
+    StatisticsOnDisk statistics;
+    // A failure to write local.dat has been told; the next is told only after
+    // a save has succeeded in between.
+    bool SaveFailureTold = false;
+    // Ticks since local.dat was last looked at for another writer's change.
+    int32_t TicksSinceFileCheck = 0;
 };
 
 // The full path of a data file in the program folder ("local.dat", "prefs.dat", ...).

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "player/play_detection.h"
+#include "core/file_lock.h"
 #include "prefs/prefs_file.h"
 
 namespace spintallies {
@@ -14,11 +15,17 @@ void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
     } else if (input.Choice == TargetChoice::Seconds) {
         d.TargetSeconds = state.settings.Target;
     }
-    if (before.IDchklog != 0 && state.settings.IDchklog == 0) d.PlayLogged = false;
+    // Only a play the setting passed over is looked at again; one already
+    // counted stays counted once.
+    if (before.IDchklog != 0 && state.settings.IDchklog == 0 && !d.PlayCounted) d.PlayLogged = false;
 }
 
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
-    SavePrefs(ApplyOptions(input, state.settings), DataFilePath(state, kPrefsFileName), files);
+    const std::string path = DataFilePath(state, kPrefsFileName);
+    {
+        const FileLock lock = files.Lock(path, kProgramLockWait);
+        SavePrefs(ApplyOptions(input, state.settings), path, files);
+    }
     ApplyOptionsToProgram(state, input);
 }
 

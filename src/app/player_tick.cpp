@@ -1,9 +1,9 @@
 #include "app/player_tick.h"
 
+#include "core/file_lock.h"
 #include "player/play_clock.h"
 #include "player/play_detection.h"
-#include "stats/record_play.h"
-#include "stats/statistics_file.h"
+#include "stats/shared_statistics.h"
 #include "trackid/resolve_track.h"
 
 namespace spintallies {
@@ -25,50 +25,71 @@ bool MayRecord(int32_t onlyTagged, TagSource source) {
     return onlyTagged == 0 || (onlyTagged == 1 && source != TagSource::WindowTitle);
 }
 
-// The play has reached its target: identify it, record it when the
-// only-tagged setting allows, and mark it handled. A store that refuses the
-// play (full) is told once and the play is given up; a file that cannot be
-// written is told once and tried again at the next ticks of the same play.
+// A save that failed: told once, until a save succeeds again. Another
+// writer's lock is not told: it is let go within moments.
+void TellSaveFailure(AppState& state, const SpinTalliesError& e, TickResult& result) {
+    if (e.kind == ErrorKind::Busy || state.SaveFailureTold) return;
+    state.SaveFailureTold = true;
+    result.Error = SpinTalliesError(e.kind, e.file,
+                                    e.problem + "; the plays counted are kept and written as soon as it can be");
+}
+
+// The play has reached its target: identify it, and count and save it when
+// the only-tagged setting allows. Either way the play is handled.
 void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
                 ChartList& list, TickResult& result) {
     DetectorState& d = state.detector;
     try {
-        if (!d.RecordPending) {
-            const std::string cleanTitle = player.GetCleanTitle();
-            const std::string path = player.GetCurrentFilePath();
-            const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber());
-            state.nowPlaying = NowPlaying{track.names.Artist, track.names.Title, track.names.Album};
-            state.tagSource = track.source;
-            if (!MayRecord(state.settings.IDchklog, state.tagSource)) {
-                d.PlayLogged = true;
-                result.PlayHandled = true;
+        const std::string cleanTitle = player.GetCleanTitle();
+        const std::string path = player.GetCurrentFilePath();
+        const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber());
+        state.nowPlaying = NowPlaying{track.names.Artist, track.names.Title, track.names.Album};
+        state.tagSource = track.source;
+        d.PlayLogged = true;
+        result.PlayHandled = true;
+        if (!MayRecord(state.settings.IDchklog, state.tagSource)) return;
+        try {
+            CountAndSave(state.table, state.periods, state.statistics, state.nowPlaying, clock.Today(), files,
+                         kProgramLockWait);
+            d.PlayCounted = true;
+            result.PlayRecorded = true;
+            result.Saved = true;
+            state.SaveFailureTold = false;
+        } catch (const SpinTalliesError& e) {
+            if (e.kind == ErrorKind::Full) {
+                result.Error = e;  // not counted
                 return;
             }
+            d.PlayCounted = true;  // counted in memory, written later
+            TellSaveFailure(state, e, result);
         }
-        try {
-            RecordPlay(state.table, state.periods, state.nowPlaying, clock.Today(),
-                       DataFilePath(state, kStatisticsFileName), files);
-        } catch (const SpinTalliesError& e) {
-            if (e.kind != ErrorKind::Io) throw;
-            if (!d.RecordPending) result.Error = e;
-            d.RecordPending = true;
-            return;
-        }
-        d.RecordPending = false;
-        d.PlayLogged = true;
-        result.PlayHandled = true;
-        result.PlayRecorded = true;
         RefreshChart(state, list);
-    } catch (const SpinTalliesError& e) {
-        d.RecordPending = false;
-        d.PlayLogged = true;
-        result.PlayHandled = true;
-        result.Error = e;
     } catch (...) {
-        d.RecordPending = false;
         d.PlayLogged = true;
         throw;
     }
+}
+
+// Between plays: the unsaved plays written as soon as local.dat takes them,
+// and another writer's change taken in every few seconds.
+void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, ChartList& list,
+                       TickResult& result) {
+    bool changed = false;
+    if (!state.statistics.unsaved.empty()) {
+        try {
+            changed = SaveUnsaved(state.table, state.periods, state.statistics, clock.Today(), files,
+                                  std::chrono::milliseconds(0));
+            result.Saved = changed;
+            state.SaveFailureTold = false;
+        } catch (const SpinTalliesError& e) {
+            TellSaveFailure(state, e, result);
+        }
+    }
+    if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {
+        state.TicksSinceFileCheck = 0;
+        changed = TakeInOutsideChange(state.table, state.periods, state.statistics, clock.Today(), files) || changed;
+    }
+    if (changed) RefreshChart(state, list);
 }
 
 }  // namespace
@@ -85,7 +106,12 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     const DetectionStep step =
         DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
-    if (step.TargetReached) HandlePlay(state, player, clock, files, list, result);
+    if (step.TargetReached) {
+        HandlePlay(state, player, clock, files, list, result);
+    } else {
+        KeepUpWithTheFile(state, clock, files, list, result);
+    }
+    result.NotSaved = !state.statistics.unsaved.empty();
     return result;
 }
 

@@ -22,23 +22,35 @@ struct TickResult {
     // The play in progress reached its target in this tick and was handled
     // (identified, then recorded or passed over by the only-tagged setting).
     bool PlayHandled = false;
-    // RecordPlay stored the play in local.dat; the chart on show is rebuilt then.
+    // The play was counted and written to local.dat; the chart on show is rebuilt then.
     bool PlayRecorded = false;
-    // A failure to tell the user about, once per play; ticking goes on.
-    // Statistics full (ErrorKind::Full) or any other refusal: the play is
-    // marked handled and given up. local.dat not writable (ErrorKind::Io): the
-    // play stays pending and later ticks of the same play try again to record
-    // it, without telling again.
+    // This tick wrote local.dat (a play, or plays counted earlier).
+    bool Saved = false;
+    // Plays are counted that local.dat does not hold yet (it could not be
+    // written, or another writer held its lock): the tray tip says so. Every
+    // later tick tries again to write them.
+    bool NotSaved = false;
+    // A failure to tell the user about; ticking goes on. Statistics full
+    // (ErrorKind::Full): the play is given up, told every time. local.dat
+    // unwritable, unreadable or damaged by someone else: the play stays
+    // counted in memory and is written with the next save that succeeds; told
+    // once, and again only after a save has succeeded in between. Another
+    // writer's lock (ErrorKind::Busy) is not told: the next tick tries again.
     std::optional<SpinTalliesError> Error;
 };
 
+// Ticks between two looks at local.dat for another writer's change (2 s).
+inline constexpr int32_t kTicksBetweenFileChecks = 8;
+
 // One tick of the 250 ms timer. Reads state.settings, updates state.detector
 // (DetectPlay); when a play counts, sets state.nowPlaying and state.tagSource
-// (ResolveCurrentTrack), records it (RecordPlay, rewriting local.dat) and
-// rebuilds the chart on show into `list` (RefreshChart). A failure while
-// recording comes back in TickResult::Error instead of being thrown. Must not
-// be called from inside itself: a call made while a tick runs returns at once
-// with Skipped.
+// (ResolveCurrentTrack), counts it and writes local.dat under the file's lock
+// from the file as it is on disk (CountAndSave), and rebuilds the chart on
+// show into `list` (RefreshChart). Other ticks write plays still unsaved and,
+// every kTicksBetweenFileChecks ticks, take in another writer's change to
+// local.dat (the chart is rebuilt then). A failure while recording comes back
+// in TickResult::Error instead of being thrown. Must not be called from inside
+// itself: a call made while a tick runs returns at once with Skipped.
 TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
                       ChartList& list);
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "prefs/prefs_file.h"
+#include "stats/shared_statistics.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -12,8 +13,8 @@ void LoadProgramData(AppState& state, const std::string& programFolder, const Cl
     next.CurrentChartKind = ChartKind::Tracks;
     next.CurrentChartPeriod = ChartPeriod::Week;
 
-    LoadOrStartStatistics(next.table, next.periods, DataFilePath(next, kStatisticsFileName),
-                          clock.Today(), files);
+    OpenStatistics(next.table, next.periods, next.statistics, DataFilePath(next, kStatisticsFileName),
+                   clock.Today(), files);
 
     const std::string prefs = DataFilePath(next, kPrefsFileName);
     next.settings = Settings{};

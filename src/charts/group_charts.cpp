@@ -1,12 +1,12 @@
 #include "charts/group_charts.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "charts/chart_fill.h"
 #include "charts/track_charts.h"
 #include "core/errors.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -14,41 +14,15 @@ namespace spintallies {
 
 namespace {
 
-// The lower-case of every byte, as LowerCase8 has it, so that keys can be
-// lower-cased into a reused buffer.
-const std::array<char, 256>& LowerTable() {
-    static const std::array<char, 256> table = [] {
-        std::string all(256, '\0');
-        for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<char>(b);
-        const std::string lower = LowerCase8(all);
-        std::array<char, 256> t{};
-        std::copy(lower.begin(), lower.end(), t.begin());
-        return t;
-    }();
-    return table;
-}
-
-// Writes the lower-case of `text` at `out`.
-char* PutLower(char* out, std::string_view text) {
-    const std::array<char, 256>& lower = LowerTable();
-    for (char c : text) *out++ = lower[static_cast<unsigned char>(c)];
-    return out;
-}
-
-// Appends the song's group key, lower-cased, to `out`.
+// Appends the song's group key, case-folded (NameKey), to `out`.
 void AppendLowerKey(GroupKind kind, const SongRow& song, std::string& out) {
-    const size_t at = out.size();
     if (kind == GroupKind::Artist) {
-        out.resize(at + song.Artist.size());
-        PutLower(out.data() + at, song.Artist);
+        AppendNameKey(out, song.Artist);
         return;
     }
-    out.resize(at + song.Album.size() + 3 + song.Artist.size());
-    char* to = PutLower(out.data() + at, song.Album);
-    *to++ = ' ';
-    *to++ = '-';
-    *to++ = ' ';
-    PutLower(to, song.Artist);
+    AppendNameKey(out, song.Album);
+    out += " - ";
+    AppendNameKey(out, song.Artist);
 }
 
 // In the artist chart's groups and ranking, a song without an artist has no
@@ -167,9 +141,7 @@ GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupK
 }
 
 int32_t PreviousGroupRanking::PositionOf(std::string_view name) const {
-    std::string key(name.size(), '\0');
-    PutLower(key.data(), name);
-    const int32_t k = lowerKeys.Find(key);
+    const int32_t k = lowerKeys.Find(NameKey(name));
     return k < 0 ? 0 : positionOfKey[static_cast<size_t>(k)];
 }
 

@@ -13,6 +13,7 @@ enum class ErrorKind {
     Conversion,  // a value that should be a number is not one
     Overflow,    // a count or index outside what the files can hold
     Full,        // the statistics are full: a count reached the file format's limit
+    Busy,        // another program holds the file's lock and did not let go in time
 };
 
 struct SpinTalliesError : std::runtime_error {

@@ -124,4 +124,26 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
 #endif
 }
 
+FileLock DiskFileSystem::Lock(const std::string& path, std::chrono::milliseconds wait) {
+    return LockDataFile(path, wait);
+}
+
+FileStamp DiskFileSystem::Stamp(const std::string& path) { return StampOnDisk(path); }
+
+bool FileUnchanged(FileStamp& stamp, const std::string& path, FileSystem& files) {
+    const FileStamp now = files.Stamp(path);
+    if (!SameFileFacts(now, stamp)) return false;
+    if (!stamp.exists || stamp.taken - stamp.modified >= kFileClockTick) return true;
+    std::string bytes;
+    try {
+        bytes = files.ReadAll(path);
+    } catch (const SpinTalliesError&) {
+        return false;
+    }
+    if (ContentCheck(bytes) != stamp.content) return false;
+    // Checked after the time of the last write: a later change moves the time.
+    if (SameFileFacts(files.Stamp(path), stamp)) stamp.taken = now.taken;
+    return true;
+}
+
 }  // namespace spintallies

@@ -2,8 +2,12 @@
 // test can make any step fail.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+
+#include "core/file_lock.h"
+#include "core/file_stamp.h"
 
 namespace spintallies {
 
@@ -18,6 +22,12 @@ struct FileSystem {
     // takes the old one's place. On any failure the old file stays as it was and
     // SpinTalliesError (Io) is thrown.
     virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+    // Takes the lock for a whole read-modify-write of the file (see
+    // core/file_lock.h); throws SpinTalliesError (Busy, Io) naming the file.
+    virtual FileLock Lock(const std::string& path, std::chrono::milliseconds wait) = 0;
+    // The file's size, time and identity as they are now, without its
+    // content check (see core/file_stamp.h).
+    virtual FileStamp Stamp(const std::string& path) = 0;
 };
 
 // The operating system's files.
@@ -25,7 +35,16 @@ struct DiskFileSystem : FileSystem {
     bool Exists(const std::string& path) override;
     std::string ReadAll(const std::string& path) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+    FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;
+    FileStamp Stamp(const std::string& path) override;
 };
+
+// True when the file at `path` is still the one stamped: size, time and
+// identity as they were and, when the stamp was taken so soon after the file
+// was written that a change within the same tick of the file system's clock
+// would not show in them, the same content (the stamp's time then moves on,
+// so that later checks need not read it again).
+bool FileUnchanged(FileStamp& stamp, const std::string& path, FileSystem& files);
 
 // The last component of a path, for messages ("local.dat").
 std::string FileNameOf(const std::string& path);

@@ -15,11 +15,6 @@ const char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char32_t ByteToCodePoint(unsigned char b) {
-    if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) return kHigh[b - 0x80];
-    return b;
-}
-
 unsigned char LowerByte(unsigned char b) {
     if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 32);
     if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<unsigned char>(b + 32);
@@ -30,6 +25,13 @@ unsigned char LowerByte(unsigned char b) {
         case 0x9F: return 0xFF;  // Ÿ
         default: return b;
     }
+}
+
+}  // namespace
+
+char32_t Cp1252ToCodePoint(unsigned char b) {
+    if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) return kHigh[b - 0x80];
+    return b;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -50,8 +52,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
-
 std::string LowerCase8(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(LowerByte(static_cast<unsigned char>(c)));
@@ -71,7 +71,7 @@ bool EqualNoCase8(std::string_view a, std::string_view b) {
 std::string Cp1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
+    for (char c : text) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -87,42 +87,42 @@ char CodePointToCp1252(char32_t cp) {
     return '?';
 }
 
+char32_t NextUtf8(std::string_view text, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
+        ++i;
+        return kMalformedUtf8;
+    }
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char cont = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+        if ((cont & 0xC0) != 0x80) {
+            ++i;
+            return kMalformedUtf8;
+        }
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kMalformedUtf8;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        bool ok = extra > 0 && i + static_cast<size_t>(extra) < text.size();
-        char32_t cp = 0;
-        if (ok) {
-            cp = b & (0x3F >> extra);
-            for (int k = 1; k <= extra; ++k) {
-                unsigned char cont = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-                if ((cont & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                cp = (cp << 6) | (cont & 0x3F);
-            }
-        }
-        if (ok) {
-            static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-            if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ok = false;
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += CodePointToCp1252(cp);
-        i += static_cast<size_t>(extra) + 1;
+        const char32_t cp = NextUtf8(text, i);
+        out += cp == kMalformedUtf8 ? '?' : CodePointToCp1252(cp);
     }
     return out;
 }

@@ -24,6 +24,19 @@ std::string Utf8ToCp1252(std::string_view text);
 // One Unicode code point to Windows-1252, '?' when the set cannot hold it.
 char CodePointToCp1252(char32_t cp);
 
+// The code point of a Windows-1252 byte (the undefined positions 0x81, 0x8D,
+// 0x8F, 0x90 and 0x9D give the control character of the same number).
+char32_t Cp1252ToCodePoint(unsigned char b);
+
+// Reads the UTF-8 character at text[i] and moves i past it. A malformed
+// sequence (a stray byte, an overlong form, a surrogate, a code point past
+// U+10FFFF) gives kMalformedUtf8 and moves i past its first byte only.
+inline constexpr char32_t kMalformedUtf8 = 0xFFFFFFFF;
+char32_t NextUtf8(std::string_view text, size_t& i);
+
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // UTF-16 (little-endian unless bigEndian) to Windows-1252, '?' for what the set
 // cannot hold. Unpaired surrogates become '?'.
 std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian);

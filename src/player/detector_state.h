@@ -23,9 +23,9 @@ struct DetectorState {
     // never measured from a stretch that was never started.
     bool PlayBegun = false;
     bool TickRunning = false;   // a tick is under way; another one must not start
-    // The play reached its target and was identified, but local.dat could not
-    // be written; later ticks of the same play try again to record it.
-    bool RecordPending = false;
+    // The play in progress was counted (recorded), not passed over by the
+    // only-tagged setting: switching that setting off must not count it again.
+    bool PlayCounted = false;
 };
 
 }  // namespace spintallies

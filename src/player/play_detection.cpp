@@ -72,7 +72,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
         d.PlayBegun = true;
         d.LastTitle = player.GetCleanTitle();
         d.PlayLogged = false;
-        d.RecordPending = false;
+        d.PlayCounted = false;
         d.PlayedBefore = 0;
         d.StretchStart = RoundHalfEven(now);
         d.StretchStart = RoundHalfEven(static_cast<double>(d.StretchStart) + 0.5);

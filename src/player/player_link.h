@@ -34,7 +34,8 @@ struct PlayerLink {
     virtual double GetPlayPositionMs() = 0;
     // Length of the song in seconds, 0 (or negative) when unknown.
     virtual int32_t GetTrackLengthSeconds() = 0;
-    // The text that names the song playing, as an 8-bit text: for Winamp its
+    // The text that names the song playing, in the stored form of names
+    // (core/name_storage.h): for Winamp its
     // window text without "- Winamp" and " [Paused]" (see CleanWinampTitle), for
     // other players "Artist - Title". A change of it means another song.
     virtual std::string GetCleanTitle() = 0;

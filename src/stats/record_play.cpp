@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/statistics_file.h"
@@ -44,8 +44,7 @@ CountedPlay CountPlay(const SongTable& table, const Periods& periods, const NowP
     CountedPlay play;
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const SongRow& row = table.rows[r];
-        if (!EqualNoCase8(row.Artist, artist) || !EqualNoCase8(row.Album, album) ||
-            !EqualNoCase8(row.Title, title)) {
+        if (!SameName(row.Artist, artist) || !SameName(row.Album, album) || !SameName(row.Title, title)) {
             continue;
         }
         if (row.TotalPlays >= kMaxPackedCount) ThrowFull("a song has reached 32,639 plays");

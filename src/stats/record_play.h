@@ -26,7 +26,7 @@ std::string RecordableText(std::string text);
 
 // Adds one play of `song` to the table on `today`, in memory only: brings the
 // periods up to date, then counts the play on the matching row (artist, album
-// and title compared without regard to case) or on a new row. Throws
+// and title compared without regard to case, SameName) or on a new row. Throws
 // SpinTalliesError of kind Full, naming local.dat, when a count or index would
 // pass what the file can hold; the table is then unchanged except for the
 // period update.

@@ -1,5 +1,6 @@
 #include "trackid/resolve_track.h"
 
+#include "core/name_storage.h"
 #include "core/text.h"
 
 namespace spintallies {
@@ -85,9 +86,9 @@ ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitl
         return track;
     }
     if (tags.V1Artist != std::string(kId3v1FieldSize, ' ')) {
-        names.Artist = TrimSpaces(StripTrailingNuls(tags.V1Artist));
-        names.Album = TrimSpaces(StripTrailingNuls(tags.V1Album));
-        names.Title = TrimSpaces(StripTrailingNuls(tags.V1Title));
+        names.Artist = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Artist)));
+        names.Album = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Album)));
+        names.Title = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Title)));
         track.source = TagSource::Id3v1;
         return track;
     }

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/text.h"
+#include "core/name_storage.h"
 
 namespace spintallies {
 
@@ -56,7 +56,7 @@ TagRead Interpret(std::string_view head, std::string_view tail, uint64_t length)
 
 // 16-bit text: a byte-order mark decides the byte order (and is dropped);
 // without one, encoding 1 is read little-endian and 2 big-endian. The text
-// ends at its first NUL character.
+// ends at its first NUL character. Every letter is kept (in stored form).
 std::string Convert16(std::string_view text, unsigned char encoding) {
     bool bigEndian = encoding == 2;
     if (text.size() >= 2) {
@@ -76,13 +76,13 @@ std::string Convert16(std::string_view text, unsigned char encoding) {
             break;
         }
     }
-    return Utf16ToCp1252(text, bigEndian);
+    return NameFromUtf16Bytes(text, bigEndian);
 }
 
 std::string ConvertUtf8(std::string_view text) {
     size_t nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
-    return Utf8ToCp1252(text);
+    return NameFromUtf8(text);
 }
 
 // Text of a frame by its encoding byte. Encoding 0 (and any unknown one) is
@@ -90,7 +90,7 @@ std::string ConvertUtf8(std::string_view text) {
 std::string DecodeText(std::string_view text, unsigned char encoding, bool utf8Known) {
     if (encoding == 1 || encoding == 2) return Convert16(text, encoding);
     if (encoding == 3 && utf8Known) return ConvertUtf8(text);
-    return std::string(text);
+    return NameFromCp1252(text);
 }
 
 // Major versions 2 and 3: each name is taken where its identifier first occurs

@@ -30,6 +30,11 @@ DetectorState Detector(int32_t trackLength, int32_t targetSeconds, int32_t playL
     return d;
 }
 
+DetectorState Counted(DetectorState d) {
+    d.PlayCounted = true;
+    return d;
+}
+
 class ApplyOptionsTest : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyOptionsTest, SettingsAndPlayInProgress) {
@@ -70,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Switching only-tagged-songs off lets the play in progress count again.
         ApplyCase{"LogSwitchedOffReopensPlay", {50, 30, 1, 1}, Detector(200, 30, 1),
                   {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
+        // ... but never a play already counted: it would count twice.
+        ApplyCase{"LogSwitchedOffKeepsACountedPlayHandled", {50, 30, 1, 1}, Counted(Detector(200, 30, 1)),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 1},
         ApplyCase{"LogSwitchedOffFromOddValue", {50, 30, 1, 2}, Detector(200, 30, 1),
                   {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
         ApplyCase{"LogStaysOffPlayStaysHandled", {50, 30, 1, 0}, Detector(200, 30, 1),

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "app/options.h"
 #include "player/play_clock.h"
+#include "stats/record_play.h"
 #include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/scripted_player.h"
@@ -29,6 +30,12 @@ using testing::TempFolder;
 
 constexpr double kTick = 0.25;
 constexpr double kNoon = 12 * 3600.0;
+
+int32_t PlaysIn(const SongTable& table) {
+    int32_t plays = 0;
+    for (const SongRow& row : table.rows) plays += row.TotalPlays;
+    return plays;
+}
 
 std::string Field(const std::string& text, size_t width) {
     std::string out = text.substr(0, width);
@@ -77,6 +84,8 @@ struct FlakyFileSystem : FileSystem {
         }
         disk.ReplaceWhole(path, bytes);
     }
+    FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override { return disk.Lock(path, wait); }
+    FileStamp Stamp(const std::string& path) override { return disk.Stamp(path); }
 };
 
 class PlayerTickTest : public ::testing::Test {
@@ -491,18 +500,59 @@ TEST_F(PlayerTickTest, FullStatisticsAreReportedOnceAndTickingGoesOn) {
     EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
 }
 
-// The options dialog changes the play in progress between ticks.
-TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffCountsATaggedSongAgain) {
+// The options dialog changes the play in progress between ticks. Switching
+// the only-tagged setting off never counts a play that was already counted.
+TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffDoesNotCountARecordedPlayAgain) {
     state.settings.IDchklog = 1;
     folder.Write("song.mp3", Id3v1File("Tag Band", "Tag Song", ""));
     player.SetPlaylist({{"Band - Song", 240, folder.File("song.mp3")}});
     player.Play();
     Tick();
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 1);
+    ApplyOptionsToProgram(state, {TargetChoice::Seconds, 30, false, "50"});
+    EXPECT_EQ(Run(60), -1);
+    EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 1);
+    EXPECT_EQ(PlaysIn(state.table), 1);
+}
+
+// ... but a play it passed over (no tag) counts at the next tick.
+TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffCountsAPlayThatWasPassedOver) {
+    state.settings.IDchklog = 1;
+    player.Play();
+    Tick();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    EXPECT_FALSE(folder.Has("local.dat"));
     ApplyOptionsToProgram(state, {TargetChoice::Seconds, 30, false, "50"});
     EXPECT_DOUBLE_EQ(Run(1), kTick);  // at the next tick
-    EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 2);
+    EXPECT_EQ(PlaysOnDisk("Band", "Song"), 1);
     EXPECT_EQ(Run(60), -1);
+    EXPECT_EQ(PlaysOnDisk("Band", "Song"), 1);
+}
+
+// Another writer (the command line) adds plays while the program runs: the
+// program shows them within a few seconds, and its next play keeps them.
+TEST_F(PlayerTickTest, AnotherWritersPlaysAreShownAndKept) {
+    player.Play();
+    Tick();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    {
+        FileLock lock = files.Lock(folder.File("local.dat"), std::chrono::milliseconds(0));
+        SongTable table;
+        Periods periods;
+        LoadOrStartStatistics(table, periods, folder.File("local.dat"), clock.Today(), files);
+        for (int i = 0; i < 100; ++i) AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
+        SaveStatistics(table, folder.File("local.dat"), files);
+    }
+    list.rows.clear();
+    Run(kTicksBetweenFileChecks * kTick);
+    EXPECT_EQ(PlaysIn(state.table), 101);
+    ASSERT_FALSE(list.rows.empty());  // the chart was rebuilt
+    player.Next();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    EXPECT_EQ(PlaysIn(OnDisk()), 102);
+    EXPECT_EQ(PlaysOnDisk("Imported", "Tune"), 100);
+    EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
 }
 
 TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
@@ -549,6 +599,57 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(table.rows[0].TotalPlays, 1);
     EXPECT_EQ(state.table.rows[0].TotalPlays, 1);
+}
+
+// local.dat unwritable for two songs: both stay counted, the failure is told
+// once, the tray is told "not saved"; once the file can be written again both
+// land, and a later failure is told again.
+TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndTheFailureToldOnce) {
+    TempFolder folder;
+    FlakyFileSystem files;
+    SimClock clock;
+    clock.Set(46004, kNoon);
+    AppState state;
+    LoadProgramData(state, folder.path, clock, files);
+    state.settings.IDchklog = 0;
+    ScriptedPlayer player(clock);
+    player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}});
+    RecordingChartList list;
+    files.failWrites = 1000000;
+    std::vector<TickResult> results;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kTick + 0.5); ++i) {
+            clock.Advance(kTick);
+            results.push_back(PlayerTick(state, player, clock, files, list));
+        }
+    };
+    auto told = [&] {
+        int n = 0;
+        for (const TickResult& r : results) n += r.Error ? 1 : 0;
+        return n;
+    };
+    player.Play();
+    PlayerTick(state, player, clock, files, list);
+    run(40);
+    player.Next();
+    run(40);
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(results.back().NotSaved);
+    EXPECT_EQ(PlaysIn(state.table), 2);
+    ASSERT_EQ(list.rows.size(), 2u);  // shown while not saved
+    EXPECT_FALSE(folder.Has("local.dat"));
+
+    files.failWrites = 0;
+    run(1);
+    EXPECT_FALSE(results.back().NotSaved);
+    EXPECT_EQ(PlaysIn(ParseStatistics(folder.Read("local.dat"))), 2);
+    EXPECT_EQ(told(), 1);
+
+    files.failWrites = 1000000;
+    player.Next();
+    run(40);
+    EXPECT_EQ(told(), 2);
+    EXPECT_EQ(PlaysIn(state.table), 3);
 }
 
 // A player that lets the program's event loop run while it is asked for the

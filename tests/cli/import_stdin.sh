@@ -1,6 +1,7 @@
-# Import from standard input: CR LF line ends, blank lines, UTF-8 names, an
-# empty album, the start day taken from the first line; then record counts on
-# the same rows whatever the letter case.
+# Import from standard input: CR LF line ends, blank lines, UTF-8 names (one
+# outside Windows-1252, stored as a reference), an empty album, the start day
+# taken from the first line; then record counts on the same rows whatever the
+# letter case.
 source "$(dirname "$0")/common.bash"
 printf '\r\n2002-03-04\tBj\xc3\xb6rk\tJ\xc3\xb3ga\t\r\n   \n2002-03-10\tbj\xc3\xb6rk\tj\xc3\xb3ga\t\r\n2002-03-10\tX\t\xe2\x82\xac\xe2\x98\x83\tY\r\n' >plays.txt
 run_with_input plays.txt import --folder . -
@@ -9,7 +10,7 @@ grep -qF "Imported 3 plays (2 new songs)" out || fail "wrong summary"
 {
   printf ' 37319\xff\xff\x02\xfe\xff'
   printf 'Bj\xf6rk\xffJ\xf3ga\xff\xff\x01\xfe\x01\xfe\xff\x02\xfe\xff\x02\xfe\xff'
-  printf 'X\xff\x80?\xffY\xff\x00\x00\x01\xfe\xff\x01\xfe\xff\x01\xfe\xffrookie\r\n'
+  printf 'X\xff\x80&#9731;\xffY\xff\x00\x00\x01\xfe\xff\x01\xfe\xff\x01\xfe\xffrookie\r\n'
 } >expected
 expect_same_file local.dat expected
 

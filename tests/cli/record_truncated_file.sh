@@ -7,4 +7,5 @@ expect_rc 1
 expect_stderr_has "local.dat"
 [ "$(wc -l <err)" -eq 1 ] || fail "more than one line on standard error"
 expect_same_file local.dat before
-[ "$(ls)" = "$(printf 'before\nerr\nlocal.dat\nout')" ] || fail "other files appeared: $(ls)"
+# Only the lock file that every writer takes beside local.dat is new.
+[ "$(ls)" = "$(printf 'before\nerr\nlocal.dat\nlocal.dat.lock\nout')" ] || fail "other files appeared: $(ls)"

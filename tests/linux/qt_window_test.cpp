@@ -26,6 +26,7 @@
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
 #include "ui/qt/about_dialog.h"
+#include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
@@ -478,6 +479,52 @@ private slots:
         window->ShowFromTray();
         QTRY_VERIFY(!window->isMinimized() && window->isVisible());
     }
+
+    // Alt+F4 or the taskbar's close: put away like the minimise spot, not ended.
+    void closingByTheDesktopPutsTheWindowAway() {
+        window->ShowOptions();
+        QVERIFY(window->Options());
+        QVERIFY(!window->close());  // the close is refused ...
+        QTRY_VERIFY(!window->Options());  // ... and the window put away
+        QTRY_VERIFY(window->isMinimized() || !window->isVisible());
+    }
+
+    // Starting the program again while it runs brings its window back.
+    void aLaterStartAsksTheRunningCopyToShowItsWindow() {
+        int shown = 0;
+        QObject owner;
+        QVERIFY(ListenForShowRequests(folder->path, &owner, [&] { ++shown; }));
+        QVERIFY(AskRunningCopyToShow(folder->path));
+        QTRY_COMPARE(shown, 1);
+        QVERIFY(AskRunningCopyToShow(folder->path));
+        QTRY_COMPARE(shown, 2);
+        TempFolder nobody;
+        QVERIFY(!AskRunningCopyToShow(nobody.path));
+    }
+
+    void theDataFolderLockTellsAnotherCopyFromAFailure() {
+        SingleCopyLock first = TakeSingleCopyLock(folder->path);
+        QVERIFY(first.lock && !first.otherCopyRuns);
+        SingleCopyLock second = TakeSingleCopyLock(folder->path);
+        QVERIFY(!second.lock && second.otherCopyRuns);
+        SingleCopyLock missing = TakeSingleCopyLock(folder->path + "/missing");
+        QVERIFY(!missing.lock && !missing.otherCopyRuns);
+        QCOMPARE(QString::fromStdString(missing.problem), QStringLiteral("No such file or directory"));
+    }
+
+    // Names in every script show as they were given; the list gives them back.
+    void namesInEveryScriptShowAsGiven() {
+        const QString kino = QStringLiteral(u"\u041A\u0438\u043D\u043E");
+        const QString tokyo = QStringLiteral(u"\u6771\u4EAC \U0001F600 &#65;");
+        state.nowPlaying = NowPlaying{ToCp1252(kino), ToCp1252(tokyo), "Caf\xE9"};
+        clock.today = SerialFromCivil(2026, 12, 8);
+        for (int i = 0; i < 20; ++i) RecordPlay(state, clock, files);
+        RefreshChart(state, window->List());
+        QTreeWidgetItem* top = Tree()->topLevelItem(0);
+        QVERIFY(top);
+        QCOMPARE(top->text(1), kino);
+        QCOMPARE(top->text(2), tokyo);
+        QCOMPARE(top->text(3), QStringLiteral(u"Caf\u00E9"));
 
     void failedSaveChangesNoSettingAndSaysSo() {
         const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());

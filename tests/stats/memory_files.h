@@ -14,6 +14,9 @@ struct MemoryFileSystem : FileSystem {
     std::map<std::string, std::string> files;
     bool failWrites = false;
     int writes = 0;  // successful replacements
+    // Paths whose lock another program holds: Lock fails as after the wait.
+    std::map<std::string, bool> lockedByOthers;
+    int locks = 0;  // locks taken
 
     bool Exists(const std::string& path) override { return files.count(path) != 0; }
 
@@ -29,6 +32,29 @@ struct MemoryFileSystem : FileSystem {
         }
         files[path] = bytes;
         ++writes;
+    }
+
+    // No operating-system lock in memory: a lock that holds nothing.
+    FileLock Lock(const std::string& path, std::chrono::milliseconds) override {
+        if (lockedByOthers[path]) {
+            throw SpinTalliesError(ErrorKind::Busy, FileNameOf(path), "another program is writing it");
+        }
+        ++locks;
+        return FileLock{};
+    }
+
+    // A file's identity is its content check, so every change of the bytes
+    // (also one made straight in `files`) shows. The time is never recent.
+    FileStamp Stamp(const std::string& path) override {
+        FileStamp stamp;
+        auto it = files.find(path);
+        stamp.exists = it != files.end();
+        if (stamp.exists) {
+            stamp.size = it->second.size();
+            stamp.fileId = ContentCheck(it->second);
+        }
+        stamp.taken = kFileClockTick;
+        return stamp;
     }
 };
 

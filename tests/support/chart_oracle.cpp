@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
 
@@ -123,7 +124,7 @@ void ShowGroupChart(const testing::ChartState& state, ChartList& list, bool byAl
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& g : groups) {
-            if (EqualNoCase8(g.name, key)) {
+            if (SameName(g.name, key)) {
                 g.total += SongCountFor(state, song);
                 found = true;
                 break;
@@ -158,7 +159,7 @@ long long LastPeriodGroupPosition(const testing::ChartState& state, const std::s
         std::string key = byAlbum ? AlbumKeyOf(song) : song.Artist;
         bool found = false;
         for (Entry& e : entries) {
-            if (EqualNoCase8(e.name, key)) {
+            if (SameName(e.name, key)) {
                 e.total += pc;
                 found = true;
                 break;
@@ -176,7 +177,7 @@ long long LastPeriodGroupPosition(const testing::ChartState& state, const std::s
     while (level >= 1) {
         for (const Entry& e : entries) {
             if (e.total != level) continue;
-            if (EqualNoCase8(e.name, name)) return position;
+            if (SameName(e.name, name)) return position;
             position = position + 1;
         }
         level = level - 1;

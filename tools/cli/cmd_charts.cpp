@@ -13,6 +13,7 @@
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "prefs/prefs_file.h"
 #include "stats/statistics_file.h"
@@ -103,8 +104,22 @@ std::string PeriodHeading(const std::string& period, SerialDay startDate, const 
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
-// Texts are 8-bit, one character a byte, so widths are counted in bytes
-// before the conversion to UTF-8.
+// Terminal columns of a character: two for the wide letters of East Asian
+// scripts and for emoji, none for combining marks, one for the others.
+size_t ColumnsOf(char32_t cp) {
+    if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0xFE00 && cp <= 0xFE0F)) {
+        return 0;
+    }
+    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+                      (cp >= 0x3041 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                      (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+                      (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
+                      (cp >= 0x1F300 && cp <= 0x1F64F) || (cp >= 0x1F900 && cp <= 0x1F9FF) ||
+                      (cp >= 0x20000 && cp <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+// Widths are counted in terminal columns of the names as shown.
 void PrintText(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
                const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
     Print("Top " + options.kind + " of " + PeriodHeading(options.period, startDate, periods) + "\n");
@@ -116,19 +131,24 @@ void PrintText(const ChartsOptions& options, SerialDay startDate, const Periods&
         if (column == 0) return row.text;
         return column <= row.cells.size() ? row.cells[column - 1] : none;
     };
+    auto widthOf = [](const std::string& stored) {
+        size_t columns = 0;
+        for (char32_t cp : NameToCodePoints(stored)) columns += ColumnsOf(cp);
+        return columns;
+    };
     for (const ShownRow& row : rows) {
-        for (size_t c = 0; c < columns.size(); ++c) widths[c] = std::max(widths[c], cellOf(row, c).size());
+        for (size_t c = 0; c < columns.size(); ++c) widths[c] = std::max(widths[c], widthOf(cellOf(row, c)));
     }
     auto line = [&](char mark, auto textOf) {
         std::string out(1, mark);
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string text = textOf(c);
-            const std::string pad(widths[c] - text.size(), ' ');
+            const std::string pad(widths[c] - widthOf(text), ' ');
             const bool numeric = c == 0 || columns[c].caption == "Pld";
-            out += "  " + (numeric ? pad + text : text + pad);
+            out += "  " + (numeric ? pad + NameToUtf8(text) : NameToUtf8(text) + pad);
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
-        Print(Cp1252ToUtf8(out) + "\n");
+        Print(out + "\n");
     };
     line(' ', [&](size_t c) { return columns[c].caption; });
     for (const ShownRow& row : rows) {
@@ -153,10 +173,10 @@ void PrintJson(const ChartsOptions& options, const Periods& periods, const std::
     out["rows"] = nlohmann::ordered_json::array();
     for (const ShownRow& row : rows) {
         nlohmann::ordered_json r;
-        r["text"] = Cp1252ToUtf8(row.text);
+        r["text"] = NameToUtf8(row.text);
         r["image"] = static_cast<int>(row.image);
         r["cells"] = nlohmann::ordered_json::array();
-        for (const std::string& cell : row.cells) r["cells"].push_back(Cp1252ToUtf8(cell));
+        for (const std::string& cell : row.cells) r["cells"].push_back(NameToUtf8(cell));
         out["rows"].push_back(std::move(r));
     }
     Print(out.dump(2) + "\n");

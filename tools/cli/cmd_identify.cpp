@@ -9,7 +9,7 @@
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "player/winamp/winamp_title.h"
 #include "trackid/resolve_track.h"
 #include "trackid/tag_reader.h"
@@ -34,22 +34,22 @@ void RunIdentify(const IdentifyOptions& options) {
         }
         tags = ReadTags(options.file);
     }
-    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(Utf8ToCp1252(options.title)));
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle(NameFromUtf8(options.title)));
     const TrackNames& now = track.names;
     const int tagSource = static_cast<int>(track.source);  // shown as 0, 1, 2
 
     if (options.format == "text") {
         std::cout << "tagSource: " << tagSource << "\n"
-                  << "artist: " << Cp1252ToUtf8(now.Artist) << "\n"
-                  << "title: " << Cp1252ToUtf8(now.Title) << "\n"
-                  << "album: " << Cp1252ToUtf8(now.Album) << "\n";
+                  << "artist: " << NameToUtf8(now.Artist) << "\n"
+                  << "title: " << NameToUtf8(now.Title) << "\n"
+                  << "album: " << NameToUtf8(now.Album) << "\n";
         return;
     }
     nlohmann::ordered_json out;
     out["tagSource"] = tagSource;
-    out["artist"] = Cp1252ToUtf8(now.Artist);  // NUL bytes stay, written as \u0000
-    out["title"] = Cp1252ToUtf8(now.Title);
-    out["album"] = Cp1252ToUtf8(now.Album);
+    out["artist"] = NameToUtf8(now.Artist);  // NUL bytes stay, written as \u0000
+    out["title"] = NameToUtf8(now.Title);
+    out["album"] = NameToUtf8(now.Album);
     std::cout << out.dump() << "\n";
 }
 

@@ -10,7 +10,8 @@
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/text.h"
+#include "core/file_lock.h"
+#include "core/name_storage.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
 
@@ -41,20 +42,32 @@ std::string StatisticsPath(const CommonOptions& options) {
     return PathInFolder(WithoutTrailingSeparators(options.folder), kStatisticsFileName);
 }
 
+// The lock of local.dat for a command's whole read-modify-write, waiting a
+// few seconds for another writer; a failure says that nothing changed.
+FileLock LockForWriting(const std::string& path, const std::string& outcome) {
+    try {
+        return LockDataFile(path, kCommandLockWait);
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
+    }
+}
+
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
     DiskFileSystem files;
     const std::string path = StatisticsPath(options.common);
+    // Held until the play is written: the play goes onto local.dat as it is on
+    // disk now, and no other writer comes in between.
+    const FileLock lock = LockForWriting(path, "nothing was recorded");
     SongTable table;
     Periods periods;
     LoadOrStartStatistics(table, periods, path, today, files);
-    const NowPlaying song{Utf8ToCp1252(options.artist), Utf8ToCp1252(options.title),
-                          Utf8ToCp1252(options.album)};
+    const NowPlaying song{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
     RecordPlay(table, periods, song, today, path, files);
     std::printf("Recorded one play of %s - %s on %s (week %d, month %d); %d song%s in %s.\n",
-                Cp1252ToUtf8(song.Artist).c_str(), Cp1252ToUtf8(song.Title).c_str(),
-                FormatIsoDate(today).c_str(), periods.WeekIndex, periods.MonthIndex, SongCount(table),
-                SongCount(table) == 1 ? "" : "s", path.c_str());
+                NameToUtf8(song.Artist).c_str(), NameToUtf8(song.Title).c_str(), FormatIsoDate(today).c_str(),
+                periods.WeekIndex, periods.MonthIndex, SongCount(table), SongCount(table) == 1 ? "" : "s",
+                path.c_str());
 }
 
 bool IsBlank(const std::string& line) {
@@ -107,9 +120,9 @@ std::vector<ImportedPlay> ParseImport(const std::string& text, const std::string
                         " on line " + std::to_string(plays.back().line) +
                         " (dates must never decrease)");
         }
-        play.song.Artist = Utf8ToCp1252(fields[1]);
-        play.song.Title = Utf8ToCp1252(fields[2]);
-        play.song.Album = fields.size() == 4 ? Utf8ToCp1252(fields[3]) : std::string();
+        play.song.Artist = NameFromUtf8(fields[1]);
+        play.song.Title = NameFromUtf8(fields[2]);
+        play.song.Album = fields.size() == 4 ? NameFromUtf8(fields[3]) : std::string();
         plays.push_back(std::move(play));
     }
     return plays;
@@ -149,6 +162,7 @@ void RunImport(const ImportOptions& options) {
     DiskFileSystem files;
     SongTable table;
     Periods periods;
+    const FileLock lock = LockForWriting(path, "nothing was imported");
     LoadOrStartStatistics(table, periods, path, start, files);
     const int32_t songsBefore = SongCount(table);
     for (const ImportedPlay& play : plays) {

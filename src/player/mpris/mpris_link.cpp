@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <vector>
 
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "player/mpris/mpris_text.h"
 
 namespace spintallies {
@@ -102,7 +102,7 @@ MprisLink::Reading MprisLink::Read(const QString& name) {
     r.lengthSeconds = LengthSecondsFromMicros(ToNumber(meta.value(QStringLiteral("mpris:length"))));
     const std::string url = ToUtf8(Unwrap(meta.value(QStringLiteral("xesam:url"))).toString());
     const std::string title = ToUtf8(Unwrap(meta.value(QStringLiteral("xesam:title"))).toString());
-    r.title = Utf8ToCp1252(ComposeWindowText(ToNames(meta.value(QStringLiteral("xesam:artist"))), title, url));
+    r.title = NameFromUtf8(ComposeWindowText(ToNames(meta.value(QStringLiteral("xesam:artist"))), title, url));
     r.filePath = LocalPathFromUrl(url);
     // A player that plays but has not yet said what (mpv right after it opens
     // a file) counts as stopped: an empty song must not begin a play.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/name_storage.h"
 #include "player/winamp/winamp_title.h"
 
 namespace spintallies {
@@ -46,7 +47,15 @@ std::string WinAmpMod::GetCleanTitle() {
     // Never trust the count beyond the buffer (the last place holds the NUL).
     if (copied < 0) copied = 0;
     if (copied > kTitleBufferChars - 1) copied = kTitleBufferChars - 1;
-    return CleanWinampTitle(std::string(buffer, static_cast<size_t>(copied)));
+    // The text is in the system's code page: through UTF-16 into stored form,
+    // which keeps a Windows-1252 text byte for byte.
+    std::u16string wide(static_cast<size_t>(copied), u'\0');
+    const int units = copied == 0 ? 0
+                                  : MultiByteToWideChar(CP_ACP, 0, buffer, static_cast<int>(copied),
+                                                        reinterpret_cast<wchar_t*>(wide.data()),
+                                                        static_cast<int>(wide.size()));
+    wide.resize(units > 0 ? static_cast<size_t>(units) : 0);
+    return CleanWinampTitle(NameFromUtf16(wide));
 }
 
 std::string WinAmpMod::GetCurrentFilePath() { return spintallies::GetCurrentFilePath(*this); }

@@ -3,7 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace spintallies {
 
@@ -20,7 +28,13 @@ std::string UserDataFolder() {
     return base + "/spintallies";
 }
 
-bool MakeFolder(const std::string& folder) { return QDir().mkpath(QString::fromStdString(folder)); }
+bool MakeFolder(const std::string& folder, std::string& reason) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error)) return true;
+    reason = error ? error.message() : "it is no folder";
+    return false;
+}
 
 std::string OutlineFilePath() {
     const QString dir = QCoreApplication::applicationDirPath();
@@ -30,11 +44,65 @@ std::string OutlineFilePath() {
     return beside.toStdString();
 }
 
-std::unique_ptr<QLockFile> TakeSingleCopyLock(const std::string& dataFolder) {
+SingleCopyLock TakeSingleCopyLock(const std::string& dataFolder) {
+    SingleCopyLock result;
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(dataFolder + "/spintallies.lock"));
     lock->setStaleLockTime(0);  // only a dead owner makes the lock stale
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
+    if (lock->tryLock(0)) {
+        result.lock = std::move(lock);
+        return result;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        result.otherCopyRuns = true;
+        return result;
+    }
+    // Why the folder cannot be used, in the system's words: a file made and
+    // written there on trial.
+    const std::string trial = dataFolder + "/.spintallies-trial";
+    const int fd = open(trial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (write(fd, "trial", 5) != 5 || fsync(fd) != 0) error = errno;
+        close(fd);
+        unlink(trial.c_str());
+    }
+    result.problem = error != 0 ? std::strerror(error) : "its lock file spintallies.lock cannot be made";
+    return result;
+}
+
+namespace {
+
+QString ShowRequestsName(const std::string& dataFolder) {
+    return QString::fromStdString(dataFolder + "/spintallies.socket");
+}
+
+}  // namespace
+
+bool ListenForShowRequests(const std::string& dataFolder, QObject* parent, std::function<void()> onShow) {
+    const QString name = ShowRequestsName(dataFolder);
+    // Called with the single-copy lock held: a socket left there is a dead copy's.
+    QLocalServer::removeServer(name);
+    auto* server = new QLocalServer(parent);
+    if (!server->listen(name)) {
+        delete server;
+        return false;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, onShow] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromServer();
+            onShow();
+        }
+    });
+    return true;
+}
+
+bool AskRunningCopyToShow(const std::string& dataFolder) {
+    QLocalSocket socket;
+    socket.connectToServer(ShowRequestsName(dataFolder));
+    if (!socket.waitForConnected(2000)) return false;
+    socket.disconnectFromServer();
+    return true;
 }
 
 }  // namespace spintallies

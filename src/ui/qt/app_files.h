@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QLockFile>
+#include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,15 +15,31 @@ namespace spintallies {
 // is unset, empty or not absolute. Not created here.
 std::string UserDataFolder();
 
-// Creates the folder (and its parents); false when it cannot.
-bool MakeFolder(const std::string& folder);
+// Creates the folder (and its parents); false, with the reason, when it cannot.
+bool MakeFolder(const std::string& folder, std::string& reason);
 
 // SpinTallies.dat beside the program, else in ../share/spintallies; the first
 // place looked at when neither has it, so the message can name it.
 std::string OutlineFilePath();
 
-// Takes the per-user lock in the data folder; nullptr when another copy holds
-// it. A lock left by a copy that died is taken over.
-std::unique_ptr<QLockFile> TakeSingleCopyLock(const std::string& dataFolder);
+// The per-user lock in the data folder that keeps one copy running.
+struct SingleCopyLock {
+    std::unique_ptr<QLockFile> lock;  // held when it was taken
+    bool otherCopyRuns = false;       // a live copy holds it
+    std::string problem;              // otherwise: why it could not be taken
+};
+
+// Takes the lock. A lock left by a copy that died is taken over; only a live
+// copy's lock counts as another copy running. Any other failure (a read-only
+// or full folder, a folder of another owner) comes back as a problem.
+SingleCopyLock TakeSingleCopyLock(const std::string& dataFolder);
+
+// The running copy listens in the data folder for later starts, which ask it
+// to show its window; `onShow` runs for each request. False when it cannot
+// listen (later starts then do nothing).
+bool ListenForShowRequests(const std::string& dataFolder, QObject* parent, std::function<void()> onShow);
+
+// Asks the running copy to show its window; false when it cannot be reached.
+bool AskRunningCopyToShow(const std::string& dataFolder);
 
 }  // namespace spintallies

@@ -46,12 +46,23 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::string folder = UserDataFolder();
-    if (!MakeFolder(folder)) {
-        return Fail(QStringLiteral("%1: the data folder cannot be created").arg(QString::fromStdString(folder)));
+    const QString folderText = QString::fromStdString(folder);
+    std::string reason;
+    if (!MakeFolder(folder, reason)) {
+        return Fail(QStringLiteral("%1: the data folder cannot be created (%2)")
+                        .arg(folderText, QString::fromStdString(reason)));
     }
-    // One copy per user: a second one ends at once, silently.
-    std::unique_ptr<QLockFile> lock = TakeSingleCopyLock(folder);
-    if (!lock) return 0;
+    // One copy per user: a second one asks the first to show its window and
+    // ends, silently. Any other reason not to get the lock is a failure.
+    SingleCopyLock single = TakeSingleCopyLock(folder);
+    if (single.otherCopyRuns) {
+        AskRunningCopyToShow(folder);
+        return 0;
+    }
+    if (!single.lock) {
+        return Fail(QStringLiteral("%1: the data folder cannot be used (%2)")
+                        .arg(folderText, QString::fromStdString(single.problem)));
+    }
 
     AppState state;
     SystemClock clock;
@@ -81,6 +92,7 @@ int main(int argc, char** argv) {
         return Fail(QStringLiteral("%1: the window outline file is empty").arg(QString::fromStdString(outline)));
     }
     window.ApplyOutline(outlineBytes);
+    ListenForShowRequests(folder, &window, [&window] { window.ShowFromTray(); });
     if (showAtStart || !tray) window.ShowFromTray();
     window.StartTicking();
     return QApplication::exec();

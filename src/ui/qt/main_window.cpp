@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -224,7 +225,12 @@ void MainWindow::Tick() {
         const TickResult result = PlayerTick(state_, player_, clock_, files_, *list_);
         if (result.Skipped) return;
         Piece(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
-        saved = result.PlayRecorded;
+        if (tray_) {
+            const QString tip =
+                result.NotSaved ? QStringLiteral("SpinTallies - not saved") : QStringLiteral("SpinTallies");
+            if (tray_->toolTip() != tip) tray_->setToolTip(tip);
+        }
+        saved = result.Saved;
         if (result.Error) failure = result.Error->what();
     } catch (const std::exception& e) {
         failure = e.what();
@@ -288,6 +294,11 @@ void MainWindow::HideToTray() {
         // Nothing would bring a hidden window back: minimise it instead.
         showMinimized();
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    HideToTray();
 }
 
 void MainWindow::ExitProgram() {

@@ -70,6 +70,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Closed by the desktop (Alt+F4, the taskbar): put away, as the minimise spot does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildSkin();

@@ -1,4 +1,5 @@
-// The program's texts are 8-bit (Windows-1252); Qt's are Unicode.
+// The program's texts are in the stored form of names (core/name_storage.h:
+// Windows-1252 bytes, other characters as references); Qt's are Unicode.
 #pragma once
 
 #include <QString>

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "core/name_storage.h"
+
 namespace spintallies::win32 {
 
 void ListViewChart::Clear() {
@@ -10,23 +12,36 @@ void ListViewChart::Clear() {
     dirty = true;
 }
 
+namespace {
+
+// Names go to the list through the wide-character messages, so every letter
+// shows, also those outside the system's code page.
+std::wstring WideName(const std::string& stored) {
+    const std::u16string wide = NameToUtf16(stored);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+}  // namespace
+
 void ListViewChart::AddRow(const std::string& text, MovementImage image) {
     if (prepare) prepare();
-    LVITEMA item{};
+    std::wstring wide = WideName(text);
+    LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     item.iSubItem = 0;
-    item.pszText = const_cast<char*>(text.c_str());
+    item.pszText = wide.data();
     item.iImage = image == MovementImage::None ? I_IMAGENONE : static_cast<int>(image) - 1;
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     dirty = true;
 }
 
 void ListViewChart::SetCell(int row, int cell, const std::string& text) {
-    LVITEMA item{};
+    std::wstring wide = WideName(text);
+    LVITEMW item{};
     item.iSubItem = cell;
-    item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&item));
+    item.pszText = wide.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row - 1), reinterpret_cast<LPARAM>(&item));
     dirty = true;
 }
 

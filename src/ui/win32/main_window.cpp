@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -20,6 +21,15 @@ constexpr char kMainClass[] = "SpinTalliesMain";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTickMs = 250;
 
+// The tray tip, changed only when its text changes.
+void SetTrayTip(App& app, const char* text) {
+    NOTIFYICONDATAA& d = app.tray.TrayIconData;
+    if (d.cbSize == 0 || std::strcmp(d.szTip, text) == 0) return;
+    std::memset(d.szTip, ' ', sizeof d.szTip);
+    std::memcpy(d.szTip, text, std::strlen(text) + 1);
+    Shell_NotifyIconA(NIM_MODIFY, &d);
+}
+
 void Timer1Tick(App& app) {
     if (app.tickRunning) return;  // a tick never runs inside another
     app.tickRunning = true;
@@ -27,9 +37,12 @@ void Timer1Tick(App& app) {
     bool saved = false;
     try {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.list.chart);
-        if (!r.Skipped) SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
+        if (!r.Skipped) {
+            SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
+            SetTrayTip(app, r.NotSaved ? "SpinTallies - not saved" : "SpinTallies");
+        }
         app.list.chart.Refresh();
-        saved = r.PlayRecorded;
+        saved = r.Saved;
         if (r.Error) failure = r.Error->what();
     } catch (const std::exception& e) {
         // Anything else that goes wrong in a tick is told like a failed recording; ticking goes on.

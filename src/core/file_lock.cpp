@@ -1,0 +1,156 @@
+#include "core/file_lock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "core/errors.h"
+#include "core/file_io.h"
+
+namespace spintallies {
+
+namespace {
+
+std::string Seconds(std::chrono::milliseconds wait) {
+    const long long ms = wait.count();
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+    return std::to_string(ms) + " ms";
+}
+
+[[noreturn]] void ThrowBusy(const std::string& dataPath, std::chrono::milliseconds wait) {
+    throw SpinTalliesError(ErrorKind::Busy, FileNameOf(dataPath),
+                           "another program is writing it (its lock was still held after " +
+                               Seconds(wait) + ")");
+}
+
+[[noreturn]] void ThrowCannotLock(const std::string& dataPath, const std::string& reason) {
+    throw SpinTalliesError(ErrorKind::Io, FileNameOf(dataPath),
+                           "cannot be locked for writing: " + FileNameOf(LockFilePath(dataPath)) +
+                               " cannot be opened (" + reason + ")");
+}
+
+// Sleeps a little before the next try, never past the deadline.
+void PauseBeforeRetry(std::chrono::steady_clock::time_point deadline) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    auto pause = std::chrono::milliseconds(25);
+    if (left < pause) pause = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+}
+
+}  // namespace
+
+std::string LockFilePath(const std::string& dataPath) { return dataPath + ".lock"; }
+
+FileLock::FileLock(FileLock&& other) noexcept {
+#ifdef _WIN32
+    std::swap(handle, other.handle);
+#else
+    std::swap(fd, other.fd);
+#endif
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+#ifdef _WIN32
+        std::swap(handle, other.handle);
+#else
+        std::swap(fd, other.fd);
+#endif
+    }
+    return *this;
+}
+
+FileLock::~FileLock() { Release(); }
+
+#ifdef _WIN32
+
+bool FileLock::Held() const { return handle != nullptr; }
+
+void FileLock::Release() {
+    if (handle == nullptr) return;
+    OVERLAPPED at{};
+    UnlockFileEx(static_cast<HANDLE>(handle), 0, 1, 0, &at);
+    CloseHandle(static_cast<HANDLE>(handle));
+    handle = nullptr;
+}
+
+FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait) {
+    const std::string lockPath = LockFilePath(dataPath);
+    HANDLE h = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        char text[256] = {};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                       sizeof text, nullptr);
+        std::string reason = text;
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+            reason.pop_back();
+        }
+        ThrowCannotLock(dataPath, reason.empty() ? "error " + std::to_string(code) : reason);
+    }
+    FileLock lock;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        OVERLAPPED at{};
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            lock.handle = h;
+            return lock;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        PauseBeforeRetry(deadline);
+    }
+    CloseHandle(h);
+    ThrowBusy(dataPath, wait);
+}
+
+#else
+
+bool FileLock::Held() const { return fd >= 0; }
+
+void FileLock::Release() {
+    if (fd < 0) return;
+    flock(fd, LOCK_UN);
+    close(fd);
+    fd = -1;
+}
+
+FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait) {
+    const std::string lockPath = LockFilePath(dataPath);
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        // A lock file of another user's: a read-only open carries the lock as well.
+        if (error == EACCES) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) ThrowCannotLock(dataPath, std::strerror(error));
+    }
+    FileLock lock;
+    lock.fd = fd;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            const std::string reason = std::strerror(errno);
+            lock.Release();
+            ThrowCannotLock(dataPath, reason);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        PauseBeforeRetry(deadline);
+    }
+    lock.Release();
+    ThrowBusy(dataPath, wait);
+}
+
+#endif
+
+}  // namespace spintallies

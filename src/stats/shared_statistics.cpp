@@ -1,0 +1,149 @@
+#include "stats/shared_statistics.h"
+
+#include <utility>
+
+#include "core/errors.h"
+#include "stats/periods.h"
+#include "stats/record_play.h"
+#include "stats/statistics_file.h"
+
+namespace spintallies {
+
+namespace {
+
+// The table `bytes` hold, with the unsaved plays counted on it again, brought
+// up to today. A play the file cannot take any more (Full) is left out.
+void Rebuild(SongTable& table, Periods& periods, const StatisticsOnDisk& disk, const std::string& bytes,
+             SerialDay today) {
+    SongTable loaded = ParseStatistics(bytes, FileNameOf(disk.path));
+    Periods now;
+    for (const UnsavedPlay& play : disk.unsaved) {
+        try {
+            AddPlayToTable(loaded, now, play.song, play.day);
+        } catch (const SpinTalliesError& e) {
+            if (e.kind != ErrorKind::Full) throw;
+        }
+    }
+    UpdatePeriods(loaded, now, today);
+    table = std::move(loaded);
+    periods = now;
+}
+
+// With the lock held: makes the table the file's as it is now, plus the
+// unsaved plays. A file that has gone since it was read keeps the table as it
+// is (it is written back whole); one never read and not there starts the
+// table afresh today.
+void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today, FileSystem& files) {
+    FileStamp now = files.Stamp(disk.path);
+    if (!now.exists) {
+        if (!disk.known) {
+            SongTable fresh;
+            fresh.StartDate = today;
+            Periods start{1, 1, 1, 1};
+            for (const UnsavedPlay& play : disk.unsaved) AddPlayToTable(fresh, start, play.song, play.day);
+            table = std::move(fresh);
+            periods = start;
+        }
+        disk.known = true;
+        disk.stamp = now;
+        return;
+    }
+    const std::string bytes = files.ReadAll(disk.path);
+    now.content = ContentCheck(bytes);
+    if (!disk.known || !disk.stamp.exists || now.content != disk.stamp.content) {
+        Rebuild(table, periods, disk, bytes, today);
+    }
+    disk.known = true;
+    disk.stamp = now;
+}
+
+// Counts the play in memory only, among the unsaved ones (when the file
+// cannot be reached now). Full refuses it.
+void CountUnsaved(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying* song,
+                  SerialDay today) {
+    if (song == nullptr) return;
+    AddPlayToTable(table, periods, *song, today);
+    disk.unsaved.push_back({*song, today});
+}
+
+// One locked read-modify-write, with a new play or without.
+void Commit(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying* song, SerialDay today,
+            FileSystem& files, std::chrono::milliseconds wait) {
+    FileLock lock;
+    try {
+        lock = files.Lock(disk.path, wait);
+        CatchUp(table, periods, disk, today, files);
+    } catch (const SpinTalliesError&) {
+        CountUnsaved(table, periods, disk, song, today);
+        throw;
+    }
+    if (song != nullptr) {
+        AddPlayToTable(table, periods, *song, today);  // Full: not counted
+        disk.unsaved.push_back({*song, today});
+    }
+    const std::string content = FormatStatistics(table);
+    files.ReplaceWhole(disk.path, content);
+    FileStamp written = files.Stamp(disk.path);
+    written.content = ContentCheck(content);
+    disk.stamp = written;
+    disk.unsaved.clear();
+}
+
+}  // namespace
+
+void OpenStatistics(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const std::string& path,
+                    SerialDay today, FileSystem& files) {
+    StatisticsOnDisk opened;
+    opened.path = path;
+    opened.stamp = files.Stamp(path);
+    SongTable loaded;
+    Periods now;
+    if (opened.stamp.exists) {
+        const std::string bytes = files.ReadAll(path);
+        opened.stamp.content = ContentCheck(bytes);
+        loaded = ParseStatistics(bytes, FileNameOf(path));
+        UpdatePeriods(loaded, now, today);
+    } else {
+        loaded.StartDate = today;
+        now = Periods{1, 1, 1, 1};
+    }
+    opened.known = true;
+    table = std::move(loaded);
+    periods = now;
+    disk = std::move(opened);
+}
+
+void CountAndSave(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying& song,
+                  SerialDay today, FileSystem& files, std::chrono::milliseconds wait) {
+    Commit(table, periods, disk, &song, today, files, wait);
+}
+
+bool SaveUnsaved(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today, FileSystem& files,
+                 std::chrono::milliseconds wait) {
+    if (disk.unsaved.empty()) return false;
+    Commit(table, periods, disk, nullptr, today, files, wait);
+    return true;
+}
+
+bool TakeInOutsideChange(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today,
+                         FileSystem& files) {
+    if (disk.known && FileUnchanged(disk.stamp, disk.path, files)) return false;
+    FileStamp now = files.Stamp(disk.path);  // before reading: a later change shows next time
+    if (!now.exists) return false;
+    try {
+        const std::string bytes = files.ReadAll(disk.path);
+        now.content = ContentCheck(bytes);
+        if (disk.known && disk.stamp.exists && now.content == disk.stamp.content) {
+            disk.stamp = now;
+            return false;
+        }
+        Rebuild(table, periods, disk, bytes, today);
+    } catch (const SpinTalliesError&) {
+        return false;
+    }
+    disk.known = true;
+    disk.stamp = now;
+    return true;
+}
+
+}  // namespace spintallies
