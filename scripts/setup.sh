@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
   # native build and tests
-  g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  g++ cmake ninja-build pkgconf libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libzip-dev
   # the oracle of the case folding tests
   libutf8proc-dev
+  # whole-process benchmark figures (scripts/bench.sh --whole)
+  time
   # fuzzing
   clang-14 libclang-rt-14-dev
   # Windows build and running it under Wine on a virtual display

@@ -42,7 +42,18 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
 namespace {
 
 // Reads the rest of an open file and closes it; false when reading failed.
+// The size is asked first, so a file is read in one go into a buffer of its
+// size; whatever it has grown by meanwhile is read after.
 bool ReadToEndAndClose(std::FILE* f, std::string& bytes) {
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_SET) != 0) size = -1;
+    // (A folder opened as a file tells no useful size; nor is a data file ever
+    // near 1 GB.)
+    if (size > 0 && size < (1L << 30)) {
+        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    }
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);

@@ -6,6 +6,7 @@
 #include "core/name_storage.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
+#include "stats/song_index.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -42,11 +43,10 @@ CountedPlay CountPlay(const SongTable& table, const Periods& periods, const NowP
     const std::string title = RecordableText(song.Title);
     const std::string album = RecordableText(song.Album);
     CountedPlay play;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
+    const int32_t found = FindSongRow(table, artist, title, album);
+    if (found >= 0) {
+        const size_t r = static_cast<size_t>(found);
         const SongRow& row = table.rows[r];
-        if (!SameName(row.Artist, artist) || !SameName(row.Album, album) || !SameName(row.Title, title)) {
-            continue;
-        }
         if (row.TotalPlays >= kMaxPackedCount) ThrowFull("a song has reached 32,639 plays");
         play.row = r;
         play.counted = row;

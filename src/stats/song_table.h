@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "stats/song_index.h"
 
 namespace spintallies {
 
@@ -22,8 +23,10 @@ struct SongRow {
 };
 
 struct SongTable {
-    std::vector<SongRow> rows;  // row r of the file is rows[r - 1]
+    std::vector<SongRow> rows;  // row r of the file is rows[r - 1]; rows are only appended
     SerialDay StartDate = 0;
+    // Finds a row by its names (FindSongRow); kept up to date at each look-up.
+    mutable SongIndex index;
 };
 
 inline int32_t SongCount(const SongTable& table) { return static_cast<int32_t>(table.rows.size()); }

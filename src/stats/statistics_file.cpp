@@ -73,10 +73,17 @@ int32_t ReadCount(std::string_view field, const std::string& fileName, const cha
 
 void CheckHistory(std::string_view history, const std::string& fileName, int32_t row,
                   const char* name) {
-    for (size_t i = 0; i + 1 < history.size(); i += 2) {
-        if (StoredCount(history.substr(i, 2)) < 0) {
-            ThrowCountPastLimit(fileName, "the " + std::string(name) + " of song " + std::to_string(row));
-        }
+    // A slot is past 32,639 when its high byte is 128 to 253, or 127 with a
+    // low byte past 254 - 127 (32,639 is FE 7F); 254 stands for 0.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(history.data());
+    const size_t end = history.size() & ~static_cast<size_t>(1);
+    bool past = false;
+    for (size_t i = 0; i < end; i += 2) {
+        const unsigned char high = bytes[i + 1];
+        past |= (high >= 128 && high != 254) | (high == 127 && bytes[i] > 254);
+    }
+    if (past) {
+        ThrowCountPastLimit(fileName, "the " + std::string(name) + " of song " + std::to_string(row));
     }
 }
 

@@ -24,6 +24,7 @@ SerialDay ResolveToday(const CommonOptions& options);
 // Each file registers its commands; the callback of a command throws
 // SpinTalliesError for a failure (exit 1) or CLI::Error for misuse (exit 2).
 void RegisterStatsCommands(CLI::App& app);
+void RegisterImportCommands(CLI::App& app);
 void RegisterChartsCommand(CLI::App& app);
 void RegisterIdentifyCommand(CLI::App& app);
 

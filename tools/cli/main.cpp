@@ -28,10 +28,11 @@ SerialDay ResolveToday(const CommonOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace spintallies;
-    CLI::App app{"SpinTallies companion command line: record plays, import a history, show charts, "
-                 "identify a song."};
+    CLI::App app{"SpinTallies companion command line: record plays, import and export histories, "
+                 "show charts, identify a song."};
     app.require_subcommand(1);
     cli::RegisterStatsCommands(app);
+    cli::RegisterImportCommands(app);
     cli::RegisterChartsCommand(app);
     cli::RegisterIdentifyCommand(app);
     try {

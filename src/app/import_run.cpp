@@ -1,0 +1,153 @@
+#include "app/import_run.h"
+
+#include <numeric>
+
+#include "core/errors.h"
+#include "import/counts_export.h"
+#include "import/export_readers.h"
+#include "import/reader_support.h"
+#include "stats/periods.h"
+#include "stats/statistics_file.h"
+
+namespace spintallies {
+
+namespace {
+
+int64_t PlaysIn(const SongTable& table) {
+    int64_t sum = 0;
+    for (const SongRow& row : table.rows) sum += row.TotalPlays;
+    return sum;
+}
+
+}  // namespace
+
+std::string StatisticsPathIn(const std::string& folder) {
+    return PathInFolder(WithoutTrailingSeparators(folder), kStatisticsFileName);
+}
+std::string LedgerPathIn(const std::string& folder) {
+    return PathInFolder(WithoutTrailingSeparators(folder), kLedgerFileName);
+}
+
+namespace {
+
+// An export of counts (our JSON) restores a whole table: alone, into a folder
+// without statistics.
+ImportReport RestoreCounts(const ImportRequest& request, const std::string& bytes, FileSystem& files) {
+    const ImportInput& input = request.inputs.front();
+    if (request.inputs.size() != 1) {
+        ThrowBadInput(input.name, "", "an export of SpinTallies counts is imported on its own, not with other files");
+    }
+    SongTable table = ParseCountsJson(bytes, input.name);
+    const std::string statisticsPath = StatisticsPathIn(request.folder);
+    if (files.Exists(statisticsPath)) {
+        ThrowBadInput(input.name, "",
+                      "an export of SpinTallies counts is imported only into a folder without local.dat "
+                      "(its plays have no times, so they cannot be matched with plays already counted)");
+    }
+    ImportReport report;
+    report.files.emplace_back(input.name, ExportFormat::SpinTalliesJson);
+    report.summary.fresh = true;
+    report.summary.counted = PlaysIn(table);
+    report.summary.newSongs = SongCount(table);
+    report.summary.songsNeeded = SongCount(table);
+    report.summary.startBefore = request.today;
+    report.summary.startAfter = table.StartDate;
+    const std::string newBytes = FormatStatistics(table);
+    UpdatePeriods(table, report.periods, request.today);
+    if (request.dryRun || table.rows.empty()) return report;
+    files.ReplaceWhole(statisticsPath, newBytes);
+    report.wrote = true;
+    return report;
+}
+
+}  // namespace
+
+ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
+                       const std::function<void(double)>& progress) {
+    ImportReport report;
+    // Every input read and checked before anything else.
+    std::vector<ImportedPlay> plays;
+    SkipCounts skipped{};
+    const size_t inputs = request.inputs.size();
+    for (size_t i = 0; i < inputs; ++i) {
+        const ImportInput& input = request.inputs[i];
+        if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
+        std::string read;
+        const std::string& bytes = input.bytes ? *input.bytes : (read = files.ReadAll(input.path));
+        if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) {
+            return RestoreCounts(request, bytes, files);
+        }
+        ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
+        report.files.emplace_back(input.name, result.format);
+        for (size_t r = 0; r < kSkipReasonCount; ++r) skipped[r] += result.skipped[r];
+        if (plays.empty()) {
+            plays = std::move(result.plays);
+        } else {
+            plays.insert(plays.end(), std::make_move_iterator(result.plays.begin()),
+                         std::make_move_iterator(result.plays.end()));
+        }
+    }
+    ResolvePlayTimes(plays, zone);
+
+    const std::string statisticsPath = StatisticsPathIn(request.folder);
+    const std::string ledgerPath = LedgerPathIn(request.folder);
+    SongTable table;
+    bool fresh = true;
+    std::string oldBytes;
+    StatisticsStamp before = StampNoStatistics();
+    if (files.Exists(statisticsPath)) {
+        oldBytes = files.ReadAll(statisticsPath);
+        table = ParseStatistics(oldBytes, FileNameOf(statisticsPath));
+        fresh = false;
+        before = StampStatistics(oldBytes, PlaysIn(table));
+    } else {
+        table.StartDate = request.today;
+    }
+    Ledger ledger;
+    if (files.Exists(ledgerPath)) ledger = ParseLedger(files.ReadAll(ledgerPath), FileNameOf(ledgerPath));
+    report.settled = SettlePending(ledger, before);
+
+    ImportOutcome outcome = WorkOutImport(table, fresh, ledger.entries, std::move(plays), skipped);
+    report.summary = outcome.summary;
+    if (fresh && outcome.summary.counted == 0) report.summary.startAfter = request.today;
+    if (progress) progress(static_cast<double>(inputs) / static_cast<double>(inputs + 1));
+
+    Periods periods;
+    UpdatePeriods(outcome.table, periods, request.today);
+    report.periods = periods;
+    if (request.dryRun) return report;
+
+    if (outcome.summary.counted == 0) {
+        // Nothing to count; a settled interruption is still written down.
+        if (report.settled != PendingOutcome::None) files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+        if (progress) progress(1.0);
+        return report;
+    }
+    const std::string newBytes = FormatStatistics(outcome.table);
+    ledger.hasPending = true;
+    ledger.pending.before = before;
+    ledger.pending.after = StampStatistics(newBytes, PlaysIn(outcome.table));
+    ledger.pending.entries = outcome.added;
+    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    files.ReplaceWhole(statisticsPath, newBytes);
+    report.wrote = true;
+    SettlePending(ledger, ledger.pending.after);
+    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    if (progress) progress(1.0);
+    return report;
+}
+
+}  // namespace spintallies
+
+namespace spintallies {
+
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files) {
+    const std::string path = StatisticsPathIn(folder);
+    if (!files.Exists(path)) {
+        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
+    }
+    const SongTable table = ParseStatistics(files.ReadAll(path), FileNameOf(path));
+    return format == CountsFormat::Json ? FormatCountsJson(table) : FormatCountsCsv(table);
+}
+
+}  // namespace spintallies

@@ -1,0 +1,59 @@
+// One import: the files read and checked whole, then local.dat and the ledger
+// of imported plays brought forward together (see ledger.h), or, for a dry run,
+// only the summary of what would happen. And the export of every song's counts.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "import/history_import.h"
+#include "import/ledger.h"
+#include "import/play_times.h"
+#include "stats/song_table.h"
+
+namespace spintallies {
+
+struct ImportInput {
+    std::string name;                  // for messages: the file's name, or "standard input"
+    std::string path;                  // read through the file system when `bytes` is empty
+    std::optional<std::string> bytes;  // the content, when the caller has read it already
+};
+
+struct ImportRequest {
+    std::string folder;  // holds local.dat and imported.dat, without a trailing separator
+    std::vector<ImportInput> inputs;
+    SerialDay today = 0;  // the week and month are brought up to this day afterwards
+    bool dryRun = false;
+};
+
+struct ImportReport {
+    std::vector<std::pair<std::string, ExportFormat>> files;  // each input's name and format
+    ImportSummary summary;
+    bool wrote = false;  // local.dat was written
+    PendingOutcome settled = PendingOutcome::None;  // an interrupted import found and settled
+    Periods periods;     // the week and month of `today` after the import
+};
+
+// Reads every input (recognised by content), works out the import and, unless
+// it is a dry run or counts nothing, writes the ledger with the plays pending,
+// local.dat, and the ledger with them merged. A broken input, a damaged
+// local.dat or ledger, or a history that does not fit, throws SpinTalliesError
+// before anything is written. `progress` (may be empty) is told the share done,
+// from 0 to 1, while the inputs are read.
+ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
+                       const std::function<void(double)>& progress = {});
+
+// The counts of the folder's local.dat as CSV or JSON (counts_export.h).
+// Throws SpinTalliesError naming local.dat when there is none or it is damaged.
+enum class CountsFormat { Csv, Json };
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files);
+
+// The paths of the two files in a folder.
+std::string StatisticsPathIn(const std::string& folder);
+std::string LedgerPathIn(const std::string& folder);
+
+}  // namespace spintallies

@@ -1,0 +1,248 @@
+#include "import/reader_support.h"
+
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/errors.h"
+
+namespace spintallies {
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+constexpr SerialDay kUnixEpochSerial = 25569;
+
+bool Digits(std::string_view text, size_t from, size_t count, int& value) {
+    if (from + count > text.size()) return false;
+    value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool ValidCivil(int year, int month, int day, int hour, int minute, int second) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    const int days = month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+    return day <= days && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
+           second <= 60;
+}
+
+bool InRange(int64_t ms) { return ms >= kFirstPlayMs && ms <= kLastPlayMs; }
+
+}  // namespace
+
+const char* SkipReasonText(SkipReason reason) {
+    switch (reason) {
+        case SkipReason::AlreadyImported: return "already imported";
+        case SkipReason::TooShort: return "under 30 s";
+        case SkipReason::Podcast: return "podcast";
+        case SkipReason::SkippedLine: return "skipped (S line)";
+        case SkipReason::NoArtistOrTitle: return "no artist or title";
+    }
+    return "";
+}
+
+const char* ExportFormatName(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::SpinTalliesTsv: return "SpinTallies plays (TSV)";
+        case ExportFormat::SpinTalliesJson: return "SpinTallies export (JSON)";
+        case ExportFormat::LastfmCsv: return "Last.fm CSV";
+        case ExportFormat::LastfmCsvNoHeader: return "Last.fm CSV (no header)";
+        case ExportFormat::ListenBrainzZip: return "ListenBrainz export (zip)";
+        case ExportFormat::ListenBrainzJson: return "ListenBrainz listens (JSON)";
+        case ExportFormat::ListenBrainzLines: return "ListenBrainz listens (JSON lines)";
+        case ExportFormat::SpotifyExtended: return "Spotify extended streaming history";
+        case ExportFormat::SpotifyAccountData: return "Spotify streaming history";
+        case ExportFormat::RockboxLog: return "Rockbox .scrobbler.log";
+        case ExportFormat::Maloja: return "Maloja export";
+    }
+    return "";
+}
+
+std::string_view WithoutBom(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::string LineAt(uint32_t line) { return "line " + std::to_string(line); }
+std::string RecordAt(uint32_t record) { return "record " + std::to_string(record); }
+
+void ThrowBadInput(const std::string& fileName, const std::string& where, const std::string& problem) {
+    throw SpinTalliesError(ErrorKind::Format, fileName,
+                           (where.empty() ? "" : where + ": ") + problem + "; nothing was imported");
+}
+
+bool LineCursor::Next(std::string_view& line) {
+    if (pos >= text.size()) return false;
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+    ++number;
+    return true;
+}
+
+int64_t UnixMsOf(int year, int month, int day, int hour, int minute, int second) {
+    const int64_t days = static_cast<int64_t>(SerialFromCivil(year, month, day)) - kUnixEpochSerial;
+    return days * kMsPerDay + (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * 1000;
+}
+
+bool ParseUnixSeconds(std::string_view text, int64_t& ms) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    const size_t digitsFrom = i;
+    int64_t seconds = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (seconds > 1000000000000LL) return false;
+        seconds = seconds * 10 + (text[i] - '0');
+    }
+    if (i == digitsFrom) return false;
+    int64_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const size_t fractionFrom = i;
+        int scale = 100;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            fraction += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+        if (i == fractionFrom) return false;
+    }
+    if (i != text.size()) return false;
+    ms = seconds * 1000 + fraction;
+    if (negative) ms = -ms;
+    return InRange(ms);
+}
+
+bool UnixSecondsToMs(double seconds, int64_t& ms) {
+    if (!std::isfinite(seconds)) return false;
+    const double scaled = std::floor(seconds * 1000.0);
+    if (scaled < static_cast<double>(kFirstPlayMs) || scaled > static_cast<double>(kLastPlayMs)) {
+        return false;
+    }
+    ms = static_cast<int64_t>(scaled);
+    return true;
+}
+
+bool ParseIsoInstant(std::string_view text, int64_t& ms) {
+    int y, mo, d, h, mi, s;
+    if (text.size() < 20 || !Digits(text, 0, 4, y) || text[4] != '-' || !Digits(text, 5, 2, mo) ||
+        text[7] != '-' || !Digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != ' ') ||
+        !Digits(text, 11, 2, h) || text[13] != ':' || !Digits(text, 14, 2, mi) || text[16] != ':' ||
+        !Digits(text, 17, 2, s) || !ValidCivil(y, mo, d, h, mi, s)) {
+        return false;
+    }
+    size_t i = 19;
+    int64_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const size_t from = i;
+        int scale = 100;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            fraction += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+        if (i == from) return false;
+    }
+    int64_t offsetMs = 0;
+    if (i < text.size() && text[i] == 'Z') {
+        ++i;
+    } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        int oh, om;
+        if (!Digits(text, i + 1, 2, oh) || i + 3 >= text.size() || text[i + 3] != ':' ||
+            !Digits(text, i + 4, 2, om) || oh > 23 || om > 59) {
+            return false;
+        }
+        offsetMs = (static_cast<int64_t>(oh) * 60 + om) * 60000 * (text[i] == '+' ? 1 : -1);
+        i += 6;
+    } else {
+        return false;
+    }
+    if (i != text.size()) return false;
+    ms = UnixMsOf(y, mo, d, h, mi, s) + fraction - offsetMs;
+    return InRange(ms);
+}
+
+bool ParseDateMinute(std::string_view text, int64_t& ms) {
+    int y, mo, d, h, mi;
+    if (text.size() != 16 || !Digits(text, 0, 4, y) || text[4] != '-' || !Digits(text, 5, 2, mo) ||
+        text[7] != '-' || !Digits(text, 8, 2, d) || text[10] != ' ' || !Digits(text, 11, 2, h) ||
+        text[13] != ':' || !Digits(text, 14, 2, mi) || !ValidCivil(y, mo, d, h, mi, 0)) {
+        return false;
+    }
+    ms = UnixMsOf(y, mo, d, h, mi, 0);
+    return InRange(ms);
+}
+
+bool ParseLastfmDate(std::string_view text, int64_t& ms) {
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // The day may have one or two digits.
+    size_t i = 0;
+    int d = 0;
+    while (i < text.size() && i < 2 && text[i] >= '0' && text[i] <= '9') d = d * 10 + (text[i++] - '0');
+    if (i == 0 || i >= text.size() || text[i] != ' ') return false;
+    std::string_view rest = text.substr(i + 1);
+    int y, h, mi;
+    if (rest.size() != 14 || rest[3] != ' ' || !Digits(rest, 4, 4, y) || rest[8] != ' ' ||
+        !Digits(rest, 9, 2, h) || rest[11] != ':' || !Digits(rest, 12, 2, mi)) {
+        return false;
+    }
+    int mo = 0;
+    for (int m = 0; m < 12; ++m) {
+        if (rest.substr(0, 3) == kMonths[m]) mo = m + 1;
+    }
+    if (mo == 0 || !ValidCivil(y, mo, d, h, mi, 0)) return false;
+    ms = UnixMsOf(y, mo, d, h, mi, 0);
+    return InRange(ms);
+}
+
+}  // namespace spintallies
