@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "import/history_import.h"
 #include "stats/song_index.h"
 #include "stats/song_table.h"
@@ -35,12 +35,12 @@ SongTable TableAtTheLimits() {
 }
 
 // The search RecordPlay made before the index: every row in order, artist,
-// album and title compared without regard to case.
+// album and title each SameName.
 int32_t Scan(const SongTable& table, const std::string& artist, const std::string& title,
              const std::string& album) {
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const SongRow& row = table.rows[r];
-        if (EqualNoCase8(row.Artist, artist) && EqualNoCase8(row.Album, album) && EqualNoCase8(row.Title, title)) {
+        if (SameName(row.Artist, artist) && SameName(row.Album, album) && SameName(row.Title, title)) {
             return static_cast<int32_t>(r);
         }
     }

@@ -1,6 +1,6 @@
 #include "stats/song_index.h"
 
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -10,31 +10,22 @@ namespace {
 constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr uint64_t kFnvPrime = 1099511628211ULL;
 
-// The case-folded byte for each byte.
-struct FoldTable {
-    unsigned char folded[256];
-    FoldTable() {
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            folded[b] = static_cast<unsigned char>(LowerCase8(std::string_view(&c, 1))[0]);
-        }
-    }
-};
-
-const FoldTable& Folds() {
-    static const FoldTable table;
-    return table;
-}
-
-uint64_t HashFolded(uint64_t h, std::string_view text, const FoldTable& folds) {
-    for (char c : text) {
-        h ^= folds.folded[static_cast<unsigned char>(c)];
+// Hashes a name's case-free key (NameKey), then a byte no key holds, so that
+// "ab"+"c" and "a"+"bc" differ. `key` is scratch space for the key.
+uint64_t HashName(uint64_t h, std::string_view stored, std::string& key) {
+    key.clear();
+    AppendNameKey(key, stored);
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(c);
         h *= kFnvPrime;
     }
-    // A byte no name holds ends each name, so "ab"+"c" and "a"+"bc" differ.
     h ^= 0xFF;
     h *= kFnvPrime;
     return h;
+}
+
+uint64_t HashSong(std::string_view artist, std::string_view title, std::string_view album, std::string& key) {
+    return HashName(HashName(HashName(kFnvOffset, artist, key), title, key), album, key);
 }
 
 uint64_t Mix(uint64_t h) {
@@ -42,6 +33,12 @@ uint64_t Mix(uint64_t h) {
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
     return h;
+}
+
+// The song identity RecordPlay has always used: the three names each the same
+// without regard to case (SameName).
+bool SameSong(const SongRow& row, std::string_view artist, std::string_view title, std::string_view album) {
+    return SameName(row.Artist, artist) && SameName(row.Album, album) && SameName(row.Title, title);
 }
 
 void Insert(SongIndex& index, int32_t row) {
@@ -57,7 +54,6 @@ void CatchUp(SongIndex& index, const SongTable& table) {
     const size_t rows = table.rows.size();
     if (rows == index.indexed) return;
     if (rows < index.indexed) index = SongIndex{};
-    const FoldTable& folds = Folds();
     size_t capacity = index.slots.size();
     if (capacity < 2 * rows + 2) {
         capacity = 16;
@@ -66,12 +62,10 @@ void CatchUp(SongIndex& index, const SongTable& table) {
         for (size_t r = 0; r < index.indexed; ++r) Insert(index, static_cast<int32_t>(r));
     }
     index.hashes.resize(rows);
+    std::string key;
     for (size_t r = index.indexed; r < rows; ++r) {
         const SongRow& row = table.rows[r];
-        uint64_t h = HashFolded(kFnvOffset, row.Artist, folds);
-        h = HashFolded(h, row.Title, folds);
-        h = HashFolded(h, row.Album, folds);
-        index.hashes[r] = h;
+        index.hashes[r] = HashSong(row.Artist, row.Title, row.Album, key);
         Insert(index, static_cast<int32_t>(r));
     }
     index.indexed = rows;
@@ -80,8 +74,8 @@ void CatchUp(SongIndex& index, const SongTable& table) {
 }  // namespace
 
 uint64_t SongKeyHash(std::string_view artist, std::string_view title, std::string_view album) {
-    const FoldTable& folds = Folds();
-    return HashFolded(HashFolded(HashFolded(kFnvOffset, artist, folds), title, folds), album, folds);
+    std::string key;
+    return HashSong(artist, title, album, key);
 }
 
 int32_t FindSongRow(const SongTable& table, std::string_view artist, std::string_view title,
@@ -93,28 +87,23 @@ int32_t FindSongRow(const SongTable& table, std::string_view artist, std::string
     if (index.slots.empty()) {
         index.slots.assign(1, 0);
         for (size_t r = 0; r < table.rows.size(); ++r) {
-            const SongRow& row = table.rows[r];
-            if (EqualNoCase8(row.Artist, artist) && EqualNoCase8(row.Album, album) &&
-                EqualNoCase8(row.Title, title)) {
-                return static_cast<int32_t>(r);
-            }
+            if (SameSong(table.rows[r], artist, title, album)) return static_cast<int32_t>(r);
         }
         return -1;
     }
     CatchUp(index, table);
-    if (index.slots.empty()) return -1;
+    if (index.slots.size() < 2) return -1;
     const uint64_t h = SongKeyHash(artist, title, album);
     const size_t mask = index.slots.size() - 1;
+    // The whole probe run is looked at: a table written by hand may hold the
+    // same song twice, and the scan finds the first of them.
+    int32_t found = -1;
     for (size_t slot = Mix(h) & mask; index.slots[slot] != 0; slot = (slot + 1) & mask) {
         const int32_t row = index.slots[slot] - 1;
-        if (index.hashes[static_cast<size_t>(row)] != h) continue;
-        const SongRow& candidate = table.rows[static_cast<size_t>(row)];
-        if (EqualNoCase8(candidate.Artist, artist) && EqualNoCase8(candidate.Album, album) &&
-            EqualNoCase8(candidate.Title, title)) {
-            return row;
-        }
+        if (index.hashes[static_cast<size_t>(row)] != h || (found >= 0 && row > found)) continue;
+        if (SameSong(table.rows[static_cast<size_t>(row)], artist, title, album)) found = row;
     }
-    return -1;
+    return found;
 }
 
 }  // namespace spintallies
