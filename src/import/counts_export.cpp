@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/errors.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "import/csv.h"
 #include "import/history_import.h"
 #include "import/reader_support.h"
@@ -22,8 +22,8 @@ int32_t Slots(const std::string& history) { return static_cast<int32_t>(history.
 
 void CsvLines(std::string& out, const SongRow& row, const std::string& history, const char* period,
               SerialDay (*startOf)(SerialDay, int32_t), SerialDay startDate) {
-    const std::string names = CsvField(Cp1252ToUtf8(row.Artist)) + "," + CsvField(Cp1252ToUtf8(row.Title)) +
-                              "," + CsvField(Cp1252ToUtf8(row.Album)) + ",";
+    const std::string names = CsvField(NameToUtf8(row.Artist)) + "," + CsvField(NameToUtf8(row.Title)) +
+                              "," + CsvField(NameToUtf8(row.Album)) + ",";
     for (int32_t i = 1; i <= Slots(history); ++i) {
         const int32_t count = PeriodCount(history, i);
         if (count == 0) continue;
@@ -125,9 +125,9 @@ std::string FormatCountsJson(const SongTable& table) {
     bool first = true;
     for (const SongRow& row : table.rows) {
         ordered_json song;
-        song["artist"] = Cp1252ToUtf8(row.Artist);
-        song["title"] = Cp1252ToUtf8(row.Title);
-        song["album"] = Cp1252ToUtf8(row.Album);
+        song["artist"] = NameToUtf8(row.Artist);
+        song["title"] = NameToUtf8(row.Title);
+        song["album"] = NameToUtf8(row.Album);
         song["plays"] = row.TotalPlays;
         song["weeks"] = PeriodList(row.WeekHistory, WeekStartDay, table.StartDate);
         song["weekSlots"] = Slots(row.WeekHistory);

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "core/errors.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/record_play.h"
@@ -49,7 +49,7 @@ void CountIn(std::string& history, int32_t index, const char* period, const Song
         Refuse(std::string("the file holds no ") + period + " after " + period + " 16,383");
     }
     if (PeriodCount(history, index) >= kMaxPackedCount) {
-        Refuse("\"" + Cp1252ToUtf8(row.Artist) + " - " + Cp1252ToUtf8(row.Title) +
+        Refuse("\"" + NameToUtf8(row.Artist) + " - " + NameToUtf8(row.Title) +
                "\" would pass 32,639 plays in one " + period);
     }
     history = AddPlayToPeriod(std::move(history), index);
@@ -74,7 +74,7 @@ uint64_t PlayIdentity(std::string_view storedArtist, std::string_view storedTitl
     return SongKeyHash(storedArtist, storedTitle, "");
 }
 
-std::string StoredName(std::string_view utf8) { return RecordableText(Utf8ToCp1252(utf8)); }
+std::string StoredName(std::string_view utf8) { return RecordableText(NameFromUtf8(utf8)); }
 
 void MoveStartBack(SongTable& table, SerialDay newStart) {
     if (newStart >= table.StartDate) return;
@@ -167,6 +167,7 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
     SongTable& work = out.table;
     if (fresh) {
         work.rows.clear();
+        work.index = SongIndex{};
         work.StartDate = first;
     } else {
         MoveStartBack(work, first);
@@ -212,7 +213,7 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
         }
         SongRow& row = work.rows[static_cast<size_t>(rowOf[i])];
         if (row.TotalPlays >= kMaxPackedCount) {
-            Refuse("\"" + Cp1252ToUtf8(row.Artist) + " - " + Cp1252ToUtf8(row.Title) +
+            Refuse("\"" + NameToUtf8(row.Artist) + " - " + NameToUtf8(row.Title) +
                    "\" would pass 32,639 plays in all");
         }
         CountIn(row.WeekHistory, week, "week", row);

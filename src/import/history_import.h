@@ -19,7 +19,8 @@ namespace spintallies {
 inline constexpr int64_t kSamePlayWindowMs = 30000;
 
 // A play already imported, as the ledger keeps it: the hash of its song's
-// case-folded artist and title, and when it began (Unix milliseconds).
+// case-free artist and title keys (NameKey), and when it began (Unix
+// milliseconds).
 struct LedgerEntry {
     uint64_t song = 0;
     int64_t ms = 0;
@@ -29,10 +30,12 @@ struct LedgerEntry {
 // Orders entries by song, then time (the order the ledger keeps).
 bool LedgerOrder(const LedgerEntry& a, const LedgerEntry& b);
 
-// The hash the ledger keeps for a song: its stored artist and title, case-folded.
+// The hash the ledger keeps for a song: its stored artist's and title's
+// case-free keys (NameKey).
 uint64_t PlayIdentity(std::string_view storedArtist, std::string_view storedTitle);
 
-// A name from an export (UTF-8) as the song table stores it.
+// A name from an export (UTF-8) as the song table stores it: Windows-1252
+// bytes, other characters as references (NameFromUtf8), never the byte 255.
 std::string StoredName(std::string_view utf8);
 
 struct ImportSummary {
