@@ -13,6 +13,17 @@ namespace spintallies {
 
 namespace {
 
+// The lock of local.dat (which also guards the ledger beside it) for a whole
+// read-modify-write; a failure to get it says that nothing changed.
+FileLock LockStatistics(const std::string& statisticsPath, std::chrono::milliseconds wait, FileSystem& files,
+                        const char* outcome) {
+    try {
+        return files.Lock(statisticsPath, wait);
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
+    }
+}
+
 int64_t PlaysIn(const SongTable& table) {
     int64_t sum = 0;
     for (const SongRow& row : table.rows) sum += row.TotalPlays;
@@ -39,6 +50,7 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
     }
     SongTable table = ParseCountsJson(bytes, input.name);
     const std::string statisticsPath = StatisticsPathIn(request.folder);
+    const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported");
     if (files.Exists(statisticsPath)) {
         ThrowBadInput(input.name, "",
                       "an export of SpinTallies counts is imported only into a folder without local.dat "
@@ -87,10 +99,21 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
                          std::make_move_iterator(result.plays.end()));
         }
     }
+    if (plays.empty()) {
+        // Nothing that could count: the folder is left alone, lock file and all.
+        report.summary.skipped = skipped;
+        report.summary.startBefore = report.summary.startAfter = request.today;
+        if (progress) progress(1.0);
+        return report;
+    }
     ResolvePlayTimes(plays, zone);
 
     const std::string statisticsPath = StatisticsPathIn(request.folder);
     const std::string ledgerPath = LedgerPathIn(request.folder);
+    // Held from the reading of local.dat and the ledger to the last write: the
+    // plays go onto the files as they are on disk now, and no other writer
+    // comes in between.
+    const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported");
     SongTable table;
     bool fresh = true;
     std::string oldBytes;
@@ -141,8 +164,12 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
 
 namespace spintallies {
 
-std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files) {
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
+                      std::chrono::milliseconds lockWait) {
     const std::string path = StatisticsPathIn(folder);
+    // The file as no writer has it half-way (a replacement is whole anyway,
+    // but an import writes local.dat and the ledger one after the other).
+    const FileLock lock = LockStatistics(path, lockWait, files, "nothing was exported");
     if (!files.Exists(path)) {
         throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
     }

@@ -3,6 +3,7 @@
 // only the summary of what would happen. And the export of every song's counts.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 #include "import/history_import.h"
 #include "import/ledger.h"
 #include "import/play_times.h"
@@ -28,6 +30,8 @@ struct ImportRequest {
     std::vector<ImportInput> inputs;
     SerialDay today = 0;  // the week and month are brought up to this day afterwards
     bool dryRun = false;
+    // How long to wait for another writer's lock of local.dat.
+    std::chrono::milliseconds lockWait = kCommandLockWait;
 };
 
 struct ImportReport {
@@ -38,19 +42,24 @@ struct ImportReport {
     Periods periods;     // the week and month of `today` after the import
 };
 
-// Reads every input (recognised by content), works out the import and, unless
-// it is a dry run or counts nothing, writes the ledger with the plays pending,
-// local.dat, and the ledger with them merged. A broken input, a damaged
-// local.dat or ledger, or a history that does not fit, throws SpinTalliesError
-// before anything is written. `progress` (may be empty) is told the share done,
+// Reads every input (recognised by content), then takes the lock of local.dat
+// (files.Lock, waiting at most `lockWait`) and holds it while it reads
+// local.dat and the ledger, works out the import and, unless it is a dry run
+// or counts nothing, writes the ledger with the plays pending, local.dat, and
+// the ledger with them merged. A broken input, a lock held by another writer
+// (Busy) or one that cannot be taken (Io), a damaged local.dat or ledger, or a
+// history that does not fit, throws SpinTalliesError before anything is
+// written; its text ends "nothing was imported". `progress` (may be empty) is told the share done,
 // from 0 to 1, while the inputs are read.
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress = {});
 
-// The counts of the folder's local.dat as CSV or JSON (counts_export.h).
-// Throws SpinTalliesError naming local.dat when there is none or it is damaged.
+// The counts of the folder's local.dat as CSV or JSON (counts_export.h), read
+// under the file's lock. Throws SpinTalliesError naming local.dat when there
+// is none, it is damaged, or its lock is held past `lockWait`.
 enum class CountsFormat { Csv, Json };
-std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files);
+std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
+                      std::chrono::milliseconds lockWait = kCommandLockWait);
 
 // The paths of the two files in a folder.
 std::string StatisticsPathIn(const std::string& folder);
