@@ -2,11 +2,13 @@
 
 #include <numeric>
 
+#include "app/app_state.h"
 #include "core/errors.h"
 #include "import/counts_export.h"
 #include "import/export_readers.h"
 #include "import/reader_support.h"
 #include "stats/periods.h"
+#include "stats/shared_statistics.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -163,6 +165,18 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
 }  // namespace spintallies
 
 namespace spintallies {
+
+ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs, SerialDay today,
+                               FileSystem& files, const TimeZoneRules& zone,
+                               const std::function<void(double)>& progress) {
+    ImportRequest request;
+    request.folder = state.ProgramFolder;
+    request.inputs = std::move(inputs);
+    request.today = today;
+    const ImportReport report = RunImport(request, files, zone, progress);
+    if (report.wrote) TakeInOutsideChange(state.table, state.periods, state.statistics, today, files);
+    return report;
+}
 
 std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
                       std::chrono::milliseconds lockWait) {

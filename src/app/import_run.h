@@ -54,6 +54,18 @@ struct ImportReport {
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress = {});
 
+struct AppState;
+
+// An import chosen in a window: RunImport of `inputs` into the program's
+// folder, brought up to `today`, then local.dat taken in again as another
+// writer's change (TakeInOutsideChange) so the table and the periods hold the
+// imported plays; plays the program counted but could not write yet stay
+// counted. The caller rebuilds the chart on show. Throws as RunImport does,
+// and the program's state is unchanged then.
+ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs, SerialDay today,
+                               FileSystem& files, const TimeZoneRules& zone,
+                               const std::function<void(double)>& progress = {});
+
 // The counts of the folder's local.dat as CSV or JSON (counts_export.h), read
 // under the file's lock. Throws SpinTalliesError naming local.dat when there
 // is none, it is damaged, or its lock is held past `lockWait`.

@@ -1,12 +1,15 @@
 // The two pop-up menus: the tray icon's and the window's. Both windows build
-// them from these entries and route the choice by its command.
+// them from these entries and route the choice by its command. Captions are
+// Windows-1252 text ("\x85" is the ellipsis).
 #pragma once
 
 #include <array>
 
 namespace spintallies {
 
-enum class MenuCommand : int { Show, Preferences, About, Exit };
+// The numbers stay as they are: the Windows program's menu identifiers follow them.
+enum class MenuCommand : int { Show, Preferences, About, Exit, Import };
+inline constexpr MenuCommand kLastMenuCommand = MenuCommand::Import;
 
 struct MenuEntry {
     MenuCommand command;
@@ -19,7 +22,9 @@ inline constexpr std::array<MenuEntry, 3> kTrayMenu{{
 inline constexpr MenuCommand kTrayMenuDefault = MenuCommand::Show;
 
 // The window's right-click menu.
-inline constexpr std::array<MenuEntry, 3> kWindowMenu{{
-    {MenuCommand::Preferences, "Preferences"}, {MenuCommand::About, "About"}, {MenuCommand::Exit, "Exit"}}};
+inline constexpr std::array<MenuEntry, 4> kWindowMenu{{{MenuCommand::Preferences, "Preferences"},
+                                                       {MenuCommand::Import, "Import history\x85"},
+                                                       {MenuCommand::About, "About"},
+                                                       {MenuCommand::Exit, "Exit"}}};
 
 }  // namespace spintallies

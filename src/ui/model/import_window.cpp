@@ -1,0 +1,58 @@
+#include "ui/model/import_window.h"
+
+namespace spintallies {
+
+namespace {
+
+// 12345 as "12,345".
+std::string Decimal(int64_t n) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out = n < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string Plural(int64_t n, const char* one, const char* many) {
+    return Decimal(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool ImportShowsProgress(uint64_t inputBytes) { return inputBytes >= kImportProgressBytes; }
+
+std::string ImportSummaryText(const ImportReport& report) {
+    std::string text;
+    for (const auto& [name, format] : report.files) text += name + ": " + ExportFormatName(format) + "\n";
+    const ImportSummary& s = report.summary;
+    text += "Imported " + Plural(s.counted, "play", "plays") + " (" + Plural(s.newSongs, "new song", "new songs") +
+            ").\n";
+    int64_t skipped = 0;
+    std::string reasons;
+    for (size_t r = 0; r < kSkipReasonCount; ++r) {
+        if (s.skipped[r] == 0) continue;
+        skipped += s.skipped[r];
+        reasons += (reasons.empty() ? "" : ", ") + Decimal(s.skipped[r]) + " " +
+                   SkipReasonText(static_cast<SkipReason>(r));
+    }
+    if (skipped > 0) text += "Skipped " + Plural(skipped, "play", "plays") + ": " + reasons + ".\n";
+    if (s.counted > 0) {
+        if (s.fresh) {
+            text += "The statistics start on " + FormatIsoDate(s.startAfter) + ".\n";
+        } else if (s.startAfter != s.startBefore) {
+            text += "The start day moved back from " + FormatIsoDate(s.startBefore) + " to " +
+                    FormatIsoDate(s.startAfter) + "; every count stays in its week and month.\n";
+        }
+    }
+    if (report.settled == PendingOutcome::Landed) {
+        text += "An interrupted import had been written whole; its plays are marked imported.\n";
+    } else if (report.settled == PendingOutcome::NotLanded) {
+        text += "An interrupted import had not been written; its plays were not counted.\n";
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+}  // namespace spintallies

@@ -1,0 +1,30 @@
+// What both windows show around an import chosen from the main window's menu
+// ("Import history…"): the file chooser's title and filter, when the import
+// shows its progress, and the summary at its end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/import_run.h"
+
+namespace spintallies {
+
+inline constexpr char kImportChooserTitle[] = "Import history";
+// The chooser's filters, each a caption and its patterns separated by ";".
+inline constexpr char kImportFilterCaption[] =
+    "Exports (Last.fm, ListenBrainz, Spotify, Rockbox, Maloja, SpinTallies)";
+inline constexpr char kImportFilterPatterns[] = "*.csv;*.json;*.jsonl;*.zip;*.log;*.tsv;*.txt";
+inline constexpr char kAllFilesCaption[] = "All files";
+
+// Inputs of at least this many bytes together take long enough (a few tenths
+// of a second and more) that the window shows the import's progress.
+inline constexpr uint64_t kImportProgressBytes = 1u << 20;
+bool ImportShowsProgress(uint64_t inputBytes);
+
+// The summary of a finished import, in UTF-8, one statement a line: what each
+// file was read as, the plays counted and the new songs, the plays skipped by
+// reason, a start day that moved, an interrupted import settled.
+std::string ImportSummaryText(const ImportReport& report);
+
+}  // namespace spintallies
