@@ -305,7 +305,7 @@ private slots:
         QStringList main, tray;
         for (QAction* a : window->MainMenu()->actions()) main << a->text();
         for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
-        QCOMPARE(main, (QStringList{"Preferences", "About", "Exit"}));
+        QCOMPARE(main, (QStringList{"Preferences", QStringLiteral(u"Import history\u2026"), "About", "Exit"}));
         QCOMPARE(tray, (QStringList{"Show", "About", "Exit"}));
         QVERIFY(window->TrayMenu()->defaultAction());
         QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
@@ -507,6 +507,63 @@ private slots:
         QCOMPARE(top->text(1), kino);
         QCOMPARE(top->text(2), tokyo);
         QCOMPARE(top->text(3), QStringLiteral(u"Caf\u00E9"));
+    }
+
+    // "Import history…" with files chosen: the plays go into local.dat under
+    // its lock, the chart on show gains them, and the summary says what came in.
+    void importFromTheMenuCountsAndShowsTheSummary() {
+        const std::string csv = folder->path + "/scrobbles.csv";
+        {
+            std::ofstream out(csv, std::ios::binary);
+            out << "uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\n"
+                   "1796644800,x,\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE,,,,\xD0\x9C\xD0\xB0\xD0\xBC\xD0\xB0,\n"  // 2026-12-07 12:00 UTC
+                   "1796641200,x,\xD0\x9A\xD0\x98\xD0\x9D\xD0\x9E,,,,\xD0\x9C\xD0\x90\xD0\x9C\xD0\x90,\n"
+                   "1796637600,x,Delta,,Third Album,,Five,\n";
+        }
+        window->ImportFiles({QString::fromStdString(csv)});
+        QCOMPARE(MessageBoxes().size(), 1);
+        const QString summary = MessageBoxes()[0]->text();
+        QVERIFY2(summary.contains(QStringLiteral("scrobbles.csv: Last.fm CSV")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Imported 3 plays (1 new song).")), qPrintable(summary));
+        // The weekly chart: Delta's 5 plays and one more; the new song's 2, named
+        // as its first play (11:00) has it.
+        const std::vector<testing::RecordedRow> rows = RowsOf(Tree());
+        QVERIFY(rows.size() >= 2);
+        QCOMPARE(rows[0].cells[0], std::string("Delta"));
+        QCOMPARE(rows[0].cells[3], std::string("6"));
+        int kino = 0;
+        for (const testing::RecordedRow& row : rows) {
+            if (FromCp1252(row.cells[0]) == QStringLiteral(u"\u041A\u0418\u041D\u041E")) {
+                QCOMPARE(row.cells[3], std::string("2"));
+                ++kino;
+            }
+        }
+        QCOMPARE(kino, 1);
+        const SongTable onDisk = ParseStatistics(ReadFile(DataFilePath(state, kStatisticsFileName)));
+        QCOMPARE(onDisk.rows.size(), state.table.rows.size());
+        QVERIFY(folder->Has("imported.dat"));
+
+        // The same file again counts nothing.
+        CloseMessageBoxes();
+        window->ImportFiles({QString::fromStdString(csv)});
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY2(MessageBoxes()[0]->text().contains(QStringLiteral("Imported 0 plays (0 new songs).")),
+                 qPrintable(MessageBoxes()[0]->text()));
+        QVERIFY(MessageBoxes()[0]->text().contains(QStringLiteral("Skipped 3 plays: 3 already imported.")));
+    }
+
+    void importOfABrokenFileSaysWhyAndChangesNothing() {
+        const std::string before = ReadFile(DataFilePath(state, kStatisticsFileName));
+        const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());
+        const std::string broken = folder->path + "/broken.json";
+        std::ofstream(broken, std::ios::binary) << "[{\"listened_at\": 1796731200}, 7]";
+        window->ImportFiles({QString::fromStdString(broken)});
+        QCOMPARE(MessageBoxes().size(), 1);
+        const QString told = MessageBoxes()[0]->text();
+        QVERIFY2(told.contains(QStringLiteral("broken.json")) && told.contains(QStringLiteral("nothing was imported")),
+                 qPrintable(told));
+        QCOMPARE(ReadFile(DataFilePath(state, kStatisticsFileName)), before);
+        QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
     }
 
     void failedSaveChangesNoSettingAndSaysSo() {

@@ -3,16 +3,23 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QWindow>
 
 #include "app/app_state.h"
+#include "app/import_run.h"
 #include "app/player_tick.h"
+#include "import/play_times.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
+#include "ui/model/import_window.h"
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
@@ -52,12 +59,12 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
     mainMenu_ = new QMenu(this);
     mainMenu_->setObjectName(QStringLiteral("mnuMain"));
     for (const MenuEntry& e : kWindowMenu) {
-        mainMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+        mainMenu_->addAction(FromCp1252(e.caption), this, [this, e] { RunMenuCommand(e.command); });
     }
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("mnuPopup"));
     for (const MenuEntry& e : kTrayMenu) {
-        QAction* a = trayMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+        QAction* a = trayMenu_->addAction(FromCp1252(e.caption), this, [this, e] { RunMenuCommand(e.command); });
         if (e.command == kTrayMenuDefault) trayMenu_->setDefaultAction(a);  // drawn bold
     }
 
@@ -71,6 +78,7 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
     case MenuCommand::Preferences: ShowOptions(); break;
     case MenuCommand::About: ShowAbout(); break;
     case MenuCommand::Exit: ExitProgram(); break;
+    case MenuCommand::Import: ChooseAndImport(); break;
     }
 }
 
@@ -236,12 +244,64 @@ void MainWindow::Tick() {
     if (const auto text = TickFailureToShow(tickFailures_, failure, saved)) ShowError(QString::fromUtf8(*text));
 }
 
-void MainWindow::ShowError(const QString& text) {
+void MainWindow::ShowError(const QString& text) { ShowMessage(QMessageBox::Warning, text); }
+
+void MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& text) {
     // Not modal: the ticks go on while the message is up.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("SpinTallies"), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(icon, QStringLiteral("SpinTallies"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void MainWindow::ChooseAndImport() {
+    const QString filter = QString::fromUtf8(kImportFilterCaption) + QStringLiteral(" (") +
+                           QString::fromUtf8(kImportFilterPatterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                           QStringLiteral(");;") + QString::fromUtf8(kAllFilesCaption) + QStringLiteral(" (*)");
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, QString::fromUtf8(kImportChooserTitle), QString(), filter);
+    if (!paths.isEmpty()) ImportFiles(paths);
+}
+
+void MainWindow::ImportFiles(const QStringList& paths) {
+    std::vector<ImportInput> inputs;
+    uint64_t bytes = 0;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        bytes += static_cast<uint64_t>(info.size());
+        inputs.push_back({info.fileName().toStdString(), QFile::encodeName(path).toStdString(), std::nullopt});
+    }
+    // No tick comes in between: the progress dialog lets events through.
+    const bool ticking = timer_.isActive();
+    timer_.stop();
+    std::unique_ptr<QProgressDialog> progress;
+    if (ImportShowsProgress(bytes)) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Importing\u2026"), QString(), 0, 100, this);
+        progress->setWindowTitle(QString::fromUtf8(kImportChooserTitle));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    std::optional<QString> failure;
+    QString summary;
+    try {
+        SystemTimeZone zone;
+        const ImportReport report = ImportIntoProgram(state_, std::move(inputs), clock_.Today(), files_, zone,
+                                                      [&progress](double share) {
+                                                          if (progress) progress->setValue(static_cast<int>(share * 100));
+                                                      });
+        summary = QString::fromUtf8(ImportSummaryText(report));
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    progress.reset();
+    if (ticking) timer_.start();
+    RefreshChart(state_, *list_);
+    if (failure) {
+        ShowError(*failure);
+    } else {
+        ShowMessage(QMessageBox::Information, summary);
+    }
 }
 
 void MainWindow::ShowFromTray() {

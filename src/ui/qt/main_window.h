@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -53,6 +54,12 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // "Import history…": a file chooser, then ImportFiles of the files chosen.
+    void ChooseAndImport();
+    // Imports the files (RunImport on the program's folder, under the lock of
+    // local.dat), with a progress dialog for large inputs, then rebuilds the
+    // chart on show and shows the summary, or what stopped the import.
+    void ImportFiles(const QStringList& paths);
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
@@ -78,6 +85,7 @@ private:
     void ApplyLooks();
     void ApplyIndicators();
     void ShowError(const QString& text);
+    void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
 
     AppState& state_;
