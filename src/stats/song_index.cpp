@@ -42,23 +42,23 @@ bool SameSong(const SongRow& row, std::string_view artist, std::string_view titl
 }
 
 void Insert(SongIndex& index, int32_t row) {
-    const size_t mask = index.slots.size() - 1;
+    const size_t mask = index.buckets.size() - 1;
     size_t slot = Mix(index.hashes[static_cast<size_t>(row)]) & mask;
-    while (index.slots[slot] != 0) slot = (slot + 1) & mask;
-    index.slots[slot] = row + 1;
+    while (index.buckets[slot] != 0) slot = (slot + 1) & mask;
+    index.buckets[slot] = row + 1;
 }
 
-// Adds the rows appended since the last call; grows the slots to stay at most
+// Adds the rows appended since the last call; grows the buckets to stay at most
 // half full; starts again when the table has fewer rows than were indexed.
 void CatchUp(SongIndex& index, const SongTable& table) {
     const size_t rows = table.rows.size();
     if (rows == index.indexed) return;
     if (rows < index.indexed) index = SongIndex{};
-    size_t capacity = index.slots.size();
+    size_t capacity = index.buckets.size();
     if (capacity < 2 * rows + 2) {
         capacity = 16;
         while (capacity < 2 * rows + 2) capacity *= 2;
-        index.slots.assign(capacity, 0);
+        index.buckets.assign(capacity, 0);
         for (size_t r = 0; r < index.indexed; ++r) Insert(index, static_cast<int32_t>(r));
     }
     index.hashes.resize(rows);
@@ -81,25 +81,25 @@ uint64_t SongKeyHash(std::string_view artist, std::string_view title, std::strin
 int32_t FindSongRow(const SongTable& table, std::string_view artist, std::string_view title,
                     std::string_view album) {
     SongIndex& index = table.index;
-    // The first look-up scans and leaves a one-slot index as its mark; the
+    // The first look-up scans and leaves a one-bucket index as its mark; the
     // second builds the index (a table just read and used for one play, as by
     // the command line, pays no more than the scan).
-    if (index.slots.empty()) {
-        index.slots.assign(1, 0);
+    if (index.buckets.empty()) {
+        index.buckets.assign(1, 0);
         for (size_t r = 0; r < table.rows.size(); ++r) {
             if (SameSong(table.rows[r], artist, title, album)) return static_cast<int32_t>(r);
         }
         return -1;
     }
     CatchUp(index, table);
-    if (index.slots.size() < 2) return -1;
+    if (index.buckets.size() < 2) return -1;
     const uint64_t h = SongKeyHash(artist, title, album);
-    const size_t mask = index.slots.size() - 1;
+    const size_t mask = index.buckets.size() - 1;
     // The whole probe run is looked at: a table written by hand may hold the
     // same song twice, and the scan finds the first of them.
     int32_t found = -1;
-    for (size_t slot = Mix(h) & mask; index.slots[slot] != 0; slot = (slot + 1) & mask) {
-        const int32_t row = index.slots[slot] - 1;
+    for (size_t slot = Mix(h) & mask; index.buckets[slot] != 0; slot = (slot + 1) & mask) {
+        const int32_t row = index.buckets[slot] - 1;
         if (index.hashes[static_cast<size_t>(row)] != h || (found >= 0 && row > found)) continue;
         if (SameSong(table.rows[static_cast<size_t>(row)], artist, title, album)) found = row;
     }

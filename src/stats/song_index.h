@@ -17,7 +17,7 @@ namespace spintallies {
 struct SongTable;
 
 struct SongIndex {
-    std::vector<int32_t> slots;    // open addressing: row + 1, 0 for an empty slot
+    std::vector<int32_t> buckets;    // open addressing: row + 1, 0 for an empty bucket
     std::vector<uint64_t> hashes;  // the key hash of each indexed row
     size_t indexed = 0;            // rows [0, indexed) are in the index
 };
