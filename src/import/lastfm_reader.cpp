@@ -44,7 +44,7 @@ void ReadLastfmCsv(std::string_view text, const std::string& fileName, uint32_t 
         if (header) {
             if (!ParseUnixSeconds(fields[0], play.ms)) {
                 ThrowBadInput(fileName, LineAt(reader.line),
-                              "\"" + fields[0].substr(0, 40) + "\" is no time in Unix seconds");
+                              Quoted(fields[0]) + " is no time in Unix seconds");
             }
             play.artist = std::move(fields[2]);
             play.album = std::move(fields[4]);
@@ -52,8 +52,7 @@ void ReadLastfmCsv(std::string_view text, const std::string& fileName, uint32_t 
         } else {
             if (!ParseLastfmDate(fields[3], play.ms)) {
                 ThrowBadInput(fileName, LineAt(reader.line),
-                              "\"" + fields[3].substr(0, 40) +
-                                  "\" is no date of the form DD Mon YYYY HH:MM");
+                              Quoted(fields[3]) + " is no date of the form DD Mon YYYY HH:MM");
             }
             play.artist = std::move(fields[0]);
             play.album = std::move(fields[1]);

@@ -110,6 +110,13 @@ bool IsUtf8(std::string_view text) {
 std::string LineAt(uint32_t line) { return "line " + std::to_string(line); }
 std::string RecordAt(uint32_t record) { return "record " + std::to_string(record); }
 
+std::string Quoted(std::string_view text, size_t most) {
+    std::string out = "\"";
+    out += text.substr(0, most);
+    out += '"';
+    return out;
+}
+
 void ThrowBadInput(const std::string& fileName, const std::string& where, const std::string& problem) {
     throw SpinTalliesError(ErrorKind::Format, fileName,
                            (where.empty() ? "" : where + ": ") + problem + "; nothing was imported");

@@ -20,6 +20,9 @@ bool IsUtf8(std::string_view text);
 std::string LineAt(uint32_t line);
 std::string RecordAt(uint32_t record);
 
+// A piece of a file in quotes for a message: at most `most` bytes of it.
+std::string Quoted(std::string_view text, size_t most = 40);
+
 // Stops the import: SpinTalliesError (Format) naming the file, where in it, and
 // the reason.
 [[noreturn]] void ThrowBadInput(const std::string& fileName, const std::string& where,

@@ -48,7 +48,7 @@ void ReadRockboxLog(std::string_view text, const std::string& fileName, uint32_t
         ImportedPlay play;
         if (!ParseUnixSeconds(fields[6], play.ms)) {
             ThrowBadInput(fileName, LineAt(lines.number),
-                          "\"" + std::string(fields[6].substr(0, 40)) + "\" is no time in Unix seconds");
+                          Quoted(fields[6]) + " is no time in Unix seconds");
         }
         if (fields[5] == "S") {
             ++out.skipped[static_cast<size_t>(SkipReason::SkippedLine)];
