@@ -27,6 +27,7 @@ TRAY_CALLBACK = 0x200          # the callback message the program gives the shel
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
+MENU_IMPORT = 1005             # the window menu's "Import history…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -578,6 +579,98 @@ class Run:
             raise Failure(f"the message of the failed recording says: {text!r}")
         log("ok: after a save the next failure is told again")
 
+    def scenario_import(self):
+        """Import history from the window's menu: two files chosen at once in the system's
+        file chooser, the plays counted into local.dat, the chart refreshed, a summary."""
+        start = self.today - datetime.timedelta(days=3)
+        kept = ("Kept Artist", "Kept Title", "Kept Album",
+                {week_index(start, start): 2}, {month_index(start, start): 2}, 2)
+        folder = self.folder("import", local=local_dat(start, [kept]))
+        exports = os.path.join(self.work, "exports")
+        shutil.rmtree(exports, ignore_errors=True)
+        os.makedirs(exports)
+        # Plays at noon UTC today (the zone of the run is UTC): two of one song in
+        # Last.fm's CSV, the first again in ListenBrainz's listens (10 s off, so once),
+        # and one of another song with a name beyond Windows-1252 there.
+        noon = int(datetime.datetime.combine(self.today, datetime.time(12), datetime.timezone.utc).timestamp())
+        with open(os.path.join(exports, "scrobbles.csv"), "w", encoding="utf-8", newline="") as f:
+            f.write("uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\r\n")
+            f.write(f'{noon},"x",Imported Artist,,Imported Album,,Imported Song,\r\n')
+            f.write(f'{noon - 3600},"x",Imported Artist,,Imported Album,,Imported Song,\r\n')
+        with open(os.path.join(exports, "listens.json"), "w", encoding="utf-8") as f:
+            f.write('[{"listened_at": %d, "track_metadata": {"artist_name": "IMPORTED ARTIST",'
+                    ' "track_name": "imported song", "release_name": "Imported Album"}},'
+                    ' {"listened_at": %d, "track_metadata": {"artist_name": "\u041a\u0438\u043d\u043e",'
+                    ' "track_name": "Song"}}]' % (noon + 10, noon - 7200))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_IMPORT, 0)
+
+        def chooser():
+            return next((w for w in self.program_windows() if w["parent"] == "0x0" and w["visible"]
+                         and w["cls"] == "#32770" and w["title"] == "Import history"), None)
+        dialog = poll(chooser, 30, "the file chooser")
+        log("ok: the menu item opens the file chooser")
+
+        def name_box():
+            for w in self.program_windows():
+                if w["cls"] == "Edit" and w["visible"] and is_inside(w, dialog):
+                    return w["hwnd"]
+            return None
+
+        def open_button():
+            texts = self.probe.run("texts", dialog["hwnd"])
+            for line in texts.splitlines():
+                parts = line.split("\t")
+                if len(parts) >= 3 and parts[1] == "Button" and parts[2].replace("&", "") == "Open":
+                    return parts[0]
+            raise Failure("the file chooser has no Open button:\n" + texts)
+        box = poll(name_box, 15, "the file chooser's name box")
+        # First the folder, then both files by name.
+        self.probe.run("settext", box, windows_path(exports))
+        self.probe.run("post", open_button(), BM_CLICK, 0, 0)
+        time.sleep(1)
+        box = poll(name_box, 15, "the file chooser's name box in the exports folder")
+        self.probe.run("settext", box, '"scrobbles.csv" "listens.json"')
+        self.probe.run("post", open_button(), BM_CLICK, 0, 0)
+
+        def summary():
+            return next((w for w in self.program_windows() if w["parent"] == "0x0" and w["visible"]
+                         and w["cls"] == "#32770" and w["title"] == "SpinTallies"), None)
+        shown = poll(summary, 30, "the import's summary")
+        time.sleep(0.5)
+        shot = self.session.screenshot("import-summary.png")
+        texts = self.probe.run("texts", shown["hwnd"])
+        log(f"the import's summary ({shot}):\n" + texts)
+        for wanted in ("scrobbles.csv: Last.fm CSV", "listens.json: ListenBrainz listens (JSON)",
+                       "Imported 3 plays (2 new songs).", "Skipped 1 play: 1 already imported."):
+            if wanted not in texts:
+                raise Failure(f"the summary does not say {wanted!r}")
+        self.close_message("the import's summary")
+
+        imported = ("Imported Artist", "Imported Song", "Imported Album",
+                    {week_index(start, self.today): 2}, {month_index(start, self.today): 2}, 2)
+        kino = ("&#1050;&#1080;&#1085;&#1086;", "Song", "", {week_index(start, self.today): 1},
+                {month_index(start, self.today): 1}, 1)
+        # The plays are counted in time order: Кино's (10:00) comes before the other two.
+        expected = local_dat(start, [kept, kino, imported])
+        data = self.read_local(folder)
+        if data != expected:
+            raise Failure(f"local.dat after the import is\n  {data!r}\nexpected\n  {expected!r}")
+        if not os.path.isfile(os.path.join(folder, "imported.dat")):
+            raise Failure("the import wrote no ledger beside local.dat")
+        log("ok: local.dat holds the imported plays once each, beside the ledger")
+        # The weekly chart: two plays each, ties in table order.
+        week_rows = [["Imported Artist", "Imported Song", "Imported Album", "2"]]
+        if week_index(start, start) == week_index(start, self.today):
+            week_rows.insert(0, ["Kept Artist", "Kept Title", "Kept Album", "2"])
+        caps, rows, _ = self.chart_state(list_w["hwnd"])
+        cells = [r["cells"][1:] for r in rows]
+        if caps != TRACK_CAPTIONS or cells[:len(week_rows)] != week_rows or len(cells) != len(week_rows) + 1:
+            raise Failure(f"the weekly chart after the import shows {caps} {cells}")
+        log("ok: the chart on show was rebuilt with the imported plays")
+
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
         a dialog has closed may only bring the window forward under Wine."""
@@ -687,7 +780,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures"]
+             "missing_region", "failures", "import"]
 
 
 def main():

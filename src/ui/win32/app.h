@@ -72,6 +72,10 @@ bool RegisterAboutClass(HINSTANCE instance);
 void ShowAboutDialog(App& app);
 void CloseAboutDialog(App& app);
 
+// "Import history…": a file chooser, the import with its progress for large
+// inputs, the chart rebuilt and a summary (or what stopped the import).
+void ImportFromMenu(App& app);
+
 // One message box naming the failure.
 void ShowFailure(HWND owner, const std::string& text);
 

@@ -218,6 +218,7 @@ void RunMenuCommand(App& app, MenuCommand command) {
     case MenuCommand::Show: ShowFromTray(app); break;
     case MenuCommand::Preferences: ShowOptionsDialog(app); break;
     case MenuCommand::About: ShowAboutDialog(app); break;
+    case MenuCommand::Import: ImportFromMenu(app); break;
     case MenuCommand::Exit: ExitProgram(app);
     }
 }

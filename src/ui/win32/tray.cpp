@@ -1,8 +1,10 @@
 #include "tray.h"
 
 #include <cstring>
+#include <string>
 
 #include "app.h"
+#include "core/name_storage.h"
 #include "dialog_window.h"
 #include "ui/model/skin_layout.h"
 #include "window_state.h"
@@ -17,7 +19,9 @@ template <size_t N>
 HMENU MakeMenu(const std::array<MenuEntry, N>& entries) {
     HMENU menu = CreatePopupMenu();
     for (const MenuEntry& e : entries) {
-        AppendMenuA(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command), e.caption);
+        const std::u16string caption = NameToUtf16(e.caption);
+        AppendMenuW(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command),
+                    reinterpret_cast<const wchar_t*>(caption.c_str()));
     }
     return menu;
 }
@@ -117,7 +121,7 @@ bool OnTaskbarCreated(Tray& tray, UINT msg) {
 void OpenWindowMenu(App& app) { OpenMenuAtCursor(app, app.tray.mnuMain.get(), TPM_LEFTALIGN | TPM_LEFTBUTTON); }
 
 bool MenuCommandOf(UINT id, MenuCommand& command) {
-    if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(MenuCommand::Exit)) return false;
+    if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(kLastMenuCommand)) return false;
     command = static_cast<MenuCommand>(id - kFirstMenuId);
     return true;
 }
