@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/name_storage.h"
 #include "import/csv.h"
+#include "import/json_support.h"
 #include "import/history_import.h"
 #include "import/reader_support.h"
 #include "stats/packed_count.h"
@@ -146,11 +147,8 @@ SongTable ParseCountsJson(std::string_view text, const std::string& fileName) {
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const size_t colon = what.find(": ");
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        ThrowBadInput(fileName, "", "not valid JSON (" + what + ")");
+    } catch (const json::exception& e) {
+        ThrowBadJson(e, text, fileName, "");
     }
     SongReader reader{fileName, ""};
     if (!doc.is_object() || !doc.contains("spintallies") || !doc["spintallies"].is_object()) {

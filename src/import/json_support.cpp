@@ -15,6 +15,26 @@ uint32_t LineOfOffset(std::string_view text, size_t offset) {
     return line;
 }
 
+void ThrowBadJson(const json::exception& e, std::string_view text, const std::string& fileName,
+                  const std::string& where) {
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> the reason;
+    // "[json.exception.out_of_range.406] number overflow parsing '1e999'" -> the words after the bracket
+    const size_t colon = what.find(": ");
+    if (colon != std::string::npos) {
+        what = what.substr(colon + 2);
+    } else if (const size_t bracket = what.find("] "); bracket != std::string::npos) {
+        what = what.substr(bracket + 2);
+    }
+    std::string at = where;
+    if (at.empty()) {
+        if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
+            at = LineAt(LineOfOffset(text, syntax->byte == 0 ? 0 : syntax->byte - 1));
+        }
+    }
+    ThrowBadInput(fileName, at, "not valid JSON (" + what + ")");
+}
+
 std::optional<uint32_t> ForEachJsonElement(
     std::string_view text, const std::string& fileName, const std::string& key,
     const std::function<void(const json& element, uint32_t number)>& element) {
@@ -62,13 +82,8 @@ std::optional<uint32_t> ForEachJsonElement(
     try {
         const json discarded = json::parse(text.begin(), text.end(), callback);
         (void)discarded;
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> the reason
-        const size_t colon = what.find(": ");
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        ThrowBadInput(fileName, LineAt(LineOfOffset(text, e.byte == 0 ? 0 : e.byte - 1)),
-                      "not valid JSON (" + what + ")");
+    } catch (const json::exception& e) {
+        ThrowBadJson(e, text, fileName, "");
     }
     if (!found) return std::nullopt;
     return count;

@@ -21,6 +21,12 @@ std::optional<uint32_t> ForEachJsonElement(
     std::string_view text, const std::string& fileName, const std::string& key,
     const std::function<void(const nlohmann::json& element, uint32_t number)>& element);
 
+// Stops the import (SpinTalliesError, Format) for JSON the library refused:
+// a syntax error, or a number too large for it. `where` is the place in the
+// file; when it is empty, the line of a syntax error is named.
+[[noreturn]] void ThrowBadJson(const nlohmann::json::exception& e, std::string_view text,
+                               const std::string& fileName, const std::string& where);
+
 // The line of the byte at `offset` (from 0) in the text, from 1.
 uint32_t LineOfOffset(std::string_view text, size_t offset);
 

@@ -75,11 +75,8 @@ void ReadListenBrainzLines(std::string_view text, const std::string& fileName, u
         json listen;
         try {
             listen = json::parse(line.begin(), line.end());
-        } catch (const json::parse_error& e) {
-            std::string what = e.what();
-            const size_t colon = what.find(": ");
-            if (colon != std::string::npos) what = what.substr(colon + 2);
-            ThrowBadInput(fileName, at, "not valid JSON (" + what + ")");
+        } catch (const json::exception& e) {
+            ThrowBadJson(e, line, fileName, at);
         }
         TakeListen(listen, fileName, at, file, lines.number, part, out);
     }

@@ -228,6 +228,13 @@ std::vector<BrokenCase> BrokenCases() {
         {"ListenBrainzLineBroken",
          "{\"listened_at\": 1614556800, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}\n{\"listened_at\": \n",
          "line 2: not valid JSON"},
+        {"ListenBrainzNumberTooLarge",
+         "[{\"listened_at\": 1e999, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}]",
+         "not valid JSON (number overflow parsing '1e999')"},
+        {"ListenBrainzLineNumberTooLarge",
+         "{\"listened_at\": 1614556800, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}\n"
+         "{\"listened_at\": 1e999}\n",
+         "line 2: not valid JSON (number overflow"},
         {"SpotifyNoTime", "[{\"ts\": \"2022-03-01T10:03:20Z\", \"ms_played\": 1}, {\"ts\": \"yesterday\", \"ms_played\": 1}]",
          "record 2: ts is no time"},
         {"SpotifyNoMsPlayed", "[{\"ts\": \"2022-03-01T10:03:20Z\"}]", "record 1: ms_played is no whole number"},

@@ -1,0 +1,50 @@
+// Reading the ledger of imported plays (imported.dat) from any bytes: it
+// either gives a ledger that is written back the same and stays sorted, or
+// raises the program's own error. An input whose first byte is even has its
+// check appended here, so the fuzzer reaches what lies behind the check.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/errors.h"
+#include "fuzz_support.h"
+#include "import/ledger.h"
+
+using namespace spintallies;
+
+namespace {
+
+uint64_t Fnv1a(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ULL;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size > 0 && (data[0] & 1) == 0) {
+        bytes.erase(0, 1);
+        const uint64_t check = Fnv1a(bytes);
+        for (int i = 0; i < 8; ++i) bytes += static_cast<char>((check >> (8 * i)) & 0xFF);
+    }
+    Ledger ledger;
+    try {
+        ledger = ParseLedger(bytes);
+    } catch (const SpinTalliesError& e) {
+        fuzz::Require(e.kind == ErrorKind::Format, "a refused ledger is a format error");
+        return 0;
+    }
+    fuzz::Require(std::is_sorted(ledger.entries.begin(), ledger.entries.end(), LedgerOrder), "entries are sorted");
+    const std::string written = FormatLedger(ledger);
+    const Ledger again = ParseLedger(written);
+    fuzz::Require(again.entries == ledger.entries && again.hasPending == ledger.hasPending, "a ledger reads back");
+    fuzz::Require(FormatLedger(again) == written, "a ledger writes back the same");
+    return 0;
+}
