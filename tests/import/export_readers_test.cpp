@@ -229,7 +229,8 @@ std::vector<BrokenCase> BrokenCases() {
          "{\"listened_at\": 1614556800, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}\n{\"listened_at\": \n",
          "line 2: not valid JSON"},
         {"ListenBrainzNumberTooLarge",
-         "[{\"listened_at\": 1e999, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}]",
+         "[{\"listened_at\": 1614556800, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}},\n"
+         " {\"listened_at\": 1e999, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}]",
          "not valid JSON (number overflow parsing '1e999')"},
         {"ListenBrainzLineNumberTooLarge",
          "{\"listened_at\": 1614556800, \"track_metadata\": {\"artist_name\": \"A\", \"track_name\": \"T\"}}\n"
