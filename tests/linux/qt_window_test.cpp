@@ -1,6 +1,7 @@
 // The Linux window and dialogs on the offscreen platform: the nine charts
 // through the buttons and the header clicks, the menus, the outline, the
 // options dialog's filter, Ctrl+Tab and Apply, the About dialog.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -154,13 +155,13 @@ private:
         return w && w->isVisible();
     }
 
-    void ClickHeader(const QString& caption) {
+    void ClickHeader(const QString& caption, Qt::MouseButton with = Qt::LeftButton) {
         QTreeWidget* tree = Tree();
         for (int i = 0; i < tree->columnCount(); ++i) {
             if (tree->headerItem()->text(i) == caption) {
                 QHeaderView* header = tree->header();
                 const QPoint at(header->sectionViewportPosition(i) + header->sectionSize(i) / 2, header->height() / 2);
-                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(header->viewport(), with, {}, at);
                 return;
             }
         }
@@ -457,6 +458,26 @@ private slots:
         QVERIFY(!window->HasTray());
         QTRY_VERIFY(window->isMinimized() || !window->isVisible());
         QCOMPARE(window->findChild<QWidget*>(QStringLiteral("imgClose"))->geometry(), QRect(475, 0, 9, 7));
+    }
+
+    // The header reacts to the buttons the chart buttons react to.
+    void headerClicksWithLeftMiddleAndRightButtonsOnly() {
+        ClickHeader(QStringLiteral("Artist"), Qt::BackButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Tracks);
+        ClickHeader(QStringLiteral("Artist"), Qt::MiddleButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Artists);
+        ClickHeader(QStringLiteral("Pos"), Qt::RightButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Tracks);
+        QVERIFY(!QApplication::activePopupWidget());  // no menu for the right click on the header
+        ClickHeader(QStringLiteral("Album"), Qt::LeftButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Albums);
+    }
+
+    void showFromTheTrayRestoresAMinimisedWindow() {
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        window->ShowFromTray();
+        QTRY_VERIFY(!window->isMinimized() && window->isVisible());
     }
 
     // Alt+F4 or the taskbar's close: put away like the minimise spot, not ended.

@@ -130,7 +130,9 @@ void MainWindow::BuildSkin() {
         tree_, std::array<QIcon, 5>{QIcon(), Movement(MovementPictureFile(1)), Movement(MovementPictureFile(2)),
                                     Movement(MovementPictureFile(3)), Movement(MovementPictureFile(4))});
     list_->ApplyColumns(view_.columns);
-    // Header clicks switch charts; they never sort.
+    // Header clicks switch charts; they never sort. The header reports left
+    // clicks itself; the middle and right buttons are watched in eventFilter.
+    tree_->header()->viewport()->installEventFilter(this);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int index) {
         const QString caption = tree_->headerItem()->text(index);
         ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
@@ -244,8 +246,32 @@ void MainWindow::ShowError(const QString& text) {
     box->show();
 }
 
+// A middle or right click on a header section (pressed and released on the
+// same one) switches charts as a left click does; the list shows no menu of
+// its own for it.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    QHeaderView* header = tree_ ? tree_->header() : nullptr;
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (!header || watched != header->viewport() || (!press && event->type() != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() == Qt::LeftButton || !WorksChartControls(MouseButtonOf(e->button())))
+        return QWidget::eventFilter(watched, event);
+    const int section = header->logicalIndexAt(e->position().toPoint());
+    if (press) {
+        pressedHeaderSection_ = section;
+    } else {
+        if (section >= 0 && section == pressedHeaderSection_) {
+            const QString caption = tree_->headerItem()->text(section);
+            ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
+        }
+        pressedHeaderSection_ = -1;
+    }
+    return true;
+}
+
 void MainWindow::ShowFromTray() {
-    show();
+    showNormal();  // also brings back a window minimised from the taskbar
     raise();
     activateWindow();
     list_->Refresh();

@@ -66,6 +66,7 @@ public:
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -87,6 +88,7 @@ private:
     ChartView view_;
 
     QTreeWidget* tree_ = nullptr;
+    int pressedHeaderSection_ = -1;  // the section a middle or right press began on
     std::unique_ptr<QtChartList> list_;
     std::array<PictureButton*, kChartButtonCount> buttons_{};
     // The indicators, by SkinPart (the frame and buttons stay empty here).

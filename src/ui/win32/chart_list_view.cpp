@@ -4,6 +4,7 @@
 
 #include "resource.h"
 #include "skin_surface.h"
+#include "ui/model/chart_view.h"
 #include "ui/model/skin_layout.h"
 
 namespace spintallies::win32 {
@@ -86,6 +87,18 @@ int HeaderItemAt(HWND header, LPARAM lParam) {
     return (hit.flags & HHT_ONHEADER) ? item : -1;
 }
 
+MouseButton MouseButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return MouseButton::Left;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return MouseButton::Middle;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return MouseButton::Right;
+    default: return MouseButton::Other;
+    }
+}
+
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
     auto& watch = *reinterpret_cast<HeaderWatch*>(ref);
     ChartListView& view = *watch.view;
@@ -96,12 +109,14 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        view.pressedHeaderItem = HeaderItemAt(hwnd, lParam);
+        if (WorksChartControls(MouseButtonOf(msg))) view.pressedHeaderItem = HeaderItemAt(hwnd, lParam);
         break;
     case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
     case WM_RBUTTONUP: {
-        const int item = HeaderItemAt(hwnd, lParam);
+        const int item = WorksChartControls(MouseButtonOf(msg)) ? HeaderItemAt(hwnd, lParam) : -1;
         if (view.pressedHeaderItem >= 0 && item == view.pressedHeaderItem) {
             PostMessageA(GetParent(view.list), watch.columnClickMessage, static_cast<WPARAM>(item), 0);
         }
