@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
@@ -48,6 +49,10 @@ public:
     void StartTicking();
     // One tick of play detection, as the timer runs it.
     void Tick();
+    // The timer runs at its full rate. With a link that tells of changes it
+    // rests while nothing is to be waited for: it then ticks only every
+    // kRestingTickMs, to take in another writer's change to local.dat.
+    bool Ticking() const { return timer_.isActive() && !resting_; }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -55,6 +60,8 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // Called with every options dialog the window opens, to add pages of its own.
+    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
@@ -108,8 +115,16 @@ private:
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer timer_;
+    bool ticking_ = false;    // StartTicking was called and ExitProgram was not
+    bool linkWakes_ = false;  // the player link tells of every change
+    bool resting_ = false;    // the timer ticks at kRestingTickMs until the link wakes it
+    static constexpr int kTickMs = 250;
+    static constexpr int kRestingTickMs = 2000;
+    void Wake();
+    void Rest(bool rest);
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
+    std::function<void(OptionsDialog&)> addOptionsPages_;
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.
