@@ -115,7 +115,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SETFOCUS:
-        SetFocus(app.list.list);  // the keys move through the chart
+        if (app.list.list) SetFocus(app.list.list);  // the keys move through the chart
         return 0;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
