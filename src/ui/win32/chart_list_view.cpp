@@ -25,7 +25,7 @@ constexpr int kListId = 100;
 // the other cells' texts.
 constexpr int kPictureLeft = 2;
 constexpr int kPositionLeft = kPictureLeft + kMovementCellWidth + 2;
-constexpr int kCellTextLeft = 6;
+constexpr int kCellTextLeft = 4;
 constexpr int kCellTextRight = 3;
 
 // Colours of the chart list, matching the skin.
