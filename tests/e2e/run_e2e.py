@@ -930,10 +930,11 @@ def main():
         run.session.stop()
         if not args.keep:
             shutil.rmtree(run.work, ignore_errors=True)
+    passed_again = [name for name in retried if name not in failures]
     log(f"end-to-end: {len(failures)} of {len(args.only or SCENARIOS)} scenarios failed, "
         f"{time.monotonic() - started:.0f} s in all (Wine prefix {getattr(run.session, 'prefix_seconds', 0):.1f} s); "
         f"screenshots in {args.artifacts}"
-        + (f"; passed at the second attempt: {', '.join(retried)}" if retried else ""))
+        + (f"; passed at the second attempt: {', '.join(passed_again)}" if passed_again else ""))
     return 1 if failures else 0
 
 
