@@ -75,7 +75,7 @@ void IndexFirstLook(benchmark::State& state) {
         state.PauseTiming();
         SongTable table = Limits();
         table.index = SongIndex{};
-        table.index.slots.assign(1, 0);
+        table.index.buckets.assign(1, 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(FindSongRow(table, "Artist number 1", "New song", "Album 1"));
     }

@@ -4,7 +4,7 @@
 # (chart_bench); the song index against the scan and the import's own work
 # (import_bench). Extra arguments go to both benchmark programs, e.g.
 #   bash scripts/bench.sh --benchmark_filter=Charts/
-# With --whole, it times whole commands instead (GNU time): an import of a
+# With --whole, it times whole commands instead (bench/time_command.py): an import of a
 # made-up Last.fm history of 300,000 plays of 25,000 songs over ten years
 # into an empty folder, and charts and one recorded play on a local.dat at the
 # limits of its format.
@@ -18,16 +18,26 @@ if [ "${1:-}" = "--whole" ]; then
   mkdir -p "$data"
   [ -f "$data/lastfm.csv" ] || python3 bench/make_lastfm_history.py "$data/lastfm.csv"
   [ -f "$data/full/local.dat" ] || { mkdir -p "$data/full"; python3 bench/make_full_statistics.py "$data/full/local.dat"; }
-  timed() { /usr/bin/time -f "%e s wall, %U s user, %M KB peak: $*" "$@" >/dev/null; }
-  for run in 1 2 3; do
-    rm -rf "$data/empty" && mkdir "$data/empty"
-    timed "$cli" import --folder "$data/empty" --today 2025-12-13 "$data/lastfm.csv"
-  done
-  timed cat "$data/full/local.dat"
-  timed "$cli" charts --folder "$data/full" --today 2021-12-01
-  cp "$data/full/local.dat" "$data/full/local.dat.orig"
-  timed "$cli" record --folder "$data/full" --today 2021-12-01 --artist "Artist number 1" --title "Title 1"
-  mv "$data/full/local.dat.orig" "$data/full/local.dat"
+  # Median of five runs each (time_command.py): wall, CPU (user + system), peak memory.
+  timed() { python3 bench/time_command.py 5 "$@"; }
+  timed "rm -rf $data/empty && mkdir $data/empty" \
+    "$cli" import --folder "$data/empty" --today 2025-12-13 "$data/lastfm.csv"
+  full="$data/full/local.dat"
+  timed "" cat "$full"
+  timed "" cp "$full" "$data/full/copy.dat"
+  rm -f "$data/full/copy.dat"
+  timed "" "$cli" charts --folder "$data/full" --today 2021-12-01
+  # One more play of the table's last song (the longest way for a scan), each
+  # run on the file as it was.
+  IFS=$'\t' read -r artist title album < <(python3 -c '
+import sys
+fields = open(sys.argv[1], "rb").read().split(b"\xff")
+last = fields[3 + 6 * (32639 - 1):][:3]
+print("\t".join(f.decode("cp1252") for f in last))' "$full")
+  cp "$full" "$full.orig"
+  timed "cp $full.orig $full" \
+    "$cli" record --folder "$data/full" --today 2021-12-01 --artist "$artist" --title "$title" --album "$album"
+  mv "$full.orig" "$full"
   exit 0
 fi
 cmake --build --preset release --target chart_bench import_bench
