@@ -181,12 +181,15 @@ ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs,
 std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
                       std::chrono::milliseconds lockWait) {
     const std::string path = StatisticsPathIn(folder);
+    const auto missing = [&] {
+        return SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
+    };
+    // A folder without statistics gets no lock file either.
+    if (!files.Exists(path)) throw missing();
     // The file as no writer has it half-way (a replacement is whole anyway,
     // but an import writes local.dat and the ledger one after the other).
     const FileLock lock = LockStatistics(path, lockWait, files, "nothing was exported");
-    if (!files.Exists(path)) {
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
-    }
+    if (!files.Exists(path)) throw missing();
     const SongTable table = ParseStatistics(files.ReadAll(path), FileNameOf(path));
     return format == CountsFormat::Json ? FormatCountsJson(table) : FormatCountsCsv(table);
 }

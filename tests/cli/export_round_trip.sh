@@ -34,3 +34,10 @@ CSV
 sed -i 's/$/\r/' expected
 cp out export.csv
 expect_same_file export.csv expected
+
+# A folder without statistics: nothing to export, and nothing is left there.
+mkdir nothing
+run export --folder nothing
+expect_rc 1
+expect_stderr_has "local.dat: does not exist: there are no counts to export"
+[ -z "$(ls -A nothing)" ] || fail "an export without statistics left files: $(ls -A nothing)"
