@@ -18,6 +18,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins mpv mpv-mpris dbus
   # the end-to-end drivers
   python3
+  # packages: the Debian package and the Windows zip, and their checks
+  dpkg-dev zip unzip desktop-file-utils appstream man-db
 )
 
 missing=()

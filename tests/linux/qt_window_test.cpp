@@ -19,6 +19,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/version.h"
 #include "app/startup.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -29,6 +30,8 @@
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/autostart.h"
+#include "ui/qt/start_page.h"
 
 using namespace spintallies;
 using spintallies::testing::RecordingChartList;
@@ -348,6 +351,34 @@ private slots:
         QVERIFY(!Visible("imgWinampOn"));
     }
 
+    void startPageWritesAndRemovesTheAutostartEntry() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder->path + "/config"));
+        const std::string entry = folder->path + "/config/autostart/org.example.spintallies.desktop";
+        window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QCOMPARE(d->Tabs()->count(), 3);
+        QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Start"));
+        d->Tabs()->setCurrentIndex(2);
+        QVERIFY(d->Panel(2)->isVisible());
+        QVERIFY(!d->Panel(0)->isVisible());
+        auto* box = d->findChild<QCheckBox*>(QStringLiteral("chkStartAtLogin"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+
+        box->setChecked(true);
+        QVERIFY(d->Apply());
+        const std::string exec =
+            "\nExec=" + DesktopExecArgument(QCoreApplication::applicationFilePath().toStdString()) + "\n";
+        QVERIFY2(ReadFile(entry).find(exec) != std::string::npos, ReadFile(entry).c_str());
+        QVERIFY(files.Exists(folder->File("prefs.dat")));  // the settings were saved as always
+
+        box->setChecked(false);
+        QVERIFY(d->Apply());
+        QVERIFY(!files.Exists(entry));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
     void optionsDialogOpensWithTheSettings() {
         window->ShowOptions();
         OptionsDialog* d = window->Options();
@@ -582,7 +613,7 @@ private slots:
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about->size(), QSize(255, 135));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies Winamp Plugin"));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v1.0 - 02/21/2002"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v" SPINTALLIES_VERSION_TEXT));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Thanks to"));
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };

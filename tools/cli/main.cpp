@@ -5,6 +5,7 @@
 
 #include "cli_common.h"
 #include "core/errors.h"
+#include "core/version.h"
 
 namespace spintallies::cli {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     using namespace spintallies;
     CLI::App app{"SpinTallies companion command line: record plays, import a history, show charts, "
                  "identify a song."};
+    app.set_version_flag("--version", std::string("spintallies-cli ") + kVersion, "Print the version and exit");
     app.require_subcommand(1);
     cli::RegisterStatsCommands(app);
     cli::RegisterChartsCommand(app);

@@ -294,6 +294,7 @@ void MainWindow::ShowOptions() {
             NoteSaveSucceeded(tickFailures_);
             RefreshChart(state_, *list_);
         });
+        if (addOptionsPages_) addOptionsPages_(*options_);
     }
     options_->show();
     options_->raise();

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <functional>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,6 +60,8 @@ public:
     const ChartView& View() const { return view_; }
     PictureButton* Button(ChartButton b) const { return buttons_[static_cast<size_t>(b)]; }
     QPointer<OptionsDialog> Options() const { return options_; }
+    // Pages of the program's own for the options dialog, added when it opens.
+    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
     QPointer<AboutDialog> About() const { return about_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
@@ -100,6 +103,7 @@ private:
     QTimer timer_;
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
+    std::function<void(OptionsDialog&)> addOptionsPages_;
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.
