@@ -61,8 +61,11 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
         if (e.command == kTrayMenuDefault) trayMenu_->setDefaultAction(a);  // drawn bold
     }
 
-    timer_.setInterval(250);
+    timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    // A link that tells of every change lets the timer rest while there is
+    // nothing to wait for; each change sets it going again.
+    linkWakes_ = player_.OnChange([this] { Wake(); });
 }
 
 void MainWindow::RunMenuCommand(MenuCommand command) {
@@ -75,6 +78,7 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
 }
 
 MainWindow::~MainWindow() {
+    player_.OnChange(nullptr);
     if (about_) delete about_;
     if (options_) delete options_;
 }
@@ -214,9 +218,31 @@ bool MainWindow::AddTrayIcon() {
     return true;
 }
 
-void MainWindow::StartTicking() { timer_.start(); }
+void MainWindow::StartTicking() {
+    ticking_ = true;
+    timer_.start();
+}
+
+void MainWindow::Wake() {
+    if (!ticking_) return;
+    if (resting_) {
+        resting_ = false;
+        timer_.start(kTickMs);
+    } else if (!timer_.isActive()) {
+        timer_.start(kTickMs);
+    }
+}
+
+void MainWindow::Rest(bool rest) {
+    if (rest == resting_ || !ticking_) return;
+    resting_ = rest;
+    timer_.setInterval(rest ? kRestingTickMs : kTickMs);
+}
 
 void MainWindow::Tick() {
+    // A resting timer ticks seldom: each of its ticks looks at local.dat for
+    // another writer's change, as every kTicksBetweenFileChecks-th tick does.
+    if (resting_) LookAtFileNextTick(state_);
     std::optional<std::string> failure;
     bool saved = false;
     try {
@@ -230,8 +256,10 @@ void MainWindow::Tick() {
         }
         saved = result.Saved;
         if (result.Error) failure = result.Error->what();
+        Rest(result.CanRest && linkWakes_);
     } catch (const std::exception& e) {
         failure = e.what();
+        Rest(false);
     }
     if (const auto text = TickFailureToShow(tickFailures_, failure, saved)) ShowError(QString::fromUtf8(*text));
 }
@@ -277,6 +305,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::ExitProgram() {
     if (tray_) tray_->hide();
+    ticking_ = false;
     timer_.stop();
     QApplication::exit(0);
 }
@@ -293,6 +322,7 @@ void MainWindow::ShowOptions() {
         options_ = new OptionsDialog(state_, files_, [this] {
             NoteSaveSucceeded(tickFailures_);
             RefreshChart(state_, *list_);
+            Wake();  // the play in progress may count again, or sooner
         });
         if (addOptionsPages_) addOptionsPages_(*options_);
     }

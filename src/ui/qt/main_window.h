@@ -9,6 +9,7 @@
 #include <functional>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
@@ -47,6 +48,10 @@ public:
     void StartTicking();
     // One tick of play detection, as the timer runs it.
     void Tick();
+    // The timer runs at its full rate. With a link that tells of changes it
+    // rests while nothing is to be waited for: it then ticks only every
+    // kRestingTickMs, to take in another writer's change to local.dat.
+    bool Ticking() const { return timer_.isActive() && !resting_; }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -54,14 +59,14 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // Called with every options dialog the window opens, to add pages of its own.
+    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
     const ChartView& View() const { return view_; }
     PictureButton* Button(ChartButton b) const { return buttons_[static_cast<size_t>(b)]; }
     QPointer<OptionsDialog> Options() const { return options_; }
-    // Pages of the program's own for the options dialog, added when it opens.
-    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
     QPointer<AboutDialog> About() const { return about_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
@@ -101,6 +106,13 @@ private:
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer timer_;
+    bool ticking_ = false;    // StartTicking was called and ExitProgram was not
+    bool linkWakes_ = false;  // the player link tells of every change
+    bool resting_ = false;    // the timer ticks at kRestingTickMs until the link wakes it
+    static constexpr int kTickMs = 250;
+    static constexpr int kRestingTickMs = 2000;
+    void Wake();
+    void Rest(bool rest);
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;
