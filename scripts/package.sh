@@ -2,7 +2,7 @@
 # Builds release binaries and writes the two packages into dist/:
 #   dist/spintallies_VERSION_ARCH.deb            the Linux program (CPack, preset app)
 #   dist/SpinTallies-VERSION-windows-x64.zip     SpinTallies.exe, SpinTallies.dat,
-#                                                spintallies-cli.exe, README.txt
+#                                                spintallies-cli.exe, README.txt, LICENSE.txt
 # The version is the one of project() in the top CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,9 +43,7 @@ cp build/windows/src/ui/win32/SpinTallies.exe resources/SpinTallies.dat build/wi
 x86_64-w64-mingw32-strip "$stage/SpinTallies/SpinTallies.exe" "$stage/SpinTallies/spintallies-cli.exe"
 # Windows text form: CRLF line ends.
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' packaging/windows/README.txt > "$stage/SpinTallies/README.txt"
-for name in LICENSE LICENSE.txt COPYING; do
-  if [ -f "$name" ]; then sed -e 's/\r$//' -e 's/$/\r/' "$name" > "$stage/SpinTallies/LICENSE.txt"; break; fi
-done
+sed -e 's/\r$//' -e 's/$/\r/' LICENSE > "$stage/SpinTallies/LICENSE.txt"
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 zip_name="SpinTallies-$version-windows-x64.zip"
 (cd "$stage" && LC_ALL=C zip -q -X -r -9 "../$zip_name" SpinTallies)

@@ -60,12 +60,15 @@ for f in usr/bin/spintallies usr/bin/spintallies-cli; do
   check "$f is installed and runnable" test -x "$root/$f"
   check "$f finds every library" bash -c "! ldd '$root/$f' | grep -q 'not found'"
 done
+check "the licence is the package's copyright file" \
+  cmp -s "$root/usr/share/doc/spintallies/copyright" LICENSE
 check "the window outline is installed" cmp -s "$root/usr/share/spintallies/SpinTallies.dat" resources/SpinTallies.dat
 desktop=$root/usr/share/applications/org.example.spintallies.desktop
 metainfo=$root/usr/share/metainfo/org.example.spintallies.metainfo.xml
 check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"
 check "the desktop entry starts the installed program" grep -qx 'Exec=spintallies --show' "$desktop"
 check "the metainfo passes appstreamcli validate" appstreamcli validate --no-net --explain "$metainfo"
+check "the metainfo declares the MIT licence" grep -q "<project_license>MIT</project_license>" "$metainfo"
 check "the metainfo names version $version" grep -q "<release version=\"$version\"" "$metainfo"
 check "the installed tree passes appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
 for size in 16 22 24 32 48 64 128 256; do
@@ -89,15 +92,17 @@ check "the installed spintallies counts an mpv play" \
   env SPINTALLIES_APP="$root/usr/bin/spintallies" SPINTALLIES_CLI="$cli" bash scripts/test.d/40-linux.sh
 
 # ---------------------------------------------------------------- the Windows zip
-listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-expected="SpinTallies/ SpinTallies/README.txt SpinTallies/SpinTallies.dat SpinTallies/SpinTallies.exe SpinTallies/spintallies-cli.exe "
-[ -f LICENSE ] && expected=$(tr ' ' '\n' <<<"$expected SpinTallies/LICENSE.txt" | grep . | sort | tr '\n' ' ')
-check "the zip holds one folder with the programs, the outline and the README" test "$listing" = "$expected"
+listing=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+expected="SpinTallies/ SpinTallies/LICENSE.txt SpinTallies/README.txt SpinTallies/SpinTallies.dat SpinTallies/SpinTallies.exe SpinTallies/spintallies-cli.exe "
+check "the zip holds one folder with the programs, the outline, the README and the licence" test "$listing" = "$expected"
 mkdir -p "$work/zip"
 unzip -q "$zip" -d "$work/zip"
 readme=$work/zip/SpinTallies/README.txt
 check "the README is Windows text: every line ends in CRLF" \
   bash -c "test -s '$readme' && ! grep -qv \$'\r\$' '$readme'"
+licence=$work/zip/SpinTallies/LICENSE.txt
+check "the licence is Windows text and the project's LICENSE" \
+  bash -c "! grep -qv \$'\r\$' '$licence' && tr -d '\r' < '$licence' | cmp -s - LICENSE"
 check "the README names version $version" grep -q "version $version" "$readme"
 check "the zip's outline is the program's" cmp -s "$work/zip/SpinTallies/SpinTallies.dat" resources/SpinTallies.dat
 check "SpinTallies.exe holds its version for the About box" grep -qa "v$version" "$work/zip/SpinTallies/SpinTallies.exe"
