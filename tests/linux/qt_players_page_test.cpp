@@ -105,6 +105,7 @@ private slots:
         QVERIFY(music.Started());
         MprisLink link(QDBusConnection::sessionBus(), PlayerChoices{});
         QTRY_COMPARE_WITH_TIMEOUT(link.SeenPlayers().size(), size_t{1}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.SeenPlayers()[0].shownName == "Music Box", 5000);
 
         MainWindow window(state, link, clock, files);
         window.SetOptionsPages([&](OptionsDialog& d) {
