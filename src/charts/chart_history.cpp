@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "charts/group_charts.h"
-#include "core/text.h"
+#include "core/name_storage.h"
 
 namespace spintallies {
 
@@ -39,9 +39,9 @@ std::vector<HistoryMatch> FindHistoryMatches(const SongTable& table, const Histo
     if (query.subject == ChartKind::Tracks) {
         for (size_t s = 0; s < table.rows.size(); ++s) {
             const SongRow& song = table.rows[s];
-            if (!EqualNoCase8(song.Title, query.title)) continue;
-            if (query.artistGiven && !EqualNoCase8(song.Artist, query.artist)) continue;
-            if (query.albumGiven && !EqualNoCase8(song.Album, query.album)) continue;
+            if (!SameName(song.Title, query.title)) continue;
+            if (query.artistGiven && !SameName(song.Artist, query.artist)) continue;
+            if (query.albumGiven && !SameName(song.Album, query.album)) continue;
             matches.push_back({static_cast<int32_t>(s), song.Artist, song.Title, song.Album, song.Title});
         }
         return matches;
@@ -53,9 +53,9 @@ std::vector<HistoryMatch> FindHistoryMatches(const SongTable& table, const Histo
         if (g < 0 || taken[static_cast<size_t>(g)]) continue;
         const SongRow& song = table.rows[s];
         const bool match = query.subject == ChartKind::Artists
-                               ? EqualNoCase8(song.Artist, query.artist)
-                               : EqualNoCase8(song.Album, query.album) &&
-                                     (!query.artistGiven || EqualNoCase8(song.Artist, query.artist));
+                               ? SameName(song.Artist, query.artist)
+                               : SameName(song.Album, query.album) &&
+                                     (!query.artistGiven || SameName(song.Artist, query.artist));
         if (!match) continue;
         taken[static_cast<size_t>(g)] = true;
         matches.push_back({g, song.Artist, "", query.subject == ChartKind::Albums ? song.Album : "",

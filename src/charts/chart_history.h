@@ -12,8 +12,8 @@
 
 namespace spintallies {
 
-// What to follow, in the table's 8-bit texts, compared without regard to
-// letter case. Tracks: the title, with the artist and album when given; albums:
+// What to follow, names in their stored form, compared as song names are
+// (SameName: without regard to letter case). Tracks: the title, with the artist and album when given; albums:
 // the album, with the artist when given; artists: the artist.
 struct HistoryQuery {
     ChartKind subject = ChartKind::Tracks;

@@ -5,6 +5,7 @@
 
 #include "charts/chart_list.h"
 #include "charts/year_review.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 
 namespace spintallies {
@@ -16,7 +17,7 @@ const char* const kMonthNames[] = {"January", "February", "March",     "April", 
 
 // A stored name as UTF-8, escaped for HTML text and attributes.
 std::string Html(std::string_view stored) {
-    const std::string utf8 = Cp1252ToUtf8(stored);
+    const std::string utf8 = NameToUtf8(stored);
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {

@@ -1,7 +1,6 @@
 #include "charts/span_charts.h"
 
 #include <algorithm>
-#include <array>
 
 #include "charts/chart_fill.h"
 #include "charts/group_charts.h"
@@ -24,30 +23,8 @@ bool HasKey(ChartKind subject, const SongRow& song) {
     return subject == ChartKind::Albums || !song.Artist.empty();
 }
 
-// The lower-case of every byte, as LowerCase8 has it.
-const std::array<char, 256>& LowerTable() {
-    static const std::array<char, 256> table = [] {
-        std::string all(256, '\0');
-        for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<char>(b);
-        const std::string lower = LowerCase8(all);
-        std::array<char, 256> t{};
-        std::copy(lower.begin(), lower.end(), t.begin());
-        return t;
-    }();
-    return table;
-}
-
-// Appends the song's group key, lower-cased: the artist, or the AlbumKey.
-void AppendLowerKey(ChartKind subject, const SongRow& song, std::string& out) {
-    const std::array<char, 256>& lower = LowerTable();
-    auto put = [&](std::string_view text) {
-        for (char c : text) out += lower[static_cast<unsigned char>(c)];
-    };
-    if (subject == ChartKind::Albums) {
-        put(song.Album);
-        out += " - ";
-    }
-    put(song.Artist);
+GroupKind GroupKindOf(ChartKind subject) {
+    return subject == ChartKind::Albums ? GroupKind::Album : GroupKind::Artist;
 }
 
 SerialDay FirstOfMonth(int year, int month) { return SerialFromCivil(year, month, 1); }
@@ -157,7 +134,7 @@ SongGroups GroupSongsOf(const SongTable& table, ChartKind subject) {
         const SongRow& song = songs[s];
         if (!HasKey(subject, song)) continue;
         key.clear();
-        AppendLowerKey(subject, song, key);
+        AppendGroupKey(GroupKindOf(subject), song, key);
         const int32_t k = keys.FindOrAdd(key, added);
         if (added) groupOfKey.push_back(-1);
         groups.keyOfSong[s] = k;

@@ -3,6 +3,7 @@
 
 #include "chart_fixtures.h"
 #include "charts/chart_history.h"
+#include "core/name_storage.h"
 
 namespace spintallies {
 namespace {
@@ -135,6 +136,78 @@ TEST(ChartHistory, ASongNeverPlayedInAWeekHasNoPeak) {
     EXPECT_EQ(history.peakPosition, 0);
     EXPECT_EQ(history.weeksInTop10, 0);
 }
+
+// Names beyond Windows-1252 (stored as references) are followed as the charts
+// group them: letter case aside, and only then.
+struct ScriptCase {
+    const char* name;
+    const char* first;   // the artist of row 0, as typed (UTF-8)
+    const char* second;  // the artist of row 1 and the one asked for
+    bool same;           // one artist, or two
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class HistoryOfNamesInEveryScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(HistoryOfNamesInEveryScript, FollowsTheNameCaseFree) {
+    const ScriptCase& c = GetParam();
+    SongTable table;
+    table.StartDate = SerialFromCivil(2024, 1, 7);
+    auto song = [](const char* artist, const char* title, std::string weeks, int total) {
+        SongRow row;
+        row.Artist = NameFromUtf8(artist);
+        row.Title = NameFromUtf8(title);
+        row.Album = NameFromUtf8("教育");
+        row.WeekHistory = std::move(weeks);
+        row.TotalPlays = total;
+        return row;
+    };
+    // Week 1: row 0 has 3 plays, "Other" 2; week 2: row 1 has 1 play, "Other" 2.
+    table.rows = {song(c.first, "Мама", HistoryOf({{1, 3}}), 3),
+                  song("Other", "Else", HistoryOf({{1, 2}, {2, 2}}), 4),
+                  song(c.second, "Луна", HistoryOf({{2, 1}}), 1)};
+
+    HistoryQuery query = Artist(NameFromUtf8(c.second));
+    const std::vector<HistoryMatch> matches = FindHistoryMatches(table, query);
+    ASSERT_EQ(matches.size(), 1u);
+    const ChartHistory history = MakeChartHistory(table, ChartKind::Artists, matches[0]);
+    if (c.same) {
+        // Shown as first met, with both rows' plays: first in week 1, second in week 2.
+        EXPECT_EQ(NameToUtf8(matches[0].name), c.first);
+        EXPECT_EQ(history.totalPlays, 4);
+        ASSERT_EQ(history.weeks.size(), 2u);
+        EXPECT_EQ(history.weeks[0].position, 1);
+        EXPECT_EQ(history.weeks[1].position, 2);
+    } else {
+        EXPECT_EQ(NameToUtf8(matches[0].name), c.second);
+        EXPECT_EQ(history.totalPlays, 1);
+        ASSERT_EQ(history.weeks.size(), 1u);
+        EXPECT_EQ(history.weeks[0].index, 2);
+        EXPECT_EQ(history.weeks[0].position, 2);
+    }
+
+    // A track by its title in another case (Cyrillic), with the album in Japanese.
+    HistoryQuery track = Track(NameFromUtf8("ЛУНА"));
+    track.album = NameFromUtf8("教育");
+    track.albumGiven = true;
+    const std::vector<HistoryMatch> tracks = FindHistoryMatches(table, track);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].index, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HistoryOfNamesInEveryScript,
+    ::testing::Values(
+        ScriptCase{"cyrillic_in_two_cases", "Кино", "КИНО", true},
+        ScriptCase{"greek_with_final_sigma", "ΟΔΌΣ", "οδός", true},
+        ScriptCase{"japanese_the_same", "東京事変", "東京事変", true},
+        ScriptCase{"japanese_one_letter_apart", "東京事変", "東京事件", false},
+        ScriptCase{"full_width_latin", "ＡＢＣ", "ａｂｃ", true},
+        ScriptCase{"windows_1252_accent", "Beyoncé", "BEYONCÉ", true},
+        ScriptCase{"cyrillic_is_not_latin", "KINO", "КИНО", false},
+        ScriptCase{"a_typed_reference_is_text", "Literal A", "Literal &#65;", false}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(ChartHistory, DaysOfWeeksAndMonths) {
     const SerialDay start = SerialFromCivil(2024, 1, 10);  // a Wednesday

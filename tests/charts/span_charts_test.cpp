@@ -7,6 +7,7 @@
 
 #include "chart_fixtures.h"
 #include "charts/span_charts.h"
+#include "core/name_storage.h"
 #include "stats/record_play.h"
 #include "support/chart_oracle.h"
 
@@ -207,6 +208,92 @@ TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
     // A song without an artist is in no artist chart.
     for (const std::string& name : testing::Column(artists, 1)) EXPECT_FALSE(name.empty());
 }
+
+// Names beyond Windows-1252 group as the current charts group them: letter
+// case aside. Week 1: the first spelling 3 plays, "Other" 2; week 2: the second
+// spelling 3 plays (two songs), "Other" 4.
+struct ScriptPair {
+    const char* name;
+    const char* first;
+    const char* second;
+    bool oneGroup;
+};
+
+void PrintTo(const ScriptPair& c, std::ostream* os) { *os << c.name; }
+
+class PastChartsOfNamesInEveryScript : public ::testing::TestWithParam<ScriptPair> {};
+
+TEST_P(PastChartsOfNamesInEveryScript, GroupCaseFree) {
+    const ScriptPair& c = GetParam();
+    SongTable table;
+    Periods periods{1, 1, 1, 1};
+    table.StartDate = Day(2025, 1, 5);  // a Sunday
+    auto play = [&](SerialDay day, const char* artist, const char* title, const char* album, int times) {
+        const NowPlaying song{NameFromUtf8(artist), NameFromUtf8(title), NameFromUtf8(album)};
+        for (int n = 0; n < times; ++n) AddPlayToTable(table, periods, song, day);
+    };
+    play(Day(2025, 1, 6), c.first, "Мама", "教育", 3);
+    play(Day(2025, 1, 7), "Other", "Else", "Elsewhere", 2);
+    play(Day(2025, 1, 13), c.second, "Луна", "教育", 2);
+    play(Day(2025, 1, 14), c.second, "群青日和", "教育", 1);
+    play(Day(2025, 1, 15), "Other", "Else", "Elsewhere", 4);
+
+    DatedSpan week2, year;
+    ASSERT_TRUE(SpanOfDay(table.StartDate, SpanPeriod::Week, Day(2025, 1, 13), week2));
+    ASSERT_TRUE(SpanOfDay(table.StartDate, SpanPeriod::Year, Day(2025, 1, 13), year));
+    RecordingChartList artistsWeek, artistsYear, albumsWeek;
+    BuildSpanChart(table, {ChartKind::Artists, week2.span, true, 50}, artistsWeek);
+    BuildSpanChart(table, {ChartKind::Artists, year.span, true, 50}, artistsYear);
+    BuildSpanChart(table, {ChartKind::Albums, week2.span, true, 50}, albumsWeek);
+
+    auto shown = [](const RecordingChartList& list, int cell) {
+        std::vector<std::string> out;
+        for (const std::string& name : testing::Column(list, cell)) out.push_back(NameToUtf8(name));
+        return out;
+    };
+    const std::string album = std::string("教育 - ") + c.first;
+    if (c.oneGroup) {
+        // One group, named as first met, moving from 1 to 2.
+        EXPECT_EQ(shown(artistsWeek, 1), (std::vector<std::string>{"Other", c.first}));
+        EXPECT_EQ(testing::Column(artistsWeek, 2), (std::vector<std::string>{"4", "3"}));
+        EXPECT_EQ(testing::Images(artistsWeek)[1], MovementImage::Down);
+        EXPECT_EQ(shown(artistsYear, 1), (std::vector<std::string>{c.first, "Other"}));
+        EXPECT_EQ(testing::Column(artistsYear, 2), (std::vector<std::string>{"6", "6"}));
+        EXPECT_EQ(shown(albumsWeek, 1), (std::vector<std::string>{"Elsewhere - Other", album}));
+    } else {
+        EXPECT_EQ(shown(artistsWeek, 1), (std::vector<std::string>{"Other", c.second}));
+        EXPECT_EQ(testing::Images(artistsWeek)[1], MovementImage::New);
+        EXPECT_EQ(shown(artistsYear, 1), (std::vector<std::string>{"Other", c.first, c.second}));
+        EXPECT_EQ(testing::Column(artistsYear, 2), (std::vector<std::string>{"6", "3", "3"}));
+        EXPECT_EQ(shown(albumsWeek, 1),
+                  (std::vector<std::string>{"Elsewhere - Other", std::string("教育 - ") + c.second}));
+    }
+
+    // And as the plain transcription of the ranking rules has them.
+    for (const ChartKind kind : {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums}) {
+        for (const DatedSpan& dated : {week2, year}) {
+            RecordingChartList fast, plain;
+            BuildSpanChart(table, {kind, dated.span, true, 50}, fast);
+            oracle::ShowSpanChart(table, kind,
+                                  {dated.span.history == SlotHistory::Weeks, dated.span.first, dated.span.last},
+                                  true, 50, plain);
+            EXPECT_TRUE(fast.events == plain.events) << "builders:\n"
+                                                     << testing::DescribeEvents(fast.events) << "rules:\n"
+                                                     << testing::DescribeEvents(plain.events);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PastChartsOfNamesInEveryScript,
+    ::testing::Values(ScriptPair{"cyrillic_in_two_cases", "Кино", "КИНО", true},
+                      ScriptPair{"greek_with_final_sigma", "ΟΔΌΣ", "οδός", true},
+                      ScriptPair{"japanese_the_same", "東京事変", "東京事変", true},
+                      ScriptPair{"japanese_one_letter_apart", "東京事変", "東京事件", false},
+                      ScriptPair{"full_width_latin", "ＡＢＣ", "ａｂｃ", true},
+                      ScriptPair{"cyrillic_is_not_latin", "KINO", "КИНО", false},
+                      ScriptPair{"a_typed_reference_is_text", "Literal A", "Literal &#65;", false}),
+    [](const ::testing::TestParamInfo<ScriptPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace spintallies

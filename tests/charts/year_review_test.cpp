@@ -3,6 +3,7 @@
 
 #include "charts/chart_list.h"
 #include "charts/year_review.h"
+#include "core/name_storage.h"
 #include "stats/record_play.h"
 
 namespace spintallies {
@@ -120,6 +121,58 @@ TEST(ReviewPage, NamesAreUtf8AndEscapedAndNothingIsFetched) {
     EXPECT_LT(esc, hit);
     EXPECT_NE(page.find("<b>12</b><span>plays</span>"), std::string::npos);
 }
+
+// Names in every script reach the page as their letters, escaped where HTML
+// needs it: in the top lists, the facts, the weekly runs and the new artists.
+struct PageName {
+    const char* name;
+    const char* typed;  // the artist as typed (UTF-8)
+    const char* html;   // as the page must hold it
+};
+
+void PrintTo(const PageName& c, std::ostream* os) { *os << c.name; }
+
+class ReviewPageNames : public ::testing::TestWithParam<PageName> {};
+
+TEST_P(ReviewPageNames, ShowTheLettersAndNoStoredForm) {
+    const PageName& c = GetParam();
+    SongTable table;
+    Periods periods{1, 1, 1, 1};
+    table.StartDate = Day(2025, 1, 5);
+    const NowPlaying song{NameFromUtf8(c.typed), NameFromUtf8(std::string(c.typed) + " song"),
+                          NameFromUtf8(std::string(c.typed) + " album")};
+    for (int n = 0; n < 3; ++n) AddPlayToTable(table, periods, song, Day(2025, 2, 3));
+    AddPlayToTable(table, periods, {"Someone", "Else", ""}, Day(2025, 2, 4));
+    const YearReview review = MakeYearReview(table, 2025, false);
+    ASSERT_FALSE(review.topArtists.empty());
+    EXPECT_EQ(NameToUtf8(review.topArtists[0].cells.at(0)), c.typed);
+
+    const std::string page = RenderReviewPage(review, Day(2026, 1, 2));
+    const std::string html = c.html;
+    // The top artist card, the top artists' list, its weekly run, the new
+    // artists, the number 1 and the busiest week's number 1.
+    EXPECT_NE(page.find("<p class=\"big\"><bdi>" + html + "</bdi></p>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"t\"><bdi>" + html + "</bdi></span>"), std::string::npos);
+    EXPECT_NE(page.find("<h3><bdi>" + html + "</bdi></h3>"), std::string::npos);
+    EXPECT_NE(page.find("<li><bdi>" + html + "</bdi> <small>"), std::string::npos);
+    EXPECT_NE(page.find("<bdi>" + html + " song</bdi>"), std::string::npos);
+    EXPECT_NE(page.find("<bdi>" + html + " album</bdi>"), std::string::npos);
+    EXPECT_NE(page.find("by <bdi>" + html + "</bdi>"), std::string::npos);
+    // The stored form (a reference, escaped) never shows.
+    EXPECT_EQ(page.find("&amp;#1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ReviewPageNames,
+    ::testing::Values(PageName{"cyrillic", "Кино", "Кино"},
+                      PageName{"japanese", "東京事変", "東京事変"},
+                      PageName{"greek", "Ελληνικά", "Ελληνικά"},
+                      PageName{"right_to_left", "שלום", "שלום"},
+                      PageName{"emoji", "Smile 😀", "Smile 😀"},
+                      PageName{"windows_1252", "Café €", "Café €"},
+                      PageName{"markup_and_a_typed_reference", "<b>&#65; \"Q\"</b>",
+                               "&lt;b&gt;&amp;#65; &quot;Q&quot;&lt;/b&gt;"}),
+    [](const ::testing::TestParamInfo<PageName>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace spintallies

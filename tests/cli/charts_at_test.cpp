@@ -10,6 +10,7 @@
 #include <random>
 
 #include "charts/span_charts.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/statistics_file.h"
 #include "support/chart_oracle.h"
@@ -22,18 +23,19 @@ namespace {
 const std::string kCli = std::string(SPINTALLIES_BINARY_DIR) + "/tools/cli/spintallies-cli";
 
 // Plays from Friday 1 March 2024 to the end of 2025, none in July 2024, names
-// with accents and in two letter cases, some songs without an album.
+// with accents, in Cyrillic and Japanese, in two letter cases, some songs
+// without an album.
 std::string ImportText() {
     std::mt19937 rng(2025);
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     const char* const artists[] = {"Beyoncé", "BEYONCÉ", "Sigur Rós", "The Cure", "the cure", "Mötley Crüe",
-                                   "Nina Simone", "Ólafur Arnalds", "Björk"};
+                                   "Nina Simone", "Ólafur Arnalds", "Björk", "Кино", "КИНО", "東京事変"};
     std::string text;
     for (SerialDay day = SerialFromCivil(2024, 3, 1); day <= SerialFromCivil(2025, 12, 31); ++day) {
         const CivilDate date = CivilFromSerial(day);
         if ((date.year == 2024 && date.month == 7) || between(0, 2) == 0) continue;
         for (int n = between(1, 4); n > 0; --n) {
-            const int a = (date.month + between(0, 3)) % 9;
+            const int a = (date.month + between(0, 3)) % 12;
             const int album = between(0, 2);
             text += FormatIsoDate(day) + "\t" + artists[a] + "\tSong " + std::to_string(between(0, 3)) + "\t" +
                     (album == 2 ? std::string() : "Album " + std::to_string(album)) + "\n";
@@ -94,7 +96,7 @@ TEST(ChartsAtCommand, MatchesTheRankingRulesOnAnImportedHistory) {
                     EXPECT_EQ(row["image"], static_cast<int>(rules.rows[r].image)) << command << " row " << r;
                     ASSERT_EQ(row["cells"].size(), rules.rows[r].cells.size()) << command << " row " << r;
                     for (size_t c = 0; c < rules.rows[r].cells.size(); ++c) {
-                        EXPECT_EQ(row["cells"][c], Cp1252ToUtf8(rules.rows[r].cells[c])) << command << " row " << r;
+                        EXPECT_EQ(row["cells"][c], NameToUtf8(rules.rows[r].cells[c])) << command << " row " << r;
                     }
                 }
             }

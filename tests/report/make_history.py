@@ -8,17 +8,18 @@ import datetime
 import json
 import sys
 
-# Artists with a weight each (how many plays a week at most) and the weeks they
-# play in; no two artists tie over the year.
+# Artists with a weight each (how many plays a week at most), the weeks they
+# play in and the word their titles begin with; no two artists tie over the
+# year. Names in several scripts, as the page must show them.
 ARTISTS = [
-    ("Aurora Lane", 9, range(0, 52)),
-    ("Beyoncé", 7, range(0, 40)),
-    ("Sigur Rós", 6, range(10, 52)),
-    ("The Night Owls", 5, range(0, 52, 2)),
-    ("Mötley Crüe", 4, range(20, 45)),
-    ("Nina Simone", 3, range(0, 52, 3)),
-    ("Ólafur Arnalds", 2, range(26, 52)),
-    ("Björk", 1, range(5, 50, 5)),
+    ("Aurora Lane", 9, range(0, 52), "Song"),
+    ("Beyoncé", 7, range(0, 40), "Song"),
+    ("Белая Ночь", 6, range(10, 52), "Песня"),
+    ("The Night Owls", 5, range(0, 52, 2), "Song"),
+    ("夜の窓", 4, range(20, 45), "歌"),
+    ("Nina Simone", 3, range(0, 52, 3), "Song"),
+    ("Ólafur Arnalds", 2, range(26, 52), "Song"),
+    ("Björk", 1, range(5, 50, 5), "Song"),
 ]
 
 
@@ -35,7 +36,7 @@ def main():
     first_sunday = datetime.date(2024, 12, 29)
     for week in range(0, 53):
         sunday = first_sunday + datetime.timedelta(weeks=week)
-        for a, (name, weight, weeks) in enumerate(ARTISTS):
+        for a, (name, weight, weeks, word) in enumerate(ARTISTS):
             if week not in weeks:
                 continue
             count = 1 + (weight * (week * 7 + a * 3)) % (weight + 1) if weight > 1 else 1
@@ -43,7 +44,7 @@ def main():
                 date = sunday + datetime.timedelta(days=(n + a) % 7)
                 if date.year != 2025:
                     continue
-                title = f"Song {(week // 9 + n) % 3 + 1}"
+                title = f"{word} {(week // 9 + n) % 3 + 1}"
                 album = f"{name.split()[0]} Sessions"
                 lines.append(f"{date}\t{name}\t{title}\t{album}\n")
                 plays[name] = plays.get(name, 0) + 1

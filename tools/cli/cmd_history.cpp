@@ -11,6 +11,7 @@
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/statistics_file.h"
 
@@ -40,11 +41,11 @@ const char* SubjectWord(ChartKind subject) {
 
 std::string Describe(ChartKind subject, const HistoryMatch& match) {
     if (subject == ChartKind::Tracks) {
-        std::string text = Cp1252ToUtf8(match.artist) + " - " + Cp1252ToUtf8(match.title);
-        if (!match.album.empty()) text += " (" + Cp1252ToUtf8(match.album) + ")";
+        std::string text = NameToUtf8(match.artist) + " - " + NameToUtf8(match.title);
+        if (!match.album.empty()) text += " (" + NameToUtf8(match.album) + ")";
         return text;
     }
-    return Cp1252ToUtf8(match.name);
+    return NameToUtf8(match.name);
 }
 
 std::string Padded(const std::string& text, size_t width, bool right) {
@@ -101,11 +102,11 @@ void PrintJson(ChartKind subject, const HistoryMatch& match, const ChartHistory&
     nlohmann::ordered_json out;
     out["kind"] = std::string(SubjectWord(subject)) + "s";
     if (subject == ChartKind::Tracks) {
-        out["artist"] = Cp1252ToUtf8(match.artist);
-        out["title"] = Cp1252ToUtf8(match.title);
-        out["album"] = Cp1252ToUtf8(match.album);
+        out["artist"] = NameToUtf8(match.artist);
+        out["title"] = NameToUtf8(match.title);
+        out["album"] = NameToUtf8(match.album);
     } else {
-        out["name"] = Cp1252ToUtf8(match.name);
+        out["name"] = NameToUtf8(match.name);
     }
     out["totalPlays"] = history.totalPlays;
     out["firstWeek"] = history.weeks.empty() ? 0 : history.weeks.front().index;
@@ -133,9 +134,9 @@ void RunHistory(const HistoryOptions& options) {
     } else {
         throw CLI::ValidationError("history", "name what to follow: --title, --album or --artist");
     }
-    query.artist = Utf8ToCp1252(options.artist);
-    query.title = Utf8ToCp1252(options.title);
-    query.album = Utf8ToCp1252(options.album);
+    query.artist = NameFromUtf8(options.artist);
+    query.title = NameFromUtf8(options.title);
+    query.album = NameFromUtf8(options.album);
 
     const SerialDay today = ResolveToday(options.common);
     std::error_code error;
