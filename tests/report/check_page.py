@@ -36,21 +36,17 @@ def png_size(path):
 
 
 def page_requests(path):
-    """The addresses a page asked for, from the browser's network log. The
-    browser's own background requests (its clock, its updates) carry no
-    initiator and are left out; a page's requests name the page's origin."""
+    """The addresses a page asked for, from the browser's network log (read
+    once every process of the browser has ended: the log is then whole). The
+    browser's own background requests (its clock, its updates) have the
+    initiator "not an origin" and are left out; a page's requests name the
+    page's origin."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     try:
         log = json.loads(text)
-    except ValueError:
-        try:
-            # A log cut short when the browser ended: complete its event list.
-            log = json.loads(text.rstrip().rstrip(",") + "]}")
-        except ValueError:
-            # Cut inside an event: read the requests' parameters from the text.
-            return re.findall(r'"initiator":"(?!not an origin")[^"]*"[^{}]*?"url":"((?:https?|wss?|ftp)://[^"]*)"',
-                              text)
+    except ValueError as e:
+        fail("the network log %s is not whole (%d bytes, %s)" % (path, len(text), e))
     types = {number: name for name, number in log["constants"]["logEventTypes"].items()}
     asked = []
     for event in log.get("events", []):
@@ -65,7 +61,8 @@ def page_requests(path):
 
 def main():
     if sys.argv[1] == "requests":
-        # check_page.py requests NETLOG: lists what the page asked for, exit 1 if anything.
+        # check_page.py requests NETLOG: lists what the page asked for, exit 1 if
+        # anything (and with any other failure, such as a log that is not whole).
         asked = page_requests(sys.argv[2])
         print("\n".join(asked))
         sys.exit(1 if asked else 0)

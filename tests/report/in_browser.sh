@@ -18,6 +18,9 @@ fi
 
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+# A step that fails says which, with the end of the browser's messages.
+set -E
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)"; tail -n 5 "$work"/browser-*.log 2>/dev/null || true' ERR
 mkdir -p "$work/data" "$artifacts"
 
 python3 "$here/make_history.py" "$work/plays.txt" "$work/expected.json"
@@ -33,7 +36,8 @@ if grep -Eiq 'https?:|<script|<link|<iframe|<img|src=|url\(|@import' "$work/year
 fi
 
 # The browser runs without any network (its own empty network namespace when
-# that can be had), and records every request it makes.
+# that can be had), and records every request it makes. Each run returns once
+# every process of the browser has ended, so its network log is finished.
 run_browser() {
   local profile
   profile=$(mktemp -d -p "$work")
@@ -43,9 +47,9 @@ run_browser() {
                --user-data-dir="$profile" --log-net-log="$work/net-$1.json" --net-log-capture-mode=Default)
   shift
   if unshare -n true 2>/dev/null; then
-    unshare -n "$browser" "${flags[@]}" "$@"
+    unshare -n python3 "$here/run_browser.py" "$browser" "${flags[@]}" "$@"
   else
-    "$browser" "${flags[@]}" --proxy-server=127.0.0.1:9 "$@"
+    python3 "$here/run_browser.py" "$browser" "${flags[@]}" --proxy-server=127.0.0.1:9 "$@"
   fi
 }
 
@@ -60,9 +64,12 @@ cp "$work/year.html" "$artifacts/report-2025.html"
 # style is caught (the browser has no network, so nothing leaves the machine).
 printf '<html><body><img src="http://example.invalid/a.png"><link rel="stylesheet" href="https://example.invalid/b.css"></body></html>' \
   >"$work/canary.html"
-run_browser canary --dump-dom "file://$work/canary.html" >/dev/null 2>&1
-if python3 "$here/check_page.py" requests "$work/net-canary.json" >/dev/null; then
-  echo "FAIL: the request check missed the requests of a page that makes some"
+run_browser canary --dump-dom "file://$work/canary.html" >/dev/null 2>"$work/browser-canary.log"
+python3 "$here/check_page.py" requests "$work/net-canary.json" >"$work/canary-requests.txt" && rc=0 || rc=$?
+if [ "$rc" -ne 1 ] || ! grep -qx 'http://example.invalid/a.png' "$work/canary-requests.txt" ||
+   ! grep -qx 'https://example.invalid/b.css' "$work/canary-requests.txt"; then
+  echo "FAIL: the request check missed the requests of a page that makes some (status $rc):"
+  cat "$work/canary-requests.txt"
   exit 1
 fi
 
