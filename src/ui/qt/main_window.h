@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/app_state.h"
@@ -53,6 +54,14 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // "Year in review…": the current year's report, written to reportFolder
+    // and opened in the browser.
+    void ShowYearInReview();
+
+    // Where the report goes and what opens it: the temporary folder and the
+    // desktop's default browser, unless a test sets its own.
+    QString reportFolder;
+    std::function<bool(const QString& path)> openInBrowser;
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
