@@ -13,10 +13,12 @@ import glob
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
 import traceback
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
@@ -27,6 +29,7 @@ TRAY_CALLBACK = 0x200          # the callback message the program gives the shel
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
+MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -578,6 +581,49 @@ class Run:
             raise Failure(f"the message of the failed recording says: {text!r}")
         log("ok: after a save the next failure is told again")
 
+    def scenario_year_in_review(self):
+        """"Year in review…" in the window's menu writes this year's report to the temporary
+        folder and hands it to the default browser: here a script that notes what it is given,
+        set as Wine's browser."""
+        opened = os.path.join(self.work, "browser-opened.txt")
+        browser = os.path.join(self.work, "note-browser.sh")
+        with open(browser, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+        os.chmod(browser, 0o755)
+        if os.path.exists(opened):
+            os.remove(opened)
+        # As on Windows, .html files open in the browser (Wine's own association for them is
+        # registered by the HTML engine, which these tests leave out).
+        for key in ([r"HKCR\.html", "/ve", "/d", "htmlfile"],
+                    [r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/d", browser]):
+            reg = self.session.wine("reg", ["add", *key, "/f"], cwd=self.work, stdout=subprocess.DEVNULL)
+            if reg.wait(60) != 0:
+                raise Failure(f"the registry value {key[0]} could not be set")
+
+        data, charts = self.gui_data()
+        folder = self.folder("year-in-review", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_YEAR_IN_REVIEW, 0)
+        given = poll(lambda: (os.path.exists(opened) and open(opened).read().split("\n")[0]) or self.message_box(),
+                     60, "the browser to be handed the report")
+        if isinstance(given, dict):
+            raise Failure("the report was not opened: " + self.probe.run("texts", given["hwnd"]))
+        path = urllib.parse.unquote(urllib.parse.urlparse(given).path) if given.startswith("file:") else given
+        log(f"the browser was handed {given}")
+        year = datetime.date.today().year
+        if os.path.basename(path) != f"SpinTallies-{year}-in-review.html" or "/Temp/" not in path:
+            raise Failure(f"the browser was handed {given}, not this year's report in the temporary folder")
+        page = open(path, encoding="utf-8").read()
+        top = charts["artists"]["alltime"][0][0]
+        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>"):
+            if piece not in page:
+                raise Failure(f"the report does not hold {piece!r}")
+        if self.message_box():
+            raise Failure("a message box is open after the report was opened")
+        log(f"ok: the year in review is written ({len(page)} bytes) and handed to the browser")
+
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
         a dialog has closed may only bring the window forward under Wine."""
@@ -687,7 +733,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures"]
+             "missing_region", "failures", "year_in_review"]
 
 
 def main():
@@ -738,12 +784,12 @@ def main():
                         log(f"clean-up after {name}: {e}")
                 log(f"    {name}: {time.monotonic() - t:.1f} s")
                 if failed is None:
+                    if attempt == 2:
+                        retried.append(name)
                     break
                 log(f"FAIL {name} (attempt {attempt}): {failed}")
                 if attempt == 2:
                     failures.append(name)
-                else:
-                    retried.append(name)
     finally:
         run.session.stop()
         if not args.keep:
