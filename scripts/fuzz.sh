@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60):
 #   bash scripts/fuzz.sh [SECONDS]
-# FUZZ_TARGETS="tags playlist" picks targets (default: all six); FUZZ_JOBS=2 runs
+# FUZZ_TARGETS="tags playlist" picks targets (default: all seven); FUZZ_JOBS=2 runs
 # two at a time. Inputs found on the way go to build/fuzz/corpus/<target> (the
 # seeds in fuzz/corpus/<target> stay as they are); a crashing input is saved in
 # build/fuzz/artifacts/<target>/ and the script fails.
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets="${FUZZ_TARGETS:-tags playlist statistics prefs region names}"
+targets="${FUZZ_TARGETS:-tags playlist statistics prefs region names players}"
 jobs="${FUZZ_JOBS:-1}"
 build=build/fuzz
 

@@ -112,6 +112,8 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
         KeepUpWithTheFile(state, clock, files, list, result);
     }
     result.NotSaved = !state.statistics.unsaved.empty();
+    // Plays waiting to be written need the ticks that retry them.
+    result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;
     return result;
 }
 

@@ -30,6 +30,13 @@ struct TickResult {
     // written, or another writer held its lock): the tray tip says so. Every
     // later tick tries again to write them.
     bool NotSaved = false;
+    // Until the player changes, later ticks would change nothing that
+    // counts: no player, a stopped one, or a play already handled, and no
+    // plays waiting to be written. With a link that tells of every change
+    // (PlayerLink::OnChange) the timer may rest until it does; with any other
+    // it keeps ticking. A resting program still ticks every few seconds so
+    // that another writer's change to local.dat is taken in.
+    bool CanRest = false;
     // A failure to tell the user about; ticking goes on. Statistics full
     // (ErrorKind::Full): the play is given up, told every time. local.dat
     // unwritable, unreadable or damaged by someone else: the play stays
@@ -41,6 +48,10 @@ struct TickResult {
 
 // Ticks between two looks at local.dat for another writer's change (2 s).
 inline constexpr int32_t kTicksBetweenFileChecks = 8;
+
+// The next tick between plays looks at local.dat for another writer's change
+// (a timer that ticks seldom while it rests asks for it at every tick).
+inline void LookAtFileNextTick(AppState& state) { state.TicksSinceFileCheck = kTicksBetweenFileChecks - 1; }
 
 // One tick of the 250 ms timer. Reads state.settings, updates state.detector
 // (DetectPlay); when a play counts, sets state.nowPlaying and state.tagSource

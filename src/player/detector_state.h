@@ -22,6 +22,8 @@ struct DetectorState {
     // equals LastTitle (a player whose cleaned title is empty), so time is
     // never measured from a stretch that was never started.
     bool PlayBegun = false;
+    // The link's PlayStarts when play detection last looked (links that count them).
+    uint64_t LastPlayStarts = 0;
     bool TickRunning = false;   // a tick is under way; another one must not start
     // The play in progress was counted (recorded), not passed over by the
     // only-tagged setting: switching that setting off must not count it again.

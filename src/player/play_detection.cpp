@@ -51,6 +51,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
             d.LastTitle = player.GetCleanTitle();
             d.StretchStart = RoundHalfEven(now);
             d.PlayedBefore = 0;
+            step.Stopped = true;
             return step;
         case PlayState::Paused:
             // Bank the time played so far once, then keep the stretch starting
@@ -64,11 +65,19 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
             break;
     }
 
-    // 3. A song that has just begun is a new play, also the same song again.
-    if (player.GetPlayPositionMs() < kNewPlayBelowMs) d.LastTitle.clear();
+    // 3. A song that has just begun is a new play, also the same song again:
+    // as the link counts it, or else from a position under 500 ms.
+    bool started = false;
+    if (player.CountsPlayStarts()) {
+        const uint64_t starts = player.PlayStarts();
+        started = starts != d.LastPlayStarts;
+        d.LastPlayStarts = starts;
+    } else if (player.GetPlayPositionMs() < kNewPlayBelowMs) {
+        d.LastTitle.clear();
+    }
 
     // 4. Another title: a new play begins. So does the first play the program sees.
-    if (!d.PlayBegun || player.GetCleanTitle() != d.LastTitle) {
+    if (!d.PlayBegun || started || player.GetCleanTitle() != d.LastTitle) {
         d.PlayBegun = true;
         d.LastTitle = player.GetCleanTitle();
         d.PlayLogged = false;

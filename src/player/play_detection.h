@@ -25,6 +25,8 @@ struct DetectionStep {
     // The play in progress has reached its target and is not handled yet
     // (PlayLogged is 0): identify it and record it now.
     bool TargetReached = false;
+    // The player is stopped, or there is none: nothing runs toward a target.
+    bool Stopped = false;
 };
 
 // One step of play detection at the play clock's `now`: asks the player for

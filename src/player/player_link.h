@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace spintallies {
@@ -46,6 +47,22 @@ struct PlayerLink {
     // Links whose text has no list number answer false, so a "." of their own
     // ("Mr. Big", "song.mp3") is kept.
     virtual bool TitleHasListNumber() { return true; }
+    // How a new play shows. Winamp tells nothing of the kind: play detection
+    // takes a position under 500 ms as a song that has just begun (the
+    // default, false). A link that sees plays begin for itself (a new track,
+    // a jump back to the start) answers true and counts them in PlayStarts;
+    // play detection then begins a new play whenever that count moves, and
+    // the position is not looked at (some players report none, or always 0).
+    virtual bool CountsPlayStarts() { return false; }
+    virtual uint64_t PlayStarts() { return 0; }
+    // A link that hears of every change of the player (instead of asking it
+    // at every tick) calls `wake` after each one and answers true; the timer
+    // may then rest while a tick has nothing to wait for (TickResult::CanRest).
+    // Winamp's link cannot: it answers false and the timer never rests.
+    virtual bool OnChange(std::function<void()> wake) {
+        (void)wake;
+        return false;
+    }
 };
 
 }  // namespace spintallies

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -383,6 +384,85 @@ TEST_F(PlayerTickTest, StopThenPlayPast500MsDoesNotCountTheSongAgain) {
     EXPECT_EQ(PlaysOnDisk("Band", "Song"), 1);
 }
 
+// How a new play shows: Winamp's rule (a position under 500 ms) or the
+// link's own count of new plays; and a player whose position never moves.
+struct StartRuleCase {
+    const char* name;
+    bool countsPlayStarts;
+    std::optional<double> frozenPositionMs;
+    int32_t plays;  // of two 60-second songs played through, target 30 s
+};
+
+class NewPlayRule : public PlayerTickTest, public ::testing::WithParamInterface<StartRuleCase> {};
+
+TEST_P(NewPlayRule, CountsSongsPlayedThrough) {
+    const StartRuleCase& c = GetParam();
+    player.SetPlaylist({{"Band - Song", 60, ""}, {"Other Band - Other Song", 60, ""}});
+    player.countsPlayStarts = c.countsPlayStarts;
+    player.positionOverride = c.frozenPositionMs;
+    player.Play();
+    Tick();
+    Run(130);
+    EXPECT_EQ(HandledCount(), c.plays);
+    EXPECT_EQ(PlaysOnDisk("Band", "Song") + PlaysOnDisk("Other Band", "Other Song"), c.plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, NewPlayRule,
+    ::testing::Values(StartRuleCase{"WinampPositionMoves", false, std::nullopt, 2},
+                      // Today's rule for Winamp: a position stuck under 500 ms restarts the play at every tick.
+                      StartRuleCase{"WinampPositionAlways0", false, 0.0, 0},
+                      StartRuleCase{"WinampPositionAlways90s", false, 90000.0, 2},
+                      StartRuleCase{"CountedStartsPositionMoves", true, std::nullopt, 2},
+                      StartRuleCase{"CountedStartsPositionAlways0", true, 0.0, 2},
+                      StartRuleCase{"CountedStartsPositionAlways90s", true, 90000.0, 2}),
+    [](const ::testing::TestParamInfo<StartRuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTickTest, CountedStartsWithAStillPosition_RestartCountsAgainSeekDoesNot) {
+    player.countsPlayStarts = true;
+    player.positionOverride = 0.0;
+    player.Play();
+    Tick();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    player.SeekTo(20000);  // within the song: the play goes on, counted
+    EXPECT_EQ(Run(40), -1);
+    player.Restart();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    EXPECT_EQ(PlaysOnDisk("Band", "Song"), 2);
+}
+
+TEST_F(PlayerTickTest, CountedStartsSeenWhileStoppedBeginOnePlay) {
+    player.countsPlayStarts = true;
+    player.Play();
+    Tick();
+    EXPECT_DOUBLE_EQ(Run(40), 30.0);
+    player.Stop();
+    Run(5);
+    player.Play();
+    player.Next();  // two new plays told before the next tick: one play begins
+    clock.Advance(0.6);
+    Tick();
+    EXPECT_EQ(state.detector.PlayLogged, 0);
+    EXPECT_NEAR(Run(40), 30.0, 0.5);
+    EXPECT_EQ(HandledCount(), 2);
+    EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
+}
+
+TEST_F(PlayerTickTest, TickCanRestOnlyWhenNothingIsToBeWaitedFor) {
+    EXPECT_TRUE(Tick().CanRest);  // stopped
+    player.Play();
+    EXPECT_FALSE(Tick().CanRest);  // the play runs toward its target
+    Run(29.5);
+    EXPECT_FALSE(results.back().CanRest);
+    Run(0.5);
+    EXPECT_TRUE(results.back().PlayHandled);
+    EXPECT_TRUE(results.back().CanRest);  // counted: only a change of the player matters now
+    player.Pause();
+    EXPECT_TRUE(Tick().CanRest);
+    player.Quit();
+    EXPECT_TRUE(Tick().CanRest);
+}
+
 TEST_F(PlayerTickTest, StoppedOrMissingPlayerCountsNothing) {
     Run(60);  // stopped
     player.Play();
@@ -587,6 +667,9 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
         if (r.Error) {
             ++reports;
             EXPECT_EQ(r.Error->kind, ErrorKind::Io);
+        }
+        if (r.NotSaved) {
+            EXPECT_FALSE(r.CanRest);  // the retries need the ticks
         }
         handled += r.PlayHandled ? 1 : 0;
     }

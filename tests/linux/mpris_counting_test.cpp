@@ -62,7 +62,7 @@ protected:
             EXPECT_FALSE(r.Error.has_value()) << (r.Error ? r.Error->what() : "");
             present = r.PlayerPresent;
             if (r.PlayRecorded) ++recorded;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            testing::Pump(250);
         }
         return recorded;
     }
@@ -73,7 +73,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end && state.detector.PlayLogged == 0) {
             if (Tick().PlayRecorded) ++recorded;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            testing::Pump(250);
         }
         return recorded;
     }
@@ -87,7 +87,7 @@ protected:
             if (r.PlayRecorded) {
                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            testing::Pump(250);
         }
         return -1;
     }

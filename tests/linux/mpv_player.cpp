@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QThread>
 #include <chrono>
@@ -72,13 +74,56 @@ void MakeMp3(const std::string& path, int seconds, const std::string& artist, co
     }
 }
 
+void Pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool WaitFor(double seconds, const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Pump(20);
     }
     return done();
+}
+
+TestPlayer::TestPlayer(const std::vector<std::string>& options, const std::vector<std::string>& songs)
+    : process_(std::make_unique<QProcess>()) {
+    QStringList args;
+    QString name = QStringLiteral("spintallies_test");
+    for (size_t i = 0; i < options.size(); ++i) {
+        args << QString::fromStdString(options[i]);
+        if ((options[i] == "--name" || options[i] == "--second-name") && i + 1 < options.size()) {
+            if (options[i] == "--name") name = QString::fromStdString(options[i + 1]);
+            else names_.push_back(QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromStdString(options[i + 1]));
+        }
+    }
+    names_.push_back(QStringLiteral("org.mpris.MediaPlayer2.") + name);
+    for (const std::string& song : songs) args << QString::fromStdString(song);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(QStringLiteral(MPRIS_TEST_PLAYER), args);
+    if (!process_->waitForStarted(10000)) return;
+    started_ = WaitFor(10, [&] { return process_->canReadLine() && process_->readLine().startsWith("ready"); });
+}
+
+TestPlayer::~TestPlayer() { Kill(); }
+
+void TestPlayer::Command(const std::string& line) {
+    process_->write(QByteArray::fromStdString(line + "\n"));
+    process_->waitForBytesWritten(1000);
+}
+
+void TestPlayer::Kill() {
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (const QString& name : names_) WaitFor(5, [&] { return !bus->isServiceRegistered(name).value(); });
+    names_.clear();
+    Pump(20);
 }
 
 MpvPlayer::MpvPlayer(const std::vector<std::string>& files, const std::vector<std::string>& extraArgs)
@@ -132,6 +177,7 @@ void MpvPlayer::Kill() {
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         WaitFor(5, [&] { return !bus->isServiceRegistered(busName_).value(); });
     }
+    Pump(20);  // the bus's word that the player left reaches the link
 }
 
 }  // namespace spintallies::testing

@@ -51,7 +51,31 @@ private:
     QString busName_;
 };
 
-// Waits, polling, until `done` returns true or `seconds` have passed.
+// Waits, polling, until `done` returns true or `seconds` have passed. Qt's
+// events are handled meanwhile, so the MPRIS link hears the bus.
 bool WaitFor(double seconds, const std::function<bool()>& done);
+
+// Handles Qt's events for `ms` milliseconds (a sleep during which the bus is heard).
+void Pump(int ms);
+
+// The project's own test MPRIS player (mpris-test-player), started with its
+// options and songs ("Artist|Title|SECONDS[|FILE]") and driven through its
+// standard input.
+class TestPlayer {
+public:
+    TestPlayer(const std::vector<std::string>& options, const std::vector<std::string>& songs);
+    ~TestPlayer();
+    // It has put its names on the bus.
+    bool Started() const { return started_; }
+    // One command: "play", "pause", "stop", "next", "restart", "seek MS", "hang", "quit".
+    void Command(const std::string& line);
+    // Ends it at once; returns when its names have left the bus.
+    void Kill();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    bool started_ = false;
+    std::vector<QString> names_;
+};
 
 }  // namespace spintallies::testing

@@ -1,11 +1,15 @@
 // The open window counting a play from a real mpv: the 250 ms timer, the MPRIS
-// link, local.dat in the data folder and the weekly chart on show.
+// link, local.dat in the data folder and the weekly chart on show; the timer
+// resting while there is nothing to wait for.
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
+#include "stats/record_play.h"
+#include "stats/statistics_file.h"
 #include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
@@ -16,6 +20,7 @@ using namespace spintallies;
 using spintallies::testing::MakeMp3;
 using spintallies::testing::MpvPlayer;
 using spintallies::testing::TempFolder;
+using spintallies::testing::TestPlayer;
 
 class QtMpvTest : public QObject {
     Q_OBJECT
@@ -57,9 +62,71 @@ private slots:
             QVERIFY(data.Has("local.dat"));
             QTest::qWait(1500);  // counted once
             QCOMPARE(row->text(4), QStringLiteral("1"));
+            // The play is counted: the timer rests until the player changes.
+            QVERIFY(!window.Ticking());
         }
-        // The player is gone: the indicator goes out.
+        // The player is gone: the link wakes the timer and the indicator goes out.
         QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 3000);
+        QVERIFY(!window.Ticking());  // no player: nothing to wait for
+        // A player appears: the timer runs while its play is under way.
+        TestPlayer player({}, {"Test|Song|60"});
+        QVERIFY(player.Started());
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 3000);
+        QVERIFY(window.Ticking());
+        // Its song has no tag: handled at the target, not recorded; then the timer rests.
+        QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
+    // Resting, the timer still ticks now and then: another writer's plays
+    // (the command line's) show within a few seconds.
+    void restingWindowShowsAnotherWritersPlays() {
+        TempFolder data;
+        AppState state;
+        SystemClock clock;
+        DiskFileSystem files;
+        MprisLink link;
+        LoadProgramData(state, data.path, clock, files);
+        MainWindow window(state, link, clock, files);
+        window.BuildFirstChart();
+        window.ShowFromTray();
+        window.StartTicking();
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 3000);  // no player: the timer rests
+        {
+            const std::string path = data.File("local.dat");
+            FileLock lock = files.Lock(path, std::chrono::milliseconds(1000));
+            SongTable table;
+            Periods periods;
+            LoadOrStartStatistics(table, periods, path, clock.Today(), files);
+            AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
+            SaveStatistics(table, path, files);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 6000);
+        QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Imported"));
+        QVERIFY(!window.Ticking());
+    }
+
+    // A link that cannot tell of changes (Winamp's) keeps the timer going.
+    void timerNeverRestsWithALinkThatCannotTell() {
+        struct StoppedPlayer : PlayerLink {
+            bool IsPlayerRunning() override { return false; }
+            int32_t GetPlayState() override { return 0; }
+            double GetPlayPositionMs() override { return 0; }
+            int32_t GetTrackLengthSeconds() override { return 0; }
+            std::string GetCleanTitle() override { return ""; }
+            std::string GetCurrentFilePath() override { return ""; }
+        } player;
+        TempFolder data;
+        AppState state;
+        SystemClock clock;
+        DiskFileSystem files;
+        LoadProgramData(state, data.path, clock, files);
+        MainWindow window(state, player, clock, files);
+        window.StartTicking();
+        QTest::qWait(700);
+        QVERIFY(window.Ticking());
     }
 };
 

@@ -29,6 +29,7 @@ double ScriptedPlayer::RawPositionMs() const {
 }
 
 void ScriptedPlayer::StartAt(size_t entry, double positionMs) {
+    ++playStarts;
     current_ = entry;
     state_ = kPlaying;
     baseMs_ = positionMs;
@@ -50,6 +51,7 @@ void ScriptedPlayer::Follow() {
         }
         // The next song began when this one ended.
         const double over = position - end;
+        ++playStarts;
         current_ += 1;
         baseMs_ = over;
         anchor_ = Now();
@@ -88,6 +90,7 @@ void ScriptedPlayer::Stop() {
 
 void ScriptedPlayer::SeekTo(double positionMs) {
     Follow();
+    if (positionMs < 500 && RawPositionMs() >= 500) ++playStarts;
     baseMs_ = positionMs;
     anchor_ = Now();
 }
@@ -128,7 +131,7 @@ std::string ScriptedPlayer::WindowText() {
 double ScriptedPlayer::GetPlayPositionMs() {
     if (!running_) return 0;
     Follow();
-    return RawPositionMs();
+    return positionOverride.value_or(RawPositionMs());
 }
 
 int32_t ScriptedPlayer::GetTrackLengthSeconds() {

@@ -55,6 +55,12 @@ public:
     // Fixed answers that override the playlist's, for odd players.
     std::optional<std::string> windowTextOverride;
     std::optional<int32_t> lengthOverride;
+    std::optional<double> positionOverride;  // a position that never moves
+    // Counts its own new plays, as the MPRIS link does: a song begun (play
+    // from stop, next, a jump, a restart, the next song after one ends) or a
+    // seek back under 500 ms from past it. Off: it answers as Winamp does.
+    bool countsPlayStarts = false;
+    uint64_t playStarts = 0;
 
     bool Running() const { return running_; }
     int32_t State() { Follow(); return running_ ? state_ : 0; }
@@ -70,6 +76,8 @@ public:
     int32_t GetTrackLengthSeconds() override;
     std::string GetCleanTitle() override;
     std::string GetCurrentFilePath() override;
+    bool CountsPlayStarts() override { return countsPlayStarts; }
+    uint64_t PlayStarts() override { return playStarts; }
 
 private:
     double Now() const;

@@ -85,6 +85,28 @@ char MarkOf(MovementImage image) {
     }
 }
 
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+
+// The period on show named by its dates, its index beside it: "the week of
+// 10 Mar 2002 (week 2)", "March 2002 (month 1)", "all time". A week runs from
+// Sunday to Saturday; week 1 and month 1 are those of the first day counted.
+std::string PeriodHeading(const std::string& period, SerialDay startDate, const Periods& periods) {
+    if (period == "week") {
+        const SerialDay firstSunday = startDate - (WeekdayOf(startDate) - 1);
+        const CivilDate sunday = CivilFromSerial(firstSunday + 7 * (periods.WeekIndex - 1));
+        return "the week of " + ToDecimal(sunday.day) + " " + std::string(kMonthNames[sunday.month - 1], 3) + " " +
+               ToDecimal(sunday.year) + " (week " + ToDecimal(periods.WeekIndex) + ")";
+    }
+    if (period == "month") {
+        const CivilDate start = CivilFromSerial(startDate);
+        const int months = start.year * 12 + (start.month - 1) + (periods.MonthIndex - 1);
+        return std::string(kMonthNames[months % 12]) + " " + ToDecimal(months / 12) + " (month " +
+               ToDecimal(periods.MonthIndex) + ")";
+    }
+    return "all time";
+}
+
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
 // Terminal columns of a character: two for the wide letters of East Asian
@@ -102,28 +124,27 @@ size_t ColumnsOf(char32_t cp) {
     return wide ? 2 : 1;
 }
 
-// The heading of a chart: the current week, month or all time, or a dated period.
-std::string HeadingOf(const ChartsOptions& options, const Periods& periods, const DatedSpan* dated) {
-    std::string heading = "Top " + options.kind + " of ";
-    if (dated == nullptr) {
-        if (options.period == "week") heading += "week " + ToDecimal(periods.WeekIndex);
-        if (options.period == "month") heading += "month " + ToDecimal(periods.MonthIndex);
-        if (options.period == "alltime") heading += "all time";
-        return heading;
-    }
-    const std::string days = " (" + FormatIsoDate(dated->firstDay) + " to " + FormatIsoDate(dated->lastDay) + ")";
+// What the heading names: the current week, month or all time, or a dated
+// period in the same words.
+std::string HeadingOf(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
+                      const DatedSpan* dated) {
+    if (dated == nullptr) return PeriodHeading(options.period, startDate, periods);
+    Periods at = periods;
     switch (dated->period) {
-        case SpanPeriod::Week: return heading + "week " + ToDecimal(dated->number) + days;
-        case SpanPeriod::Month: return heading + "month " + ToDecimal(dated->number) + days;
-        case SpanPeriod::Year: return heading + ToDecimal(dated->number) + days;
-        case SpanPeriod::AllTime: return heading + "all time to week " + ToDecimal(dated->number) + days;
+        case SpanPeriod::Week: at.WeekIndex = dated->number; return PeriodHeading("week", startDate, at);
+        case SpanPeriod::Month: at.MonthIndex = dated->number; return PeriodHeading("month", startDate, at);
+        case SpanPeriod::Year: return ToDecimal(dated->number);
+        case SpanPeriod::AllTime:
+            at.WeekIndex = dated->number;
+            return "all time to the end of " + PeriodHeading("week", startDate, at);
     }
-    return heading;
+    return PeriodHeading(options.period, startDate, periods);
 }
 
+// Widths are counted in terminal columns of the names as shown.
 void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns,
                const std::vector<ShownRow>& rows) {
-    Print(heading + "\n");
+    Print("Top " + heading + "\n");
 
     std::vector<size_t> widths;
     for (const ChartColumn& c : columns) widths.push_back(c.caption.size());
@@ -244,7 +265,7 @@ void RunCharts(const ChartsOptions& options) {
     if (options.format == "json") {
         PrintJson(options, table, periods, shown, columns, chart.rows);
     } else {
-        PrintText(HeadingOf(options, periods, shown), columns, chart.rows);
+        PrintText(options.kind + " of " + HeadingOf(options, table.StartDate, periods, shown), columns, chart.rows);
     }
 }
 

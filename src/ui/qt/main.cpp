@@ -5,8 +5,9 @@
 //
 // --show opens the window at once instead of leaving it hidden in the tray.
 // Statistics and preferences live in $XDG_DATA_HOME/spintallies (normally
-// ~/.local/share/spintallies); the window outline SpinTallies.dat lies beside
-// the program or in its share/spintallies folder.
+// ~/.local/share/spintallies), the choice of players that count in
+// $XDG_CONFIG_HOME/spintallies/players.conf; the window outline
+// SpinTallies.dat lies beside the program or in its share/spintallies folder.
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "player/mpris/mpris_link.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/options_dialog.h"
+#include "ui/qt/players_page.h"
 
 using namespace spintallies;
 
@@ -67,8 +70,11 @@ int main(int argc, char** argv) {
     AppState state;
     SystemClock clock;
     DiskFileSystem files;
-    MprisLink player;
+    // Which players count: every one but web browsers, unless chosen otherwise.
+    const std::string playersFile = PlayersFilePath();
+    MprisLink player(QDBusConnection::sessionBus(), LoadPlayerChoices(playersFile, files));
     MainWindow window(state, player, clock, files);
+    window.SetOptionsPages([&](OptionsDialog& dialog) { AddPlayersPage(dialog, player, files, playersFile); });
     try {
         LoadProgramData(state, folder, clock, files);
     } catch (const SpinTalliesError& e) {

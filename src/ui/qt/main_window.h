@@ -4,10 +4,12 @@
 // forwards events.
 #pragma once
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
@@ -28,6 +30,7 @@
 namespace spintallies {
 
 class AboutDialog;
+class ChartCellDelegate;
 class OptionsDialog;
 
 class MainWindow : public QWidget {
@@ -47,6 +50,10 @@ public:
     void StartTicking();
     // One tick of play detection, as the timer runs it.
     void Tick();
+    // The timer runs at its full rate. With a link that tells of changes it
+    // rests while nothing is to be waited for: it then ticks only every
+    // kRestingTickMs, to take in another writer's change to local.dat.
+    bool Ticking() const { return timer_.isActive() && !resting_; }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -62,6 +69,8 @@ public:
     // desktop's default browser, unless a test sets its own.
     QString reportFolder;
     std::function<bool(const QString& path)> openInBrowser;
+    // Called with every options dialog the window opens, to add pages of its own.
+    void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
     // What the tests look at.
     QtChartList& List() { return *list_; }
@@ -75,6 +84,8 @@ public:
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -88,6 +99,10 @@ private:
     void ApplyIndicators();
     void ShowError(const QString& text);
     void RunMenuCommand(MenuCommand command);
+    // Shift+F10 and the menu key open the window's menu under the current row.
+    bool OnKey(QKeyEvent* e);
+    void OpenMenuFromKeyboard();
+    void ShowRowTip(const QHelpEvent* e);
 
     AppState& state_;
     PlayerLink& player_;
@@ -96,6 +111,8 @@ private:
     ChartView view_;
 
     QTreeWidget* tree_ = nullptr;
+    ChartCellDelegate* delegate_ = nullptr;
+    int pressedHeaderSection_ = -1;  // the section a middle or right press began on
     std::unique_ptr<QtChartList> list_;
     std::array<PictureButton*, kChartButtonCount> buttons_{};
     // The indicators, by SkinPart (the frame and buttons stay empty here).
@@ -107,8 +124,16 @@ private:
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QTimer timer_;
+    bool ticking_ = false;    // StartTicking was called and ExitProgram was not
+    bool linkWakes_ = false;  // the player link tells of every change
+    bool resting_ = false;    // the timer ticks at kRestingTickMs until the link wakes it
+    static constexpr int kTickMs = 250;
+    static constexpr int kRestingTickMs = 2000;
+    void Wake();
+    void Rest(bool rest);
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
+    std::function<void(OptionsDialog&)> addOptionsPages_;
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.

@@ -145,11 +145,24 @@ void OptionsDialog::Choose(TargetChoice choice) {
 }
 
 void OptionsDialog::ShowTab(int index) {
-    for (size_t i = 0; i < panels_.size(); ++i) {
-        const bool selected = static_cast<int>(i) == index;
-        panels_[i]->setVisible(selected);
-        panels_[i]->setEnabled(selected);
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const bool selected = i == index;
+        Panel(i)->setVisible(selected);
+        Panel(i)->setEnabled(selected);
     }
+}
+
+void OptionsDialog::AddPage(const QString& title, const QString& toolTip, QWidget* page,
+                            std::function<bool()> apply) {
+    page->setParent(this);
+    page->setGeometry(panels_[0]->geometry());
+    extraPanels_.push_back(page);
+    extraApply_.push_back(std::move(apply));
+    const int index = tabs_->addTab(title);
+    tabs_->setTabToolTip(index, toolTip);
+    for (QWidget* child : page->findChildren<QWidget*>()) child->installEventFilter(this);
+    page->installEventFilter(this);
+    ShowTab(tabs_->currentIndex());
 }
 
 void OptionsDialog::FilterEntries() {
@@ -170,7 +183,10 @@ bool OptionsDialog::Apply() {
     }
     if (outcome.entriesText) txtEntries_->setText(QString::fromStdString(*outcome.entriesText));
     if (outcome.refreshChart && refreshChart_) refreshChart_();
-    return outcome.saved;
+    if (!outcome.saved) return false;
+    bool saved = true;
+    for (const std::function<bool()>& apply : extraApply_) saved = apply() && saved;
+    return saved;
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "core/file_io.h"
@@ -28,8 +29,15 @@ public:
     // the user has been told.
     bool Apply();
 
+    // A page of the program's own after the two tabs (the Linux Players
+    // page): a tab with `title`, `page` in the panel's place, and `apply` run
+    // by Apply and OK after prefs.dat is written (false: it failed and told).
+    void AddPage(const QString& title, const QString& toolTip, QWidget* page, std::function<bool()> apply);
+
     QTabBar* Tabs() const { return tabs_; }
-    QWidget* Panel(int index) const { return panels_[static_cast<size_t>(index)]; }
+    QWidget* Panel(int index) const {
+        return index < 2 ? panels_[static_cast<size_t>(index)] : extraPanels_[static_cast<size_t>(index - 2)];
+    }
     QRadioButton* PercentageButton() const { return option1_; }
     QRadioButton* SecondsButton() const { return option2_; }
     QSlider* Slider() const { return slider_; }
@@ -55,6 +63,8 @@ private:
     QCheckBox* chkLog_ = nullptr;
     QLineEdit* txtEntries_ = nullptr;
     TargetChoice choice_ = TargetChoice::None;
+    std::vector<QWidget*> extraPanels_;
+    std::vector<std::function<bool()>> extraApply_;
 };
 
 }  // namespace spintallies

@@ -1,0 +1,50 @@
+// The options dialog's "Players" page of the Linux program: the players seen
+// on the session bus (and those chosen before), each with a check box that
+// says whether its plays count. The choices live in players.conf in
+// $XDG_CONFIG_HOME/spintallies (normally ~/.config/spintallies); prefs.dat
+// is not touched.
+#pragma once
+
+#include <QListWidget>
+#include <QWidget>
+#include <string>
+
+#include "core/file_io.h"
+#include "player/mpris/mpris_link.h"
+#include "player/mpris/player_choices.h"
+
+namespace spintallies {
+
+class OptionsDialog;
+
+// $XDG_CONFIG_HOME/spintallies/players.conf, or ~/.config/spintallies/players.conf
+// when XDG_CONFIG_HOME is unset, empty or not absolute.
+std::string PlayersFilePath();
+
+// The saved choices; none when the file is missing or cannot be read.
+PlayerChoices LoadPlayerChoices(const std::string& path, FileSystem& files);
+
+// Writes the choices whole (creating the folder); throws SpinTalliesError.
+void SavePlayerChoices(const PlayerChoices& choices, const std::string& path, FileSystem& files);
+
+class PlayersPage : public QWidget {
+public:
+    PlayersPage(MprisLink& link, FileSystem& files, std::string path, QWidget* parent = nullptr);
+
+    // Saves the boxes as they are and hands them to the link; false when the
+    // file could not be written (the user has been told).
+    bool Apply();
+
+    QListWidget* List() const { return list_; }
+
+private:
+    MprisLink& link_;
+    FileSystem& files_;
+    std::string path_;
+    QListWidget* list_ = nullptr;
+};
+
+// Adds the Players page to an options dialog.
+void AddPlayersPage(OptionsDialog& dialog, MprisLink& link, FileSystem& files, const std::string& path);
+
+}  // namespace spintallies

@@ -1,0 +1,105 @@
+// The options dialog's Players page on the offscreen platform, against test
+// MPRIS players on a private session bus: the players seen and those chosen
+// before, browsers left out by default, Apply writing players.conf and
+// handing the choice to the link, prefs.dat as before.
+#include <QListWidget>
+#include <QTabBar>
+#include <QTest>
+#include <cstdlib>
+
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "app/startup.h"
+#include "linux/mpv_player.h"
+#include "player/mpris/mpris_link.h"
+#include "support/temp_folder.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/options_dialog.h"
+#include "ui/qt/players_page.h"
+
+using namespace spintallies;
+using spintallies::testing::TempFolder;
+using spintallies::testing::TestPlayer;
+
+class QtPlayersPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsPlayersAndSavesTheChoice() {
+        TempFolder data, config;
+        const std::string file = config.File("spintallies/players.conf");
+        DiskFileSystem files;
+        SystemClock clock;
+        AppState state;
+        LoadProgramData(state, data.path, clock, files);
+
+        TestPlayer music({"--name", "musicbox", "--identity", "Music Box"}, {"Band|Song|60"});
+        TestPlayer browser({"--name", "chromium.instance77", "--identity", "Chromium"}, {"Video|Clip|60"});
+        QVERIFY(music.Started() && browser.Started());
+        // Chosen before: a player not on the bus now, left out.
+        PlayerChoices before;
+        before.entries = {{"spotify", "Spotify", false}};
+        MprisLink link(QDBusConnection::sessionBus(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(link.SeenPlayers().size(), size_t{2}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.SeenPlayers()[0].shownName == "Chromium", 5000);
+
+        MainWindow window(state, link, clock, files);
+        window.SetOptionsPages([&](OptionsDialog& d) { AddPlayersPage(d, link, files, file); });
+        window.ShowOptions();
+        OptionsDialog* d = window.Options();
+        QVERIFY(d);
+        QCOMPARE(d->Tabs()->count(), 3);
+        QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Players"));
+        QVERIFY(!d->Panel(2)->isVisible());
+        d->Tabs()->setCurrentIndex(2);
+        QVERIFY(d->Panel(2)->isVisible() && !d->Panel(0)->isVisible());
+
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("lstPlayers"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Chromium (chromium)"));
+        QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);  // a browser
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Music Box (musicbox)"));
+        QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(list->item(2)->text(), QStringLiteral("Spotify (spotify)"));
+        QCOMPARE(list->item(2)->checkState(), Qt::Unchecked);  // as chosen before
+
+        // The browser is not followed until it is chosen.
+        music.Command("pause");
+        QTest::qWait(300);
+        link.IsPlayerRunning();
+        QCOMPARE(link.FollowedPlayer(), QStringLiteral("org.mpris.MediaPlayer2.musicbox"));
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(d->Apply());
+        QCOMPARE(QString::fromStdString(config.Read("spintallies/players.conf")),
+                 QStringLiteral("count\tchromium\tChromium\nskip\tmusicbox\tMusic Box\nskip\tspotify\tSpotify\n"));
+        QVERIFY(PlayerCounts(link.Choices(), "chromium", "", ""));
+        QVERIFY(!PlayerCounts(link.Choices(), "musicbox", "", ""));
+        link.IsPlayerRunning();
+        QCOMPARE(link.FollowedPlayer(), QStringLiteral("org.mpris.MediaPlayer2.chromium.instance77"));
+        // prefs.dat keeps its four keys.
+        QCOMPARE(QString::fromLatin1(data.Read("prefs.dat").c_str()).count(QLatin1Char('=')), 4);
+
+        // The next run starts from the file.
+        const PlayerChoices loaded = LoadPlayerChoices(file, files);
+        QCOMPARE(loaded.entries.size(), size_t{3});
+        QVERIFY(loaded.entries[0].counts && !loaded.entries[1].counts);
+        QVERIFY(LoadPlayerChoices(config.File("none/players.conf"), files).entries.empty());
+    }
+
+    void playersFileFollowsXdgConfigHome() {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", "/home/someone");
+        qputenv("XDG_CONFIG_HOME", "/tmp/conf/");
+        QCOMPARE(PlayersFilePath(), std::string("/tmp/conf/spintallies/players.conf"));
+        qputenv("XDG_CONFIG_HOME", "relative/conf");
+        QCOMPARE(PlayersFilePath(), std::string("/home/someone/.config/spintallies/players.conf"));
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(PlayersFilePath(), std::string("/home/someone/.config/spintallies/players.conf"));
+        qputenv("HOME", home);
+    }
+};
+
+QTEST_MAIN(QtPlayersPageTest)
+#include "qt_players_page_test.moc"
