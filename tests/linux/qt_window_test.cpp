@@ -23,6 +23,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/name_storage.h"
 #include "core/version.h"
 #include "app/startup.h"
 #include "stats/record_play.h"
@@ -344,7 +345,7 @@ private slots:
         QStringList main, tray;
         for (QAction* a : window->MainMenu()->actions()) main << a->text();
         for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
-        QCOMPARE(main, (QStringList{"Preferences", "About", "Exit"}));
+        QCOMPARE(main, (QStringList{"Preferences", QString::fromUtf8("Year in review…"), "About", "Exit"}));
         QCOMPARE(tray, (QStringList{"Show", "About", "Exit"}));
         QVERIFY(window->TrayMenu()->defaultAction());
         QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
@@ -361,6 +362,50 @@ private slots:
         QTest::mouseRelease(window.get(), Qt::RightButton, {}, QPoint(230, 25));
         QTRY_VERIFY(window->MainMenu()->isVisible());
         window->MainMenu()->hide();
+    }
+
+    void yearInReviewOpensTheYearsPageInTheBrowser() {
+        const std::string kino = NameFromUtf8("Кино");
+        Record(kino.c_str(), "Moon", "", clock.today, 2);
+        TempFolder reports;
+        window->reportFolder = QString::fromStdString(reports.path);
+        QStringList opened;
+        window->openInBrowser = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
+        QAction* item = nullptr;
+        for (QAction* a : window->MainMenu()->actions()) {
+            if (a->text() == QString::fromUtf8("Year in review…")) item = a;
+        }
+        QVERIFY(item);
+        item->trigger();
+        const QString page = QString::fromStdString(reports.File("SpinTallies-2026-in-review.html"));
+        QCOMPARE(opened, QStringList{page});
+        const std::string html = reports.Read("SpinTallies-2026-in-review.html");
+        QVERIFY(html.find("<h1>Your 2026 in music</h1>") != std::string::npos);
+        QVERIFY(html.find("<bdi>Кино</bdi>") != std::string::npos);
+        QVERIFY(html.find("<bdi>Alpha</bdi>") != std::string::npos);
+        QCOMPARE(MessageBoxes().size(), 0);
+
+        // Without a browser the message names the page, which stays written.
+        window->openInBrowser = [](const QString&) { return false; };
+        item->trigger();
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY(MessageBoxes().front()->text().contains(page));
+        CloseMessageBoxes();
+
+        // A folder that cannot take it: told, and nothing is opened.
+        window->reportFolder = QString::fromStdString(reports.File("no-such-folder"));
+        opened.clear();
+        window->openInBrowser = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
+        item->trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY(MessageBoxes().front()->text().startsWith(QStringLiteral("The year in review could not be written: ")));
     }
 
     void outlineComesFromTheRegionFile() {
