@@ -11,6 +11,7 @@ import argparse
 import datetime
 import glob
 import os
+import re
 import shutil
 import signal
 import sys
@@ -27,8 +28,9 @@ TRAY_CALLBACK = 0x200          # the callback message the program gives the shel
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
-MENU_IMPORT = 1005             # the window menu's "Import history…"
 MENU_ABOUT = 1003              # the window menu's "About"
+MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
+MENU_IMPORT = 1006             # the window menu's "Import history…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -676,6 +678,42 @@ class Run:
             raise Failure(f"the weekly chart after the import shows {caps} {cells}")
         log("ok: the chart on show was rebuilt with the imported plays")
 
+    def scenario_year_in_review(self):
+        """"Year in review…" in the window's menu writes this year's report to the temporary
+        folder and has the shell open it in the browser (the probe stands in for it)."""
+        self.register_opener()
+        # As on Windows, a page opens in the browser (Wine's own association for .html is
+        # registered by its HTML engine, which these tests leave out).
+        self.session.registry_add(r"HKLM\Software\Classes\.html", "htmlfile")
+        self.session.registry_delete(r"HKLM\Software\Classes\htmlfile\shell\open\ddeexec")
+        self.session.registry_add(r"HKLM\Software\Classes\htmlfile\shell\open\command",
+                                  f'"{windows_path(self.probe.exe)}" record "{windows_path(self.opened)}" "%1"')
+
+        data, charts = self.gui_data()
+        folder = self.folder("year-in-review", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_YEAR_IN_REVIEW, 0)
+        given = poll(lambda: self.opened_targets() or self.message_box(), 30, "the report to be opened")
+        if isinstance(given, dict):
+            raise Failure("the report was not opened: " + self.probe.run("texts", given["hwnd"]))
+        holds(lambda: len(self.opened_targets()) == 1, 1.5, "one page opened")
+        target = given[0]
+        log(f"the shell was asked to open {target}")
+        year = datetime.date.today().year
+        if not re.fullmatch(r"[A-Za-z]:\\.*\\Temp\\SpinTallies-%d-in-review\.html" % year, target):
+            raise Failure(f"the shell was asked to open {target}, not this year's report in the temporary folder")
+        path = os.path.join(self.session.prefix, "dosdevices", target[0].lower() + ":", *target[3:].split("\\"))
+        page = open(path, encoding="utf-8").read()
+        top = charts["artists"]["alltime"][0][0]
+        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>"):
+            if piece not in page:
+                raise Failure(f"the report does not hold {piece!r}")
+        if self.message_box():
+            raise Failure("a message box is open after the report was opened")
+        log(f"ok: the year in review is written ({len(page)} bytes) and opened by the shell")
+
     def register_opener(self):
         """The probe stands in for the browser and the mail program: every page or
         address the program has the shell open becomes a line of opened.txt."""
@@ -962,7 +1000,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures", "long_names_and_keys", "import"]
+             "missing_region", "failures", "long_names_and_keys", "year_in_review", "import"]
 
 
 def main():

@@ -27,5 +27,7 @@ void RegisterStatsCommands(CLI::App& app);
 void RegisterImportCommands(CLI::App& app);
 void RegisterChartsCommand(CLI::App& app);
 void RegisterIdentifyCommand(CLI::App& app);
+void RegisterHistoryCommand(CLI::App& app);
+void RegisterReportCommand(CLI::App& app);
 
 }  // namespace spintallies::cli

@@ -1,6 +1,5 @@
 // The two pop-up menus: the tray icon's and the window's. Both windows build
-// them from these entries and route the choice by its command. Captions are
-// Windows-1252 text ("\x85" is the ellipsis).
+// them from these entries and route the choice by its command.
 #pragma once
 
 #include <array>
@@ -8,12 +7,12 @@
 namespace spintallies {
 
 // The numbers stay as they are: the Windows program's menu identifiers follow them.
-enum class MenuCommand : int { Show, Preferences, About, Exit, Import };
+enum class MenuCommand : int { Show, Preferences, About, Exit, YearInReview, Import };
 inline constexpr MenuCommand kLastMenuCommand = MenuCommand::Import;
 
 struct MenuEntry {
     MenuCommand command;
-    const char* caption;
+    const char* caption;  // UTF-8
 };
 
 // The tray icon's right-click menu; "Show" is its default item (drawn bold).
@@ -21,9 +20,12 @@ inline constexpr std::array<MenuEntry, 3> kTrayMenu{{
     {MenuCommand::Show, "Show"}, {MenuCommand::About, "About"}, {MenuCommand::Exit, "Exit"}}};
 inline constexpr MenuCommand kTrayMenuDefault = MenuCommand::Show;
 
-// The window's right-click menu.
-inline constexpr std::array<MenuEntry, 4> kWindowMenu{{{MenuCommand::Preferences, "Preferences"},
-                                                       {MenuCommand::Import, "Import history\x85"},
+// The window's right-click menu. "Year in review…" writes the current year's
+// report and opens it in the browser (ui/model/year_in_review.h); "Import
+// history…" imports other services' exports (ui/model/import_window.h).
+inline constexpr std::array<MenuEntry, 5> kWindowMenu{{{MenuCommand::Preferences, "Preferences"},
+                                                       {MenuCommand::YearInReview, "Year in review\u2026"},
+                                                       {MenuCommand::Import, "Import history\u2026"},
                                                        {MenuCommand::About, "About"},
                                                        {MenuCommand::Exit, "Exit"}}};
 

@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <functional>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/app_state.h"
@@ -67,6 +69,14 @@ public:
     // local.dat), with a progress dialog for large inputs, then rebuilds the
     // chart on show and shows the summary, or what stopped the import.
     void ImportFiles(const QStringList& paths);
+    // "Year in review…": the current year's report, written to reportFolder
+    // and opened in the browser.
+    void ShowYearInReview();
+
+    // Where the report goes and what opens it: the temporary folder and the
+    // desktop's default browser, unless a test sets its own.
+    QString reportFolder;
+    std::function<bool(const QString& path)> openInBrowser;
     // Called with every options dialog the window opens, to add pages of its own.
     void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 

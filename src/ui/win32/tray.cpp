@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app.h"
-#include "core/name_storage.h"
 #include "dialog_window.h"
 #include "ui/model/skin_layout.h"
 #include "window_state.h"
@@ -15,13 +14,20 @@ namespace {
 constexpr char kHookClass[] = "SpinTalliesHook";
 constexpr UINT kFirstMenuId = 1001;  // + MenuCommand
 
+// A UTF-8 caption as the wide-character calls take it.
+std::wstring Wide(const char* utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
+    wide.pop_back();  // the NUL counted in n
+    return wide;
+}
+
 template <size_t N>
 HMENU MakeMenu(const std::array<MenuEntry, N>& entries) {
     HMENU menu = CreatePopupMenu();
     for (const MenuEntry& e : entries) {
-        const std::u16string caption = NameToUtf16(e.caption);
-        AppendMenuW(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command),
-                    reinterpret_cast<const wchar_t*>(caption.c_str()));
+        AppendMenuW(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command), Wide(e.caption).c_str());
     }
     return menu;
 }
