@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "player/play_clock.h"
 #include "stats/record_play.h"
+#include "stats/memory_files.h"
 #include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/scripted_player.h"
@@ -633,6 +634,52 @@ TEST_F(PlayerTickTest, AnotherWritersPlaysAreShownAndKept) {
     EXPECT_EQ(PlaysIn(OnDisk()), 102);
     EXPECT_EQ(PlaysOnDisk("Imported", "Tune"), 100);
     EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
+}
+
+// The counting ticks and the looks for another writer's change read
+// local.dat only when its stamp shows a change: once for the other writer's
+// change, not again for the play counted after it.
+TEST(PlayerTickFileReads, LocalDatIsReadOnlyWhenItChanged) {
+    testing::MemoryFileSystem files;
+    SimClock clock;
+    clock.Set(46004, kNoon);
+    AppState state;
+    LoadProgramData(state, "prog", clock, files);
+    state.settings.IDchklog = 0;
+    ScriptedPlayer player(clock);
+    player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}, {"Third - Song", 180, ""}});
+    RecordingChartList list;
+    const std::string path = "prog/local.dat";
+    int recorded = 0;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kTick + 0.5); ++i) {
+            clock.Advance(kTick);
+            recorded += PlayerTick(state, player, clock, files, list).PlayRecorded ? 1 : 0;
+        }
+    };
+    player.Play();
+    PlayerTick(state, player, clock, files, list);
+    run(40);
+    const int readsBefore = files.reads;
+    player.Next();
+    run(40);
+    EXPECT_EQ(recorded, 2);
+    EXPECT_EQ(files.reads, readsBefore);
+
+    {
+        FileLock lock = files.Lock(path, std::chrono::milliseconds(0));
+        SongTable table;
+        Periods periods;
+        LoadOrStartStatistics(table, periods, path, clock.Today(), files);
+        for (int i = 0; i < 100; ++i) AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
+        SaveStatistics(table, path, files);
+    }
+    const int readsAfterImport = files.reads;
+    player.Next();
+    run(40);
+    EXPECT_EQ(recorded, 3);
+    EXPECT_EQ(files.reads, readsAfterImport + 1);
+    EXPECT_EQ(PlaysIn(ParseStatistics(files.files.at(path))), 103);
 }
 
 TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
