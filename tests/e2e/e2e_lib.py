@@ -80,6 +80,22 @@ def history(counts):
     return bytes(out)
 
 
+def stored_name(text):
+    """A name as local.dat holds it: Windows-1252 bytes, any other character as
+    "&#N;", and a "&" before a "#" as "&#38;"."""
+    out = []
+    for i, c in enumerate(text):
+        if c == "&" and text[i + 1:i + 2] == "#":
+            out.append("&#38;")
+            continue
+        try:
+            c.encode("cp1252")
+            out.append(c)
+        except UnicodeEncodeError:
+            out.append(f"&#{ord(c)};")
+    return "".join(out)
+
+
 def local_dat(start_day, songs):
     """songs: list of (artist, title, album, week {index: n}, month {index: n}, total)."""
     out = bytearray(b" %d" % serial_day(start_day))
@@ -157,6 +173,23 @@ class Picture:
         if count == 0:
             return 0.0, 0, 1.0
         return total / (3 * count), len(colours), black / count
+
+    def ink(self, bare, x, y, w, h):
+        """Where the pixels that differ from `bare` lie in the region: the last
+        column with any, the rows they span, and the rows they span in that column."""
+        last, top, bottom, last_top, last_bottom = -1, None, None, None, None
+        for col in range(x, x + w):
+            rows = [row for row in range(y, y + h)
+                    if sum(abs(a - b) for a, b in zip(self.pixel(col, row), bare.pixel(col, row))) > 60]
+            if rows:
+                last, last_top, last_bottom = col, rows[0], rows[-1]
+                top = rows[0] if top is None else min(top, rows[0])
+                bottom = rows[-1] if bottom is None else max(bottom, rows[-1])
+        return dict(last=last, top=top, bottom=bottom, last_top=last_top, last_bottom=last_bottom)
+
+    def pixel(self, x, y):
+        start = (y * self.width + x) * 3
+        return self.data[start:start + 3]
 
     def differing(self, other, x, y, w, h):
         """Number of pixels of the region that differ from the same region of other."""
@@ -245,6 +278,15 @@ class Session:
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True)
         return path
 
+    def registry_add(self, key, value):
+        """Sets the default value of a registry key in the prefix."""
+        subprocess.run([WINE, "reg", "add", key, "/ve", "/d", value, "/f"], env=self.env, check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def registry_delete(self, key):
+        subprocess.run([WINE, "reg", "delete", key, "/f"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True)
 
@@ -259,7 +301,7 @@ class Probe:
         self.session = session
         self.exe = exe
 
-    def run(self, *args, check=True):
+    def run(self, *args, check=True, encoding="cp1252"):
         # Output through files, not pipes: a Wine service started by this program would
         # inherit a pipe and keep it open long after the program has ended.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -272,7 +314,7 @@ class Probe:
             err.seek(0)
             if check and result.returncode != 0:
                 raise Failure(f"e2e-probe {' '.join(map(str, args))} failed: {err.read().decode(errors='replace')}")
-            return out.read().decode("cp1252")
+            return out.read().decode(encoding)
 
     def keep_prefix_running(self):
         """A program that idles for the whole run, so the prefix's services stay up, started
@@ -296,7 +338,7 @@ class Probe:
 
     def listview(self, hwnd):
         columns, rows = [], []
-        for line in self.run("listview", hwnd).splitlines():
+        for line in self.run("listview", hwnd, encoding="utf-8").splitlines():
             f = line.split("\t")
             if f[0] == "column":
                 l, t, w, h = map(int, f[4].split(","))
@@ -307,6 +349,10 @@ class Probe:
                 cells = [x for x in f[1:] if not x.startswith(("rect=", "image="))]
                 rows.append(dict(cells=cells, image=int(image), rect=tuple(map(int, rect.split(",")))))
         return columns, rows
+
+    def text(self, hwnd):
+        """A window's text (a tip's too), line breaks as \\n."""
+        return self.run("textw", hwnd, encoding="utf-8").rstrip("\r\n")
 
     def player(self):
         out = {}

@@ -6,8 +6,11 @@
 //   e2e-probe post HWND MSG WPARAM LPARAM    post a message (numbers: 0x.. or decimal)
 //   e2e-probe send HWND MSG WPARAM LPARAM    send it and print the result
 //   e2e-probe listview HWND        print the columns and rows of a list view (rows
-//                                  with their image and place in the list)
+//                                  with their image and place in the list), UTF-8
 //   e2e-probe texts HWND           print the texts of a window and its children
+//   e2e-probe textw HWND           print a window's text in UTF-8 (line breaks as \n)
+//   e2e-probe record FILE TEXT     add TEXT as a line to FILE (the tests register it
+//                                  as the browser and mail program)
 //   e2e-probe idle                 do nothing until killed (keeps a Wine prefix's
 //                                  services running between other programs)
 //
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +39,16 @@ std::string OneLine(const char* text) {
     else if (*c == '\t') out += ' ';
     else if (*c != '\r') out += *c;
   }
+  return out;
+}
+
+// UTF-16 as UTF-8.
+std::string Utf8(const wchar_t* text, int length = -1) {
+  if (length < 0) length = static_cast<int>(wcslen(text));
+  if (length == 0) return "";
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
   return out;
 }
 
@@ -176,9 +190,27 @@ struct RemoteBuffer {
   }
 };
 
+int TextW(HWND w) {
+  if (!IsWindow(w)) return 1;
+  // A tip's text is read by WM_GETTEXT; the length first.
+  const int length = static_cast<int>(SendMessageW(w, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int n = static_cast<int>(SendMessageW(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  std::printf("%s\n", OneLine(Utf8(text.data(), n).c_str()).c_str());
+  return 0;
+}
+
+int Record(const char* file, const char* text) {
+  FILE* f = std::fopen(file, "ab");
+  if (!f) return 1;
+  std::fprintf(f, "%s\n", text);
+  std::fclose(f);
+  return 0;
+}
+
 int ListView(HWND list) {
   if (!IsWindow(list)) return 1;
-  constexpr size_t kTextAt = 512, kTextSize = 1024;
+  constexpr size_t kTextAt = 512, kTextChars = 1024, kTextSize = kTextChars * sizeof(wchar_t);
   RemoteBuffer remote(list, kTextAt + kTextSize);
   if (!remote.base) {
     std::fprintf(stderr, "e2e-probe: cannot reach the list's process\n");
@@ -188,21 +220,22 @@ int ListView(HWND list) {
   int columns = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   std::printf("columns\t%d\n", columns);
   for (int c = 0; c < columns; ++c) {
-    HDITEMA item{};
+    HDITEMW item{};
     item.mask = HDI_TEXT | HDI_WIDTH;
-    item.pszText = remote.base + kTextAt;
-    item.cchTextMax = kTextSize;
-    char text[kTextSize] = {};
-    remote.Write(kTextAt, text, kTextSize);
+    item.pszText = reinterpret_cast<wchar_t*>(remote.base + kTextAt);
+    item.cchTextMax = kTextChars;
+    wchar_t wide[kTextChars] = {};
+    remote.Write(kTextAt, wide, kTextSize);
     remote.Write(0, &item, sizeof item);
-    SendMessageA(header, HDM_GETITEMA, c, reinterpret_cast<LPARAM>(remote.base));
+    SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(remote.base));
     remote.Read(0, &item, sizeof item);
-    remote.Read(kTextAt, text, kTextSize - 1);
+    remote.Read(kTextAt, wide, kTextSize - sizeof(wchar_t));
+    const std::string text = Utf8(wide);
     RECT r{};
     remote.Write(0, &r, sizeof r);
     SendMessageA(header, HDM_GETITEMRECT, c, reinterpret_cast<LPARAM>(remote.base));
     remote.Read(0, &r, sizeof r);
-    std::printf("column\t%d\t%s\t%d\t%ld,%ld,%ld,%ld\n", c + 1, text, item.cxy, r.left, r.top,
+    std::printf("column\t%d\t%s\t%d\t%ld,%ld,%ld,%ld\n", c + 1, text.c_str(), item.cxy, r.left, r.top,
                 r.right - r.left, r.bottom - r.top);
   }
   int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -210,17 +243,17 @@ int ListView(HWND list) {
   for (int i = 0; i < rows; ++i) {
     std::string line = "row";
     for (int c = 0; c < (columns > 0 ? columns : 1); ++c) {
-      LVITEMA item{};
+      LVITEMW item{};
       item.iSubItem = c;
-      item.pszText = remote.base + kTextAt;
-      item.cchTextMax = kTextSize;
-      char text[kTextSize] = {};
-      remote.Write(kTextAt, text, kTextSize);
+      item.pszText = reinterpret_cast<wchar_t*>(remote.base + kTextAt);
+      item.cchTextMax = kTextChars;
+      wchar_t wide[kTextChars] = {};
+      remote.Write(kTextAt, wide, kTextSize);
       remote.Write(0, &item, sizeof item);
-      SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(remote.base));
-      remote.Read(kTextAt, text, kTextSize - 1);
+      SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote.base));
+      remote.Read(kTextAt, wide, kTextSize - sizeof(wchar_t));
       line += "\t";
-      line += text;
+      line += Utf8(wide);
     }
     LVITEMA item{};
     item.mask = LVIF_IMAGE;
@@ -242,7 +275,7 @@ int ListView(HWND list) {
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
-               " listview HWND | texts HWND | settext HWND TEXT\n");
+               " listview HWND | texts HWND | textw HWND | settext HWND TEXT | record FILE TEXT\n");
   return 2;
 }
 
@@ -271,6 +304,10 @@ int main(int argc, char** argv) {
     rc = ListView(reinterpret_cast<HWND>(Number(argv[2])));
   } else if (verb == "idle") {
     for (;;) Sleep(INFINITE);
+  } else if (verb == "textw" && argc == 3) {
+    rc = TextW(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "record" && argc == 4) {
+    rc = Record(argv[2], argv[3]);
   } else if (verb == "texts" && argc == 3) {
     rc = Texts(reinterpret_cast<HWND>(Number(argv[2])));
   } else if (verb == "settext" && argc == 4) {

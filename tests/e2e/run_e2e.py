@@ -20,13 +20,14 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
-                     month_index, poll, prefs_bytes, week_index, windows_path)
+                     month_index, poll, prefs_bytes, stored_name, week_index, windows_path)
 
 PROGRAM = "SpinTallies.exe"
 TRAY_CALLBACK = 0x200          # the callback message the program gives the shell
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
+MENU_ABOUT = 1003              # the window menu's "About"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -37,6 +38,10 @@ MINIMISE_SPOT = (468, 4)
 TRACK_CAPTIONS = ["Pos", "Artist", "Title", "Album", "Pld"]
 ARTIST_CAPTIONS = ["Pos", "Artist", "Pld"]
 ALBUM_CAPTIONS = ["Pos", "Album - Artist", "Pld"]
+# What the About box's links open.
+WEB_PAGE = "https://spintallies.example.org/"
+PROJECT_MAIL = "mailto:spintallies@example.org"
+THANKS_MAIL = "mailto:thanks@example.org"
 
 
 class Run:
@@ -578,6 +583,183 @@ class Run:
             raise Failure(f"the message of the failed recording says: {text!r}")
         log("ok: after a save the next failure is told again")
 
+    def register_opener(self):
+        """The probe stands in for the browser and the mail program: every page or
+        address the program has the shell open becomes a line of opened.txt."""
+        self.opened = os.path.join(self.work, "opened.txt")
+        if os.path.exists(self.opened):
+            os.remove(self.opened)
+        command = f'"{windows_path(self.probe.exe)}" record "{windows_path(self.opened)}" "%1"'
+        for scheme in ("https", "mailto"):
+            key = f"HKLM\\Software\\Classes\\{scheme}\\shell\\open"
+            self.session.registry_delete(key + "\\ddeexec")
+            self.session.registry_add(key + "\\command", command)
+
+    def opened_targets(self):
+        if not os.path.exists(self.opened):
+            return []
+        with open(self.opened, encoding="utf-8", errors="replace") as f:
+            return [line.strip().strip('"') for line in f if line.strip()]
+
+    def expect_opened(self, targets, what):
+        try:
+            poll(lambda: self.opened_targets() == targets, 20, what)
+        except Failure:
+            raise Failure(f"{what}: the shell was asked to open {self.opened_targets()}, expected {targets}")
+        holds(lambda: self.opened_targets() == targets, 1.5, f"{what}, and nothing more")
+        log(f"ok: {what}")
+
+    def popup_menu(self):
+        return next((w for w in self.program_windows() if w["cls"] == "#32768" and w["visible"]), None)
+
+    def tip_window(self):
+        return next((w for w in self.program_windows() if w["cls"].lower() == "tooltips_class32" and w["visible"]),
+                    None)
+
+    def scenario_long_names_and_keys(self):
+        """Long names end in "…" and show whole in the row's tip; Shift+F10 and the menu
+        key open the window's menu; the header takes the middle and right buttons; the
+        About links are reached by Tab, opened by Enter and Space, and once per double-click."""
+        start = self.today - datetime.timedelta(days=10)
+        w = week_index(start, self.today)
+        artist = "\u041a\u0438\u043d\u043e \u0438 \u0413\u0440\u0443\u043f\u043f\u0430 \u041a\u0440\u043e\u0432\u0438 \u043d\u0430\u0432\u0441\u0435\u0433\u0434\u0430"
+        title = "\u6771\u4eac\u4e8b\u5909 and a title far too long for its column"
+        album = "Caf\u00e9 Noir"
+        # Plays this week only: the month's chart is empty, the picture of the bare list.
+        songs = [("Short Band", "Short", "Disc", {w: 5}, {}, 5),
+                 (stored_name(artist), stored_name(title), stored_name(album), {w: 3}, {}, 3)]
+        week = [["Short Band", "Short", "Disc", "5"], [artist, title, album, "3"]]
+        self.register_opener()
+        folder = self.folder("long-names", local=local_dat(start, songs))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, header = self.window_parts()
+
+        def press(button):
+            self.session.click(main["x"] + BUTTONS[button][0], main["y"] + BUTTONS[button][1])
+
+        def header_click(caption, button):
+            columns = self.chart_state(list_w["hwnd"])[2]
+            c = next(c for c in columns if c["caption"] == caption)
+            self.session.click((header or list_w)["x"] + c["x"] + c["w"] // 2,
+                               (header or list_w)["y"] + max(c["h"], 8) // 2, button)
+
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the weekly track chart with the long names")
+        press("month")
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, [], "the empty monthly track chart")
+        time.sleep(0.5)
+        bare = Picture(self.session.screenshot("long-names-bare.png"))
+        press("week")
+        _, rows, columns = self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the weekly track chart again")
+
+        # The picture: each long name's text ends inside its cell in a mark drawn low in
+        # the line (the "…"); the list itself keeps the whole names.
+        def check_cut():
+            time.sleep(0.5)
+            shot = Picture(self.session.screenshot("long-names.png"))
+            top, height = rows[1]["rect"][1], rows[1]["rect"][3]
+            for c in columns[1:3]:
+                x, y = list_w["x"] + c["x"], list_w["y"] + top
+                ink = shot.ink(bare, x, y, c["w"], height)
+                if ink["last"] < 0:
+                    raise Failure(f"long-names.png: the {c['caption']} cell shows nothing")
+                if ink["last"] > x + c["w"] - 2:
+                    raise Failure(f"long-names.png: the {c['caption']} text runs to the cell's edge")
+                if ink["last_top"] < ink["top"] + (ink["bottom"] - ink["top"] + 1) // 2:
+                    raise Failure(f"long-names.png: the {c['caption']} text does not end in an ellipsis "
+                                  f"(its last column is inked from row {ink['last_top']}, the text from {ink['top']} "
+                                  f"to {ink['bottom']})")
+            log("ok: screenshot long-names.png shows the long names cut with an ellipsis")
+        for attempt in range(3):
+            try:
+                check_cut()
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+
+        # The tip: the whole row, after the pointer rests on it.
+        l, t, rw, rh = rows[1]["rect"]
+        self.session.xdotool("mousemove", "--sync", list_w["x"] + 200, list_w["y"] + t + rh // 2)
+        tip = poll(self.tip_window, 10, "the long row's tip")
+        text = self.probe.text(tip["hwnd"])
+        want = f"Position: 2\\nArtist: {artist}\\nTitle: {title}\\nAlbum: {album}\\nPlays: 3"
+        if text != want:
+            raise Failure(f"the long row's tip says {text!r}, expected {want!r}")
+        time.sleep(0.3)
+        self.session.screenshot("long-names-tip.png")
+        log("ok: the long row's tip shows the whole row")
+        l, t, rw, rh = rows[0]["rect"]
+        self.session.xdotool("mousemove", "--sync", list_w["x"] + 200, list_w["y"] + t + rh // 2)
+        poll(lambda: not self.tip_window(), 10, "the tip to go when the pointer leaves its row")
+        holds(lambda: not self.tip_window(), 2, "no tip on a row that shows whole")
+        log("ok: no tip on a row that shows whole")
+
+        # The keys: a click on a row gives the list the focus (a little beside the
+        # pointer: a move to where it is already would wait for nothing).
+        self.session.click(list_w["x"] + 150, list_w["y"] + t + rh // 2)
+        for keys in (["shift+F10"], ["Menu"]):
+            pressed = time.monotonic()
+            self.session.xdotool("key", *keys)
+            menu = poll(self.popup_menu, 10, f"the window's menu after {keys[0]}")
+            log(f"{keys[0]}: the menu is open {time.monotonic() - pressed:.1f} s after the key")
+            below = list_w["y"] + t + rh
+            if not (list_w["x"] <= menu["x"] <= list_w["x"] + 8 and below - 2 <= menu["y"] <= below + 24):
+                raise Failure(f"{keys[0]} opened the menu at {menu['x']},{menu['y']}, not below the first row "
+                              f"(list at {list_w['x']},{list_w['y']}, row bottom {below})")
+            self.session.xdotool("key", "Escape")
+            poll(lambda: not self.popup_menu(), 10, "the menu to close")
+            log(f"ok: {keys[0]} opens the window's menu below the current row")
+        self.session.xdotool("key", "F10")
+        holds(lambda: not self.popup_menu(), 1.5, "no menu for F10 alone")
+        self.session.xdotool("key", "Escape")
+
+        # The header takes the middle and right buttons as it takes the left one.
+        header_click("Artist", 2)
+        self.wait_chart(list_w["hwnd"], ARTIST_CAPTIONS, [["Short Band", "5"], [artist, "3"]],
+                        "the artists after a middle click on the Artist header")
+        header_click("Pos", 3)
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the tracks after a right click on the Pos header")
+        if self.popup_menu():
+            raise Failure("a right click on the header opened a menu")
+        header_click("Artist", 8)
+        holds(lambda: self.chart_state(list_w["hwnd"])[0] == TRACK_CAPTIONS, 2, "no switch for the back button")
+        log("ok: the header takes the left, middle and right buttons and no other")
+
+        # The About box: Enter opens the link with the focus, Tab goes on, Space opens too.
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_ABOUT, 0)
+        about = poll(lambda: next((w for w in self.program_windows()
+                                   if w["cls"] == "SpinTalliesAbout" and w["visible"]), None), 15, "the About box")
+        time.sleep(0.5)
+        # A click on its plain version line gives the box the keys (there is no window
+        # manager here), also after the program that opened a link has taken them.
+        version = next(w for w in self.program_windows() if w["title"].startswith("v1.0") and is_inside(w, about))
+
+        def back_to_the_box(nudge):
+            self.session.click(version["x"] + version["w"] // 2 + nudge, version["y"] + version["h"] // 2)
+            time.sleep(0.3)
+        opened = []
+        for i, (keys, target) in enumerate(((["Return"], WEB_PAGE), (["Tab", "space"], PROJECT_MAIL),
+                                            (["Tab", "Return"], THANKS_MAIL), (["Tab", "space"], WEB_PAGE))):
+            back_to_the_box(i % 2)
+            if i == 0:
+                self.session.screenshot("about-focus.png")
+            self.session.xdotool("key", "--delay", 150, *keys)
+            opened.append(target)
+            self.expect_opened(opened, f"{' then '.join(keys)} opens {target}")
+        self.session.screenshot("about-keys.png")
+        # A double-click on a link opens it once.
+        web = next(w for w in self.program_windows() if w["cls"] == "SpinTalliesLink" and is_inside(w, about)
+                   and w["title"] == "SpinTallies Website")
+        self.session.xdotool("mousemove", "--sync", web["x"] + web["w"] // 3, web["y"] + web["h"] // 2)
+        time.sleep(0.2)
+        self.session.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        opened.append(WEB_PAGE)
+        self.expect_opened(opened, "a double-click on the website link opens it once")
+        plain = next(w for w in self.program_windows() if w["title"] == "Thanks to" and is_inside(w, about))
+        self.session.click(plain["x"] + plain["w"] // 2, plain["y"] + plain["h"] // 2)
+        self.expect_opened(opened, "a click on plain text opens nothing")
+
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
         a dialog has closed may only bring the window forward under Wine."""
@@ -687,7 +869,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures"]
+             "missing_region", "failures", "long_names_and_keys"]
 
 
 def main():
@@ -748,10 +930,11 @@ def main():
         run.session.stop()
         if not args.keep:
             shutil.rmtree(run.work, ignore_errors=True)
+    passed_again = [name for name in retried if name not in failures]
     log(f"end-to-end: {len(failures)} of {len(args.only or SCENARIOS)} scenarios failed, "
         f"{time.monotonic() - started:.0f} s in all (Wine prefix {getattr(run.session, 'prefix_seconds', 0):.1f} s); "
         f"screenshots in {args.artifacts}"
-        + (f"; passed at the second attempt: {', '.join(retried)}" if retried else ""))
+        + (f"; passed at the second attempt: {', '.join(passed_again)}" if passed_again else ""))
     return 1 if failures else 0
 
 

@@ -1,7 +1,10 @@
 // The Linux window and dialogs on the offscreen platform: the nine charts
 // through the buttons and the header clicks, the menus, the outline, the
-// options dialog's filter, Ctrl+Tab and Apply, the About dialog.
+// options dialog's filter, Ctrl+Tab and Apply, the About dialog, long names
+// and the keys.
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <fstream>
 #include <sstream>
@@ -110,6 +114,38 @@ void CloseMessageBoxes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Where a cell's text ends: the rightmost column of `shot` within `cell`
+// that differs from `bare` (the same place without the text), -1 when none;
+// and the rows of ink in that column and in the whole cell.
+struct Ink {
+    int lastColumn = -1;
+    int top = INT_MAX, bottom = -1;          // the cell's ink rows
+    int lastTop = INT_MAX, lastBottom = -1;  // the last column's ink rows
+};
+
+Ink InkOf(const QImage& shot, const QImage& bare, const QRect& cell) {
+    auto differs = [&](int x, int y) {
+        const QColor a = shot.pixelColor(x, y), b = bare.pixelColor(x, y);
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
+    };
+    Ink ink;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            if (!differs(x, y)) continue;
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+            if (x != ink.lastColumn) {
+                ink.lastColumn = x;
+                ink.lastTop = INT_MAX;
+                ink.lastBottom = -1;
+            }
+            ink.lastTop = std::min(ink.lastTop, y);
+            ink.lastBottom = std::max(ink.lastBottom, y);
+        }
+    }
+    return ink;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -154,13 +190,13 @@ private:
         return w && w->isVisible();
     }
 
-    void ClickHeader(const QString& caption) {
+    void ClickHeader(const QString& caption, Qt::MouseButton with = Qt::LeftButton) {
         QTreeWidget* tree = Tree();
         for (int i = 0; i < tree->columnCount(); ++i) {
             if (tree->headerItem()->text(i) == caption) {
                 QHeaderView* header = tree->header();
                 const QPoint at(header->sectionViewportPosition(i) + header->sectionSize(i) / 2, header->height() / 2);
-                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(header->viewport(), with, {}, at);
                 return;
             }
         }
@@ -459,6 +495,26 @@ private slots:
         QCOMPARE(window->findChild<QWidget*>(QStringLiteral("imgClose"))->geometry(), QRect(475, 0, 9, 7));
     }
 
+    // The header reacts to the buttons the chart buttons react to.
+    void headerClicksWithLeftMiddleAndRightButtonsOnly() {
+        ClickHeader(QStringLiteral("Artist"), Qt::BackButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Tracks);
+        ClickHeader(QStringLiteral("Artist"), Qt::MiddleButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Artists);
+        ClickHeader(QStringLiteral("Pos"), Qt::RightButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Tracks);
+        QVERIFY(!QApplication::activePopupWidget());  // no menu for the right click on the header
+        ClickHeader(QStringLiteral("Album"), Qt::LeftButton);
+        QCOMPARE(state.CurrentChartKind, ChartKind::Albums);
+    }
+
+    void showFromTheTrayRestoresAMinimisedWindow() {
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        window->ShowFromTray();
+        QTRY_VERIFY(!window->isMinimized() && window->isVisible());
+    }
+
     // Alt+F4 or the taskbar's close: put away like the minimise spot, not ended.
     void closingByTheDesktopPutsTheWindowAway() {
         window->ShowOptions();
@@ -573,6 +629,172 @@ private slots:
         window->Tick();
         QCOMPARE(MessageBoxes().size(), 1);
         player.broken = false;
+    }
+
+    // A name too long for its column ends in "…" between two letters, and the
+    // row's tip shows the whole row; a row that shows whole has no tip.
+    void longNamesAreCutWithAnEllipsisAndShownWholeInTheTip() {
+        const QString kino = QStringLiteral(u"\u041A\u0438\u043D\u043E \u0438 \u0413\u0440\u0443\u043F\u043F\u0430 \u041A\u0440\u043E\u0432\u0438 \u0438 \u0434\u0440\u0443\u0437\u044C\u044F");
+        const QString title = QStringLiteral(u"\u6771\u4EAC\u4E8B\u5909 and a title far too long for its column");
+        const NowPlaying song{ToCp1252(kino), ToCp1252(title), "Caf\xE9 Noir"};
+        for (int i = 0; i < 3; ++i) {
+            RecordPlay(state.table, state.periods, song, clock.today, DataFilePath(state, kStatisticsFileName), files);
+        }
+        RefreshChart(state, window->List());
+        QTreeWidget* tree = Tree();
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(2) == title) item = tree->topLevelItem(i);
+        }
+        QVERIFY(item);
+        QVERIFY(item != tree->currentItem());  // drawn without the focus frame
+        QCOMPARE(item->text(1), kino);         // the list keeps the whole names
+        QCOMPARE(item->text(2), title);
+
+        // The picture: the title's text ends inside its cell, in a letter drawn
+        // low in the line, the ellipsis; the short album name is not cut.
+        auto cellOf = [&](int column) {
+            const QRect r = tree->visualRect(tree->model()->index(tree->indexOfTopLevelItem(item), column));
+            return QRect(tree->viewport()->mapTo(window.get(), r.topLeft()), r.size());
+        };
+        const QImage shot = window->grab().toImage();
+        QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+        QVERIFY(shot.save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/long-names.png")));
+        const QString kept = item->text(2);
+        item->setText(2, QString());
+        item->setText(1, QString());
+        const QImage bare = window->grab().toImage();
+        item->setText(2, kept);
+        item->setText(1, kino);
+        for (int column : {1, 2}) {
+            const QRect cell = cellOf(column);
+            const Ink ink = InkOf(shot, bare, cell);
+            QVERIFY2(ink.lastColumn >= 0, "the cell shows text");
+            QVERIFY2(ink.lastColumn <= cell.right() - 1, "the text ends before the cell's edge");
+            const int line = ink.bottom - ink.top + 1;
+            QVERIFY2(ink.lastTop >= ink.top + line / 2,
+                     qPrintable(QStringLiteral("column %1 ends in a letter that is not low in the line (%2..%3 of %4..%5)")
+                                    .arg(column).arg(ink.lastTop).arg(ink.lastBottom).arg(ink.top).arg(ink.bottom)));
+        }
+
+        // The tip: the whole row, one column a line.
+        const QPoint at = tree->visualItemRect(item).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Position: ") + item->text(0) + QStringLiteral("\nArtist: ") + kino +
+                                       QStringLiteral("\nTitle: ") + title +
+                                       QStringLiteral(u"\nAlbum: Caf\u00E9 Noir\nPlays: 3"));
+
+        // A row that shows whole has none.
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        QVERIFY(first != item);
+        const QPoint whole = tree->visualItemRect(first).center();
+        QHelpEvent again(QEvent::ToolTip, whole, tree->viewport()->mapToGlobal(whole));
+        QApplication::sendEvent(tree->viewport(), &again);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // The list takes the focus when the window shows; the keys move through it.
+    void theListTakesTheFocusAndMovesByKeys() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTreeWidget* tree = Tree();
+        QTRY_VERIFY(tree->hasFocus());
+        const int rows = tree->topLevelItemCount();
+        QVERIFY(rows > 2);
+        QTest::keyClick(tree, Qt::Key_Home);
+        QCOMPARE(tree->indexOfTopLevelItem(tree->currentItem()), 0);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->indexOfTopLevelItem(tree->currentItem()), 1);
+        QTest::keyClick(tree, Qt::Key_End);
+        QCOMPARE(tree->indexOfTopLevelItem(tree->currentItem()), rows - 1);
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(tree->indexOfTopLevelItem(tree->currentItem()), rows - 2);
+        // A click on a row gives the list the focus back.
+        tree->clearFocus();
+        QVERIFY(!tree->hasFocus());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+        QTRY_VERIFY(tree->hasFocus());
+    }
+
+    void keysOpenTheWindowMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+
+    // Shift+F10 and the menu key open the window's menu below the current row.
+    void keysOpenTheWindowMenu() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        QTreeWidget* tree = Tree();
+        tree->setCurrentItem(tree->topLevelItem(1));
+        QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (!opens) {
+            QTest::qWait(50);
+            QVERIFY(!window->MainMenu()->isVisible());
+            return;
+        }
+        QTRY_VERIFY(window->MainMenu()->isVisible());
+        const QRect row = tree->visualItemRect(tree->topLevelItem(1));
+        QCOMPARE(window->MainMenu()->pos(), tree->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1)));
+        window->MainMenu()->hide();
+    }
+
+    // Tab goes from link to link; Enter and Space open the link with the focus.
+    void aboutLinksAreReachedByTabAndOpenedByEnterOrSpace() {
+        window->ShowAbout();
+        AboutDialog* about = window->About();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QList<QUrl> opened;
+        about->openUrl = [&](const QUrl& url) { opened << url; };
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : static_cast<QWidget*>(about), Qt::Key_Tab);
+            order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        const QStringList cycle{"Label1", "Label6", "Label4"};
+        const qsizetype start = cycle.indexOf(order[0]);
+        QVERIFY2(start >= 0, qPrintable(order.join(',')));
+        for (int i = 0; i < 4; ++i) QCOMPARE(order[i], cycle[(start + i) % 3]);
+
+        auto* web = about->findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* mail = about->findChild<QLabel*>(QStringLiteral("Label6"));
+        auto* thanks = about->findChild<QLabel*>(QStringLiteral("Label4"));
+        web->setFocus();
+        QTest::keyClick(web, Qt::Key_Return);
+        mail->setFocus();
+        QTest::keyClick(mail, Qt::Key_Space);
+        thanks->setFocus();
+        QTest::keyClick(thanks, Qt::Key_Enter);  // the keypad's
+        QTest::keyClick(thanks, Qt::Key_Return, Qt::AltModifier);
+        QCOMPARE(opened, (QList<QUrl>{AboutLinks::WebPage(), AboutLinks::ProjectMail(), AboutLinks::ThanksMail()}));
+        // Plain text takes no focus.
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->focusPolicy(), Qt::NoFocus);
+    }
+
+    // A double-click on a link opens its page once.
+    void aboutLinkDoubleClickedOpensOnce() {
+        window->ShowAbout();
+        AboutDialog* about = window->About();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QList<QUrl> opened;
+        about->openUrl = [&](const QUrl& url) { opened << url; };
+        auto* web = about->findChild<QLabel*>(QStringLiteral("Label1"));
+        // Through the window, as the desktop delivers it: press, release, then
+        // a press that Qt also reports as a double-click, and its release.
+        QTest::mouseDClick(about->windowHandle(), Qt::LeftButton, {}, web->mapTo(about, web->rect().center()));
+        QCOMPARE(opened, QList<QUrl>{AboutLinks::WebPage()});
+        // Two clicks further apart are two openings.
+        QTest::mouseClick(web, Qt::LeftButton);
+        QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(), 600);
+        QCOMPARE(opened.size(), 3);
     }
 
     void aboutDialogHasItsTextsAndLinks() {

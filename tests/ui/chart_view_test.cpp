@@ -296,5 +296,24 @@ TEST(ChartView, AnyEventSequenceKeepsTheViewInStepWithTheChart) {
     }
 }
 
+struct ButtonCase {
+    const char* name;
+    MouseButton button;
+    bool works;
+};
+
+class ChartControlButtons : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(ChartControlButtons, LeftMiddleAndRightWorkThem) {
+    EXPECT_EQ(WorksChartControls(GetParam().button), GetParam().works);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ChartControlButtons,
+                         ::testing::Values(ButtonCase{"Left", MouseButton::Left, true},
+                                           ButtonCase{"Middle", MouseButton::Middle, true},
+                                           ButtonCase{"Right", MouseButton::Right, true},
+                                           ButtonCase{"BackOrForward", MouseButton::Other, false}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace spintallies

@@ -403,7 +403,8 @@ Image DrawNew() {
     Raised(img, 0, 1, 16, 9, face, light, dark);
     // cut the badge's corners
     for (auto [x, y] : {std::pair{0, 1}, {15, 1}, {0, 9}, {15, 9}}) img.Set(x, y, kMaskKey);
-    DrawText(img, 2, 3, "NEW", Hex(0xffffff));
+    // "NEW" is 14 pixels wide: it fills the badge between its two edge columns
+    DrawText(img, (16 - TextWidth("NEW")) / 2, 3, "NEW", Hex(0xffffff));
     return img;
 }
 

@@ -80,6 +80,28 @@ char MarkOf(MovementImage image) {
     }
 }
 
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+
+// The period on show named by its dates, its index beside it: "the week of
+// 10 Mar 2002 (week 2)", "March 2002 (month 1)", "all time". A week runs from
+// Sunday to Saturday; week 1 and month 1 are those of the first day counted.
+std::string PeriodHeading(const std::string& period, SerialDay startDate, const Periods& periods) {
+    if (period == "week") {
+        const SerialDay firstSunday = startDate - (WeekdayOf(startDate) - 1);
+        const CivilDate sunday = CivilFromSerial(firstSunday + 7 * (periods.WeekIndex - 1));
+        return "the week of " + ToDecimal(sunday.day) + " " + std::string(kMonthNames[sunday.month - 1], 3) + " " +
+               ToDecimal(sunday.year) + " (week " + ToDecimal(periods.WeekIndex) + ")";
+    }
+    if (period == "month") {
+        const CivilDate start = CivilFromSerial(startDate);
+        const int months = start.year * 12 + (start.month - 1) + (periods.MonthIndex - 1);
+        return std::string(kMonthNames[months % 12]) + " " + ToDecimal(months / 12) + " (month " +
+               ToDecimal(periods.MonthIndex) + ")";
+    }
+    return "all time";
+}
+
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
 // Terminal columns of a character: two for the wide letters of East Asian
@@ -98,13 +120,9 @@ size_t ColumnsOf(char32_t cp) {
 }
 
 // Widths are counted in terminal columns of the names as shown.
-void PrintText(const ChartsOptions& options, const Periods& periods, const std::vector<ChartColumn>& columns,
-               const std::vector<ShownRow>& rows) {
-    std::string heading = "Top " + options.kind + " of ";
-    if (options.period == "week") heading += "week " + ToDecimal(periods.WeekIndex);
-    if (options.period == "month") heading += "month " + ToDecimal(periods.MonthIndex);
-    if (options.period == "alltime") heading += "all time";
-    Print(heading + "\n");
+void PrintText(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
+               const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
+    Print("Top " + options.kind + " of " + PeriodHeading(options.period, startDate, periods) + "\n");
 
     std::vector<size_t> widths;
     for (const ChartColumn& c : columns) widths.push_back(c.caption.size());
@@ -188,7 +206,7 @@ void RunCharts(const ChartsOptions& options) {
     if (options.format == "json") {
         PrintJson(options, periods, columns, chart.rows);
     } else {
-        PrintText(options, periods, columns, chart.rows);
+        PrintText(options, table.StartDate, periods, columns, chart.rows);
     }
 }
 

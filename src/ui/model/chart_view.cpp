@@ -148,6 +148,8 @@ ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton butt
     return change;
 }
 
+bool WorksChartControls(MouseButton button) { return button != MouseButton::Other; }
+
 ViewChange ClickColumnHeader(AppState& state, ChartView& view, std::string_view caption,
                              ChartList& list) {
     ViewChange change;

@@ -74,7 +74,14 @@ ChartView InitialChartView();
 // still empty list (no clear).
 ChartBuild BuildFirstChart(const AppState& state, ChartList& list);
 
-// A button pressed or released with any mouse button. Kind buttons act at the
+// The mouse buttons the windows report.
+enum class MouseButton : int { Left = 0, Middle, Right, Other };
+
+// Whether a press or release of `button` works the chart buttons and the column
+// headers: the left, middle and right buttons alike, in both windows.
+bool WorksChartControls(MouseButton button);
+
+// A button pressed or released with the left, middle or right mouse button. Kind buttons act at the
 // release, period buttons at the press; the release of a press is routed to
 // the same button wherever the mouse is. A button of the kind or period already
 // on show changes nothing but its look.

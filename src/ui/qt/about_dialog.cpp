@@ -5,8 +5,12 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include "ui/model/about_box.h"
+#include "ui/model/keys.h"
+#include "ui/qt/qt_keys.h"
 
 namespace spintallies {
 
@@ -16,22 +20,59 @@ QUrl AboutLinks::ThanksMail() { return QUrl(QString::fromLatin1(kAboutThankedEma
 
 namespace {
 
-// A label that opens its target when clicked: blue, with a pointing hand.
+// A label that opens its target: blue, with a pointing hand. A click opens
+// it once (a double-click too); Tab reaches it, and Enter or Space opens it.
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
         : QLabel(text, parent), onClick_(std::move(onClick)) {
         setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton) OnLinkMouse(click_, LinkMouse::Press);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton) OnLinkMouse(click_, LinkMouse::DoublePress);
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_) onClick_();
+        e->accept();
+        if (e->button() != Qt::LeftButton) return;
+        const bool over = rect().contains(e->position().toPoint());
+        if (OnLinkMouse(click_, over ? LinkMouse::ReleaseOver : LinkMouse::ReleaseOff)) Open();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!OpensLink(KeyPressOf(*e))) {
+            QLabel::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (!e->isAutoRepeat()) Open();  // a key held down opens it once
+    }
+    // The focus shows as a dotted frame around the text.
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        if (!hasFocus()) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        QRect around = fontMetrics().boundingRect(text()).adjusted(-1, 0, 1, 0);
+        around.moveTopLeft(QPoint(contentsRect().left(), (height() - around.height()) / 2));
+        focus.rect = around.intersected(rect());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
 private:
+    void Open() {
+        if (onClick_) onClick_();
+    }
     std::function<void()> onClick_;
+    LinkClick click_;
 };
 
 QRect ToRect(const Place& p) { return QRect(p.x, p.y, p.width, p.height); }

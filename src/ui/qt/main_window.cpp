@@ -6,13 +6,18 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWindow>
 
 #include "app/app_state.h"
 #include "app/player_tick.h"
 #include "ui/qt/about_dialog.h"
+#include "ui/qt/chart_cell_delegate.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/qt_keys.h"
 #include "ui/qt/qt_text.h"
+#include "ui/model/keys.h"
+#include "ui/model/list_text.h"
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
@@ -101,9 +106,15 @@ void MainWindow::BuildSkin() {
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setTextElideMode(Qt::ElideNone);  // a narrow cell shows what fits, as on Windows
+    // A name too long for its column is cut between letters with "…"; the
+    // row's tip then shows it whole.
+    delegate_ = new ChartCellDelegate(tree_);
+    tree_->setItemDelegate(delegate_);
     tree_->setIconSize(QSize(kMovementCellWidth, kMovementCellHeight));
-    tree_->setFocusPolicy(Qt::NoFocus);
+    // The list takes the focus, so the keys move through its rows.
+    tree_->setFocusPolicy(Qt::StrongFocus);
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(9);  // 6.75 pt at 96 dots per inch
     font.setBold(true);
@@ -134,7 +145,9 @@ void MainWindow::BuildSkin() {
         tree_, std::array<QIcon, 5>{QIcon(), Movement(MovementPictureFile(1)), Movement(MovementPictureFile(2)),
                                     Movement(MovementPictureFile(3)), Movement(MovementPictureFile(4))});
     list_->ApplyColumns(view_.columns);
-    // Header clicks switch charts; they never sort.
+    // Header clicks switch charts; they never sort. The header reports left
+    // clicks itself; the middle and right buttons are watched in eventFilter.
+    tree_->header()->viewport()->installEventFilter(this);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int index) {
         const QString caption = tree_->headerItem()->text(index);
         ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
@@ -272,10 +285,86 @@ void MainWindow::ShowError(const QString& text) {
     box->show();
 }
 
+void MainWindow::OpenMenuFromKeyboard() {
+    std::optional<Place> row;
+    if (QTreeWidgetItem* current = tree_->currentItem()) {
+        const QRect r = tree_->visualItemRect(current);
+        if (r.isValid()) row = Place{r.x(), r.y(), r.width(), r.height()};
+    }
+    QWidget* rows = tree_->viewport();
+    const Point at = KeyboardMenuPoint(row, rows->width(), rows->height());
+    mainMenu_->popup(rows->mapToGlobal(QPoint(at.x, at.y)));
+}
+
+bool MainWindow::OnKey(QKeyEvent* e) {
+    if (e->isAutoRepeat() || !OpensWindowMenu(KeyPressOf(*e))) return false;
+    e->accept();
+    OpenMenuFromKeyboard();
+    return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    if (!OnKey(e)) QWidget::keyPressEvent(e);
+}
+
+// The tip of the row under the mouse: the whole row when a cell shows cut.
+void MainWindow::ShowRowTip(const QHelpEvent* e) {
+    QTreeWidgetItem* item = tree_->itemAt(e->pos());
+    if (!item) {
+        QToolTip::hideText();
+        return;
+    }
+    std::vector<std::string> cells;
+    bool cut = false;
+    for (int c = 0; c < tree_->columnCount(); ++c) {
+        cells.push_back(ToCp1252(item->text(c)));
+        cut = cut || delegate_->IsCut(item, c);
+    }
+    const std::string tip = RowTip(view_.columns, cells, cut);
+    if (tip.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(e->globalPos(), QString::fromUtf8(tip), tree_->viewport(), tree_->visualItemRect(item));
+}
+
+// The list's keys and tips, and the header's middle and right clicks: a
+// middle or right click on a header section (pressed and released on the
+// same one) switches charts as a left click does; the list shows no menu of
+// its own for it.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (tree_ && watched == tree_ && event->type() == QEvent::KeyPress) {
+        return OnKey(static_cast<QKeyEvent*>(event));
+    }
+    if (tree_ && watched == tree_->viewport() && event->type() == QEvent::ToolTip) {
+        ShowRowTip(static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    QHeaderView* header = tree_ ? tree_->header() : nullptr;
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (!header || watched != header->viewport() || (!press && event->type() != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() == Qt::LeftButton || !WorksChartControls(MouseButtonOf(e->button())))
+        return QWidget::eventFilter(watched, event);
+    const int section = header->logicalIndexAt(e->position().toPoint());
+    if (press) {
+        pressedHeaderSection_ = section;
+    } else {
+        if (section >= 0 && section == pressedHeaderSection_) {
+            const QString caption = tree_->headerItem()->text(section);
+            ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
+        }
+        pressedHeaderSection_ = -1;
+    }
+    return true;
+}
+
 void MainWindow::ShowFromTray() {
-    show();
+    showNormal();  // also brings back a window minimised from the taskbar
     raise();
     activateWindow();
+    tree_->setFocus(Qt::ActiveWindowFocusReason);
     list_->Refresh();
     if (about_) {
         about_->show();

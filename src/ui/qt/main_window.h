@@ -4,6 +4,7 @@
 // forwards events.
 #pragma once
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -28,6 +29,7 @@
 namespace spintallies {
 
 class AboutDialog;
+class ChartCellDelegate;
 class OptionsDialog;
 
 class MainWindow : public QWidget {
@@ -73,6 +75,8 @@ public:
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -86,6 +90,10 @@ private:
     void ApplyIndicators();
     void ShowError(const QString& text);
     void RunMenuCommand(MenuCommand command);
+    // Shift+F10 and the menu key open the window's menu under the current row.
+    bool OnKey(QKeyEvent* e);
+    void OpenMenuFromKeyboard();
+    void ShowRowTip(const QHelpEvent* e);
 
     AppState& state_;
     PlayerLink& player_;
@@ -94,6 +102,8 @@ private:
     ChartView view_;
 
     QTreeWidget* tree_ = nullptr;
+    ChartCellDelegate* delegate_ = nullptr;
+    int pressedHeaderSection_ = -1;  // the section a middle or right press began on
     std::unique_ptr<QtChartList> list_;
     std::array<PictureButton*, kChartButtonCount> buttons_{};
     // The indicators, by SkinPart (the frame and buttons stay empty here).

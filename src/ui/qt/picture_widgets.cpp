@@ -36,14 +36,23 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, pressed_ ? off_ : on_);
 }
 
+MouseButton MouseButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Other;
+    }
+}
+
 void PictureButton::mousePressEvent(QMouseEvent* e) {
     e->accept();
-    if (onPress) onPress();
+    if (WorksChartControls(MouseButtonOf(e->button())) && onPress) onPress();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
-    if (onRelease) onRelease();
+    if (WorksChartControls(MouseButtonOf(e->button())) && onRelease) onRelease();
 }
 
 // A quick second press arrives as a double-click; it is a press all the same.

@@ -7,7 +7,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/model/chart_view.h"
+
 namespace spintallies {
+
+// The model's name of a Qt mouse button.
+MouseButton MouseButtonOf(Qt::MouseButton button);
 
 class SkinPicture : public QWidget {
 public:

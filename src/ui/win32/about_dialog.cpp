@@ -1,5 +1,7 @@
 // frmAbout: the program's name and version and three links, modeless, built
-// from the About box's table.
+// from the About box's table. A link opens its target once per click (a
+// double-click too); Tab goes from link to link, and Enter or Space opens
+// the one with the focus.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -7,13 +9,16 @@
 #include "app.h"
 #include "dialog_window.h"
 #include "gdi_owners.h"
+#include "key_press.h"
 #include "ui/model/about_box.h"
+#include "ui/model/keys.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
 namespace {
 
 constexpr char kAboutClass[] = "SpinTalliesAbout";
+constexpr char kLinkClass[] = "SpinTalliesLink";
 constexpr int kFrameId = 10;
 constexpr int kFirstLabelId = 11;  // + the label's index in kAboutLabels
 
@@ -22,7 +27,13 @@ struct AboutWindow {
     App* app = nullptr;
     FontOwner titleFont;
     FontOwner plainFont;
+    HWND focus = nullptr;  // the link that had the focus when the dialog was left
 };
+
+// A link's window keeps its font and its click in its extra bytes.
+constexpr int kLinkFontSlot = 0;
+constexpr int kLinkArmedSlot = sizeof(LONG_PTR);
+constexpr int kLinkExtraBytes = 2 * sizeof(LONG_PTR);
 
 const AboutLabel* LabelOf(int id) {
     const int index = id - kFirstLabelId;
@@ -54,9 +65,111 @@ void BuildControls(AboutWindow& w, HWND dlg) {
     Make(dlg, "BUTTON", "", BS_GROUPBOX, kAboutFramePlace, kFrameId, w.plainFont.get());
     for (size_t i = 0; i < kAboutLabels.size(); ++i) {
         const AboutLabel& l = kAboutLabels[i];
-        Make(dlg, "STATIC", l.text, SS_LEFT | (l.target ? SS_NOTIFY : 0), l.place, kFirstLabelId + static_cast<int>(i),
-             l.title ? w.titleFont.get() : w.plainFont.get());
+        const int id = kFirstLabelId + static_cast<int>(i);
+        HFONT font = l.title ? w.titleFont.get() : w.plainFont.get();
+        if (l.target) {
+            Make(dlg, kLinkClass, l.text, WS_TABSTOP, l.place, id, font);
+        } else {
+            Make(dlg, "STATIC", l.text, SS_LEFT, l.place, id, font);
+        }
     }
+}
+
+// The first link in the tab order.
+HWND FirstLink(HWND dlg) { return GetNextDlgTabItem(dlg, nullptr, FALSE); }
+
+// Tells the dialog that the link was worked, as a static control tells a click.
+void OpenLink(HWND link) {
+    SendMessageA(GetParent(link), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(link), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(link));
+}
+
+// A mouse event on the link, with the click it continues.
+void OnMouse(HWND link, LinkMouse event) {
+    LinkClick click{GetWindowLongPtrA(link, kLinkArmedSlot) != 0};
+    const bool opens = OnLinkMouse(click, event);
+    SetWindowLongPtrA(link, kLinkArmedSlot, click.armed ? 1 : 0);
+    if (opens) OpenLink(link);
+}
+
+// Blue text on the dialog's colour; a dotted frame around it while it has the focus.
+void PaintLink(HWND link) {
+    PaintDc paint(link);
+    RECT client;
+    GetClientRect(link, &client);
+    FillRect(paint.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    char text[128] = {};
+    GetWindowTextA(link, text, sizeof(text));
+    Selected font(paint.get(), reinterpret_cast<HFONT>(GetWindowLongPtrA(link, kLinkFontSlot)));
+    SetBkMode(paint.get(), TRANSPARENT);
+    SetTextColor(paint.get(), RGB(0, 0, 255));
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
+    DrawTextA(paint.get(), text, -1, &client, format);
+    if (GetFocus() == link) {
+        RECT around = client;
+        DrawTextA(paint.get(), text, -1, &around, format | DT_CALCRECT);
+        InflateRect(&around, 1, 0);
+        IntersectRect(&around, &around, &client);
+        DrawFocusRect(paint.get(), &around);
+    }
+}
+
+LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SETFONT:
+        SetWindowLongPtrA(hwnd, kLinkFontSlot, static_cast<LONG_PTR>(wParam));
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return GetWindowLongPtrA(hwnd, kLinkFontSlot);
+    case WM_PAINT:
+        PaintLink(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE: {
+        // Enter comes to the link rather than to the dialog's default button.
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        if (m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN) return DLGC_WANTMESSAGE;
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (OpensLink(KeyPressOf(wParam))) {
+            if (!IsRepeat(lParam)) OpenLink(hwnd);  // a key held down opens it once
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        SetCapture(hwnd);
+        OnMouse(hwnd, LinkMouse::Press);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        SetCapture(hwnd);
+        OnMouse(hwnd, LinkMouse::DoublePress);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (GetCapture() == hwnd) ReleaseCapture();
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        OnMouse(hwnd, PtInRect(&client, pt) ? LinkMouse::ReleaseOver : LinkMouse::ReleaseOff);
+        return 0;
+    }
+    case WM_SETCURSOR: {
+        const auto* w = reinterpret_cast<const AboutWindow*>(GetWindowLongPtrA(GetParent(hwnd), GWLP_USERDATA));
+        if (w && w->app && w->app->handCursor) {
+            SetCursor(w->app->handCursor.get());
+            return TRUE;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -68,19 +181,23 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
-        const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        SetTextColor(dc, LinkTarget(id) ? RGB(0, 0, 255) : GetSysColor(COLOR_BTNTEXT));
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_SETCURSOR:
-        if (LinkTarget(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) && w->app->handCursor) {
-            SetCursor(w->app->handCursor.get());
-            return TRUE;
+    case WM_ACTIVATE:
+        // Leaving the dialog, it notes the link with the focus; coming back, it
+        // gives it the focus again (the first link the first time).
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && GetParent(focus) == hwnd) w->focus = focus;
         }
-        break;
+        break;  // activated, the window takes the focus and hands it on below
+    case WM_SETFOCUS:
+        SetFocus(w->focus ? w->focus : FirstLink(hwnd));
+        return 0;
     case WM_COMMAND:
-        if (HIWORD(wParam) == STN_CLICKED || HIWORD(wParam) == STN_DBLCLK) {
+        if (HIWORD(wParam) == STN_CLICKED) {
             if (const char* target = LinkTarget(LOWORD(wParam))) {
                 ShellExecuteA(nullptr, nullptr, target, nullptr, nullptr, SW_SHOWMAXIMIZED);
             }
@@ -108,7 +225,17 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RegisterAboutClass(HINSTANCE instance) { return RegisterWindowClass(instance, AboutProc, kAboutClass); }
+bool RegisterAboutClass(HINSTANCE instance) {
+    WNDCLASSEXA link{};
+    link.cbSize = sizeof(link);
+    link.style = CS_DBLCLKS;  // the second press of a double-click tells itself apart
+    link.lpfnWndProc = LinkProc;
+    link.cbWndExtra = kLinkExtraBytes;
+    link.hInstance = instance;
+    link.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    link.lpszClassName = kLinkClass;
+    return RegisterClassExA(&link) != 0 && RegisterWindowClass(instance, AboutProc, kAboutClass);
+}
 
 void ShowAboutDialog(App& app) {
     OpenDialog(app.about, app.instance, kAboutClass, kAboutTitle, kAboutWidth, kAboutHeight, WS_EX_DLGMODALFRAME, &app);

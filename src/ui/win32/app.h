@@ -23,6 +23,7 @@ namespace spintallies::win32 {
 
 // Private messages of the main window.
 inline constexpr UINT kMsgColumnClick = WM_APP + 1;  // wParam: the clicked column (0-based)
+inline constexpr UINT kMsgKeyboardMenu = WM_APP + 2;  // Shift+F10 or the menu key in the list
 
 struct App {
     HINSTANCE instance = nullptr;

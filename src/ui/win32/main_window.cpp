@@ -11,6 +11,7 @@
 
 #include "app.h"
 #include "app/player_tick.h"
+#include "key_press.h"
 #include "resource.h"
 #include "window_state.h"
 
@@ -102,6 +103,26 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgColumnClick:
         OnColumnClick(app, static_cast<int>(wParam));
         return 0;
+    case kMsgKeyboardMenu:
+        OpenWindowMenuAt(app, KeyboardMenuPlace(app.list));
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The keys reach the window itself only when the list has no focus.
+        if (OpensWindowMenu(KeyPressOf(wParam))) {
+            if (!IsRepeat(lParam)) OpenWindowMenuAt(app, KeyboardMenuPlace(app.list));
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (app.list.list) SetFocus(app.list.list);  // the keys move through the chart
+        return 0;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem != app.list.list) break;
+        DrawChartRow(app.list, *item);
+        return TRUE;
+    }
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
         if (nm->hwndFrom == app.list.list && nm->code == LVN_COLUMNCLICK) return 0;  // never sorts
@@ -161,7 +182,9 @@ bool CreateMainWindow(App& app) {
     if (!app.main) return false;
 
     app.view = InitialChartView();
-    if (!CreateChartListView(app.list, app.main, app.instance, kMsgColumnClick, app.view.columns)) return false;
+    if (!CreateChartListView(app.list, app.main, app.instance, kMsgColumnClick, kMsgKeyboardMenu, app.view.columns)) {
+        return false;
+    }
     // A build writes the cells of the column set it was started for, so the list takes that set first.
     app.list.chart.prepare = [&app] { SyncColumns(app.list, app.view.columns); };
     if (!CreateTray(app)) return false;
@@ -190,6 +213,7 @@ void StartTimer1(App& app) { SetTimer(app.main, kTimer1, kTickMs, nullptr); }
 void ShowFromTray(App& app) {
     ShowWindow(app.main, SW_SHOW);
     SetForegroundWindow(app.main);
+    SetFocus(app.list.list);
     InvalidateRect(app.list.list, nullptr, TRUE);
     UpdateWindow(app.list.list);
     if (app.about) {

@@ -22,12 +22,16 @@ HMENU MakeMenu(const std::array<MenuEntry, N>& entries) {
     return menu;
 }
 
-void OpenMenuAtCursor(App& app, HMENU menu, UINT flags) {
-    POINT pt;
-    GetCursorPos(&pt);
+void OpenMenuAt(App& app, HMENU menu, UINT flags, POINT pt) {
     SetForegroundWindow(app.main);
     TrackPopupMenu(menu, flags, pt.x, pt.y, 0, app.main, nullptr);
     PostMessageA(app.main, WM_NULL, 0, 0);
+}
+
+void OpenMenuAtCursor(App& app, HMENU menu, UINT flags) {
+    POINT pt;
+    GetCursorPos(&pt);
+    OpenMenuAt(app, menu, flags, pt);
 }
 
 void TrayCallback(App& app, int code) {
@@ -115,6 +119,10 @@ bool OnTaskbarCreated(Tray& tray, UINT msg) {
 }
 
 void OpenWindowMenu(App& app) { OpenMenuAtCursor(app, app.tray.mnuMain.get(), TPM_LEFTALIGN | TPM_LEFTBUTTON); }
+
+void OpenWindowMenuAt(App& app, POINT at) {
+    OpenMenuAt(app, app.tray.mnuMain.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at);
+}
 
 bool MenuCommandOf(UINT id, MenuCommand& command) {
     if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(MenuCommand::Exit)) return false;

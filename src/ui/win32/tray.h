@@ -32,6 +32,8 @@ bool OnTaskbarCreated(Tray& tray, UINT msg);
 
 // The window's menu at the mouse, from a right-click on the surface.
 void OpenWindowMenu(App& app);
+// The window's menu at a place on the screen, from the keyboard.
+void OpenWindowMenuAt(App& app, POINT at);
 // The command of a menu item, when `id` is one.
 bool MenuCommandOf(UINT id, MenuCommand& command);
 
