@@ -3,6 +3,10 @@
 //   Charts/<kind>/<period>: the nine charts on a table at the limits of
 //     local.dat: 32,639 songs by 6,000 artists on 12,000 albums, 520 weeks and
 //     120 months of history, every count from 0 to 1,000, Entries 50.
+//   Past/<kind>/<period>: the same table's charts of a past week, a past
+//     month, a calendar year (twelve months) and all time up to a past week,
+//     previous-period ranking included.
+//   Review/year, Review/alltime: the figures and the page of a year in review.
 //   Small/<builder>/<kind>/<period>: the builders and the plain transcription
 //     of the ranking rules (the test oracle) on a table small enough for the
 //     latter to finish: 4,000 songs, 750 artists, 1,500 albums.
@@ -12,6 +16,9 @@
 #include <string>
 
 #include "charts/build_chart.h"
+#include "charts/span_charts.h"
+#include "charts/year_review.h"
+#include "limits_table.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "support/chart_oracle.h"
@@ -37,51 +44,11 @@ struct CountingChartList : ChartList {
     void Refresh() override { ++repaints; }
 };
 
-struct TableSize {
-    int songs, artists, albums, weeks, months, maxCount;
-};
-
-constexpr TableSize kLimits{32639, 6000, 12000, 520, 120, 1000};
-constexpr TableSize kSmall{4000, 750, 1500, 520, 120, 1000};
-
-std::string RandomHistory(std::mt19937& rng, int slots, int maxCount) {
-    std::uniform_int_distribution<int> count(0, maxCount);
-    std::string history;
-    history.reserve(2 * static_cast<size_t>(slots));
-    for (int k = 0; k < slots; ++k) history += PackCount(count(rng));
-    return history;
-}
-
-// Songs spread over the artists (every artist has some), each on one of its
-// artist's albums; names in a few letter cases so that grouping must fold them.
 testing::ChartState MakeState(const TableSize& size) {
-    std::mt19937 rng(2026);
+    LimitsTable made = MakeTable(size);
     testing::ChartState state;
-    state.table.StartDate = SerialFromCivil(2016, 12, 4);
-    const int albumsPerArtist = size.albums / size.artists;
-    std::uniform_int_distribution<int> artistOf(0, size.artists - 1);
-    std::uniform_int_distribution<int> albumOf(0, albumsPerArtist - 1);
-    std::uniform_int_distribution<int> caseOf(0, 3);
-    std::uniform_int_distribution<int> total(0, size.maxCount);
-    for (int s = 0; s < size.songs; ++s) {
-        const int artist = s < size.artists ? s : artistOf(rng);
-        const int album = artist * albumsPerArtist + albumOf(rng);
-        SongRow song;
-        song.Artist = "Artist number " + std::to_string(artist);
-        if (caseOf(rng) == 0) song.Artist = "ARTIST NUMBER " + std::to_string(artist);
-        song.Title = "Title " + std::to_string(s);
-        song.Album = "Album " + std::to_string(album);
-        song.WeekHistory = RandomHistory(rng, size.weeks, size.maxCount);
-        song.MonthHistory = RandomHistory(rng, size.months, size.maxCount);
-        song.TotalPlays = total(rng);
-        state.table.rows.push_back(std::move(song));
-    }
-    state.periods.WeekIndex = size.weeks;
-    state.periods.MonthIndex = size.months;
-    RankPreviousWeek(state.table, state.periods);
-    RankPreviousMonth(state.table, state.periods);
-    state.periods.PosWeekIndex = size.weeks;
-    state.periods.PosMonthIndex = size.months;
+    state.table = std::move(made.table);
+    state.periods = made.periods;
     return state;
 }
 
@@ -126,6 +93,23 @@ void Charts(benchmark::State& bench, const testing::ChartState& base, int kind, 
     bench.counters["repaints"] = fast.repaints;
 }
 
+void PastChart(benchmark::State& bench, int kind, SlotSpan span, bool movement) {
+    const SongTable& table = LimitsState().table;
+    for (auto _ : bench) {
+        CountingChartList list;
+        BuildSpanChart(table, {kKinds[kind], span, movement, 50}, list);
+        benchmark::DoNotOptimize(list.rows);
+    }
+}
+
+void Review(benchmark::State& bench, bool allTime) {
+    const SongTable& table = LimitsState().table;
+    for (auto _ : bench) {
+        std::string page = RenderReviewPage(MakeYearReview(table, 2025, allTime), table.StartDate);
+        benchmark::DoNotOptimize(page.data());
+    }
+}
+
 void Register() {
     for (int kind = 0; kind < 3; ++kind) {
         for (int period = 1; period <= 3; ++period) {
@@ -135,6 +119,29 @@ void Register() {
             })->Unit(benchmark::kMillisecond);
         }
     }
+    // Week 300, month 70, the months of a year, weeks 1 to 300.
+    const struct {
+        const char* name;
+        SlotSpan span;
+        bool movement;
+    } past[] = {{"week", {SlotHistory::Weeks, 300, 300}, true},
+                {"month", {SlotHistory::Months, 70, 70}, true},
+                {"year", {SlotHistory::Months, 98, 109}, true},
+                {"alltime", {SlotHistory::Weeks, 1, 300}, false}};
+    for (int kind = 0; kind < 3; ++kind) {
+        for (const auto& p : past) {
+            const std::string name = std::string(kKindNames[kind]) + "/" + p.name;
+            const SlotSpan span = p.span;
+            const bool movement = p.movement;
+            benchmark::RegisterBenchmark(("Past/" + name).c_str(), [=](benchmark::State& s) {
+                PastChart(s, kind, span, movement);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RegisterBenchmark("Review/year", [](benchmark::State& s) { Review(s, false); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Review/alltime", [](benchmark::State& s) { Review(s, true); })
+        ->Unit(benchmark::kMillisecond);
     for (int kind = 0; kind < 3; ++kind) {
         for (int period = 1; period <= 3; ++period) {
             const std::string name = std::string(kKindNames[kind]) + "/" + kPeriodNames[period];

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs spintallies, the Linux program, on this desktop. It counts
+# Builds and runs spintallies, the Linux program, on this desktop: a release
+# build (preset app; the tests use the sanitizer build, preset native). It counts
 # what any MPRIS player (mpv, VLC, Audacious, Rhythmbox, Spotify, ...) plays
 # and keeps its statistics in ${XDG_DATA_HOME:-~/.local/share}/spintallies.
 # Without a display it says so and shows the charts with the command line.
@@ -7,11 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake --preset native >/dev/null
-cmake --build --preset native --target spintallies spintallies-cli
+cmake --preset app >/dev/null
+cmake --build --preset app --target spintallies spintallies-cli
 
-app=build/native/src/ui/qt/spintallies
-cli=build/native/tools/cli/spintallies-cli
+app=build/app/src/ui/qt/spintallies
+cli=build/app/tools/cli/spintallies-cli
 data="${XDG_DATA_HOME:-$HOME/.local/share}/spintallies"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

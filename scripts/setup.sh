@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # native build and tests
   g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  # the year in review opened in a headless browser, with fonts for names in every script
+  chromium fonts-droid-fallback
   # the oracle of the case folding tests
   libutf8proc-dev
   # fuzzing
@@ -21,6 +23,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins mpv mpv-mpris dbus
   # the end-to-end drivers
   python3
+  # packages: the Debian package and the Windows zip, and their checks
+  dpkg-dev zip unzip desktop-file-utils appstream man-db
 )
 
 missing=()

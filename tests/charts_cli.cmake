@@ -64,7 +64,7 @@ add_charts_cli_test(movement.no_cut_below_one movement 0 tracks-month-all.txt -
 add_charts_cli_test(errors.unknown_kind worked_example 2 - "kind"
   charts --today 2002-03-11 --kind songs)
 add_charts_cli_test(errors.unknown_period worked_example 2 - "period"
-  charts --today 2002-03-11 --period year)
+  charts --today 2002-03-11 --period decade)
 add_charts_cli_test(errors.unknown_format worked_example 2 - "format"
   charts --today 2002-03-11 --format xml)
 add_charts_cli_test(errors.entries_not_a_number worked_example 2 - "entries"
@@ -77,3 +77,28 @@ add_charts_cli_test(errors.damaged_statistics damaged 1 - "^spintallies-cli: loc
   charts --today 2002-03-11)
 add_charts_cli_test(errors.no_such_folder worked_example 1 - "no such folder"
   charts --today 2002-03-11 --folder ${CMAKE_CURRENT_BINARY_DIR}/charts_cli/no-such-folder)
+
+# Charts of any period (--at, --period year) and the history of one entry, on
+# the same five songs. Week 2 by date is the current week's chart.
+add_charts_cli_test(at.artists_first_week movement 0 artists-at-first-week.txt -
+  charts --today 2002-03-11 --at 2002-03-05 --kind artists --entries 0)
+add_charts_cli_test(at.albums_second_week movement 0 albums-at-second-week.txt -
+  charts --today 2002-03-11 --at 2002-03-16 --kind albums --entries 0)
+add_charts_cli_test(at.tracks_year_json movement 0 tracks-year-entries2.json -
+  charts --today 2002-03-11 --period year --format json --entries 2)
+add_charts_cli_test(at.tracks_alltime_first_week movement 0 tracks-alltime-at-first-week.txt -
+  charts --today 2002-03-11 --period alltime --at 2002-03-09)
+add_charts_cli_test(history.artist_in_any_case movement 0 history-artist-abba.txt -
+  history --today 2002-03-11 --artist abba)
+add_charts_cli_test(history.track_json movement 0 history-track-waterloo.json -
+  history --today 2002-03-11 --title WATERLOO --format json)
+add_charts_cli_test(errors.at_before_the_start movement 2 - "before the statistics begin"
+  charts --today 2002-03-11 --at 2002-03-02)
+add_charts_cli_test(errors.at_no_date movement 2 - "--at"
+  charts --today 2002-03-11 --at 2002-3-5)
+add_charts_cli_test(errors.history_names_nothing movement 2 - "--title, --album or --artist"
+  history --today 2002-03-11)
+add_charts_cli_test(errors.history_no_such_artist movement 1 - "no artist of that name"
+  history --today 2002-03-11 --artist nobody)
+add_charts_cli_test(errors.report_year_before_the_start movement 2 - "before the statistics begin"
+  report --today 2002-03-11 --year 2001)

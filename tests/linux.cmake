@@ -52,6 +52,14 @@ if(TARGET spintallies_qt AND TARGET Qt6::Test AND DBUS_RUN_SESSION)
   set_tests_properties(linux_qt_mpv PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
+# Start at login and a tray that comes after the program.
+if(TARGET spintallies_qt)
+  add_executable(linux_start_tests ${CMAKE_CURRENT_SOURCE_DIR}/linux/start_at_login_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/linux/qt_gtest_main.cpp)
+  target_link_libraries(linux_start_tests PRIVATE spintallies_qt GTest::gtest)
+  add_test(NAME linux_start_at_login COMMAND linux_start_tests)
+endif()
+
 # The time one tick takes against the players on the bus (a figure, not a test).
 add_executable(mpris-tick-delay ${CMAKE_CURRENT_SOURCE_DIR}/linux/mpris_tick_delay.cpp)
 target_link_libraries(mpris-tick-delay PRIVATE spintallies_mpris spintallies_app test_support)

@@ -9,8 +9,9 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=$root/${SPINTALLIES_BUILD_DIR:-build/native}
-app=$build/src/ui/qt/spintallies
-cli=$build/tools/cli/spintallies-cli
+# SPINTALLIES_APP and SPINTALLIES_CLI test other copies (the installed package).
+app=${SPINTALLIES_APP:-$build/src/ui/qt/spintallies}
+cli=${SPINTALLIES_CLI:-$build/tools/cli/spintallies-cli}
 if [ ! -x "$app" ]; then
   echo "spintallies was not built (Qt 6 missing?): nothing to test here"
   [ -n "${CI:-}" ] && exit 1

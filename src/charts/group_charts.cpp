@@ -14,17 +14,6 @@ namespace spintallies {
 
 namespace {
 
-// Appends the song's group key, case-folded (NameKey), to `out`.
-void AppendLowerKey(GroupKind kind, const SongRow& song, std::string& out) {
-    if (kind == GroupKind::Artist) {
-        AppendNameKey(out, song.Artist);
-        return;
-    }
-    AppendNameKey(out, song.Album);
-    out += " - ";
-    AppendNameKey(out, song.Artist);
-}
-
 // In the artist chart's groups and ranking, a song without an artist has no
 // place at all: its key, the empty text, never makes a group or an entry.
 bool HasKey(GroupKind kind, const SongRow& song) {
@@ -62,7 +51,7 @@ KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
         const SongRow& song = songs.rows[s];
         if (!HasKey(kind, song)) continue;
         key.clear();
-        AppendLowerKey(kind, song, key);
+        AppendGroupKey(kind, song, key);
         pass.keyOfSong[s] = pass.keys.FindOrAdd(key, added);
     }
     return pass;
@@ -84,6 +73,16 @@ std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
 }
 
 }  // namespace
+
+void AppendGroupKey(GroupKind kind, const SongRow& song, std::string& out) {
+    if (kind == GroupKind::Artist) {
+        AppendNameKey(out, song.Artist);
+        return;
+    }
+    AppendNameKey(out, song.Album);
+    out += " - ";
+    AppendNameKey(out, song.Artist);
+}
 
 std::string AlbumKey(std::string_view album, std::string_view artist) {
     std::string key;
@@ -110,7 +109,7 @@ GroupTable GroupSongs(const SongTable& songTable, const Periods& periods, GroupK
         const SongRow& song = songs[s];
         if (!HasKey(kind, song)) continue;
         key.clear();
-        AppendLowerKey(kind, song, key);
+        AppendGroupKey(kind, song, key);
         const int32_t k = keys.FindOrAdd(key, added);
         if (added) {
             groupOfKey.push_back(-1);

@@ -19,6 +19,11 @@ enum class GroupKind { Artist, Album };
 // The album chart's key and shown name: the album, " - ", the artist.
 std::string AlbumKey(std::string_view album, std::string_view artist);
 
+// Appends the case-free key of the song's group to `out`: the NameKey of its
+// Artist (artist chart), or of its Album and Artist joined by " - " (album
+// chart). Two songs are in one group when their keys are equal.
+void AppendGroupKey(GroupKind kind, const SongRow& song, std::string& out);
+
 struct Group {
     std::string GroupName;   // the key as first met, letter case kept
     int64_t GroupTotal = 0;  // plays of the group's songs in the period (wide: no overflow)

@@ -6,8 +6,10 @@
 
 #include "charts/group_charts.h"
 #include "charts/build_chart.h"
+#include "charts/span_charts.h"
 #include "chart_fixtures.h"
 #include "core/text.h"
+#include "stats/periods.h"
 #include "support/chart_oracle.h"
 #include "support/temp_folder.h"
 
@@ -152,6 +154,70 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
         }
     }
     EXPECT_GT(compared, 3000 * 9);
+}
+
+// Charts of any span: a run of week or month slots, some of them before the
+// statistics began, with and without movement marks.
+TEST(SpanChartsAgainstTheRankingRules, ThousandsOfRandomTablesAndSpans) {
+    TableMaker maker(20261213);
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
+    for (int t = 0; t < 2000; ++t) {
+        const testing::ChartState state = maker.Table();
+        for (const ChartKind kind : kinds) {
+            const bool weeks = maker.Chance(0.5);
+            const int first = maker.Between(-3, 7);
+            const int last = first + (maker.Chance(0.5) ? 0 : maker.Between(1, 12));
+            const bool movement = maker.Chance(0.8);
+            const SpanChartRequest request{kind, {weeks ? SlotHistory::Weeks : SlotHistory::Months, first, last},
+                                           movement, state.request.entries};
+            RecordingChartList fast;
+            RecordingChartList plain;
+            fast.AddRow("stale", MovementImage::None);
+            plain.AddRow("stale", MovementImage::None);
+            BuildSpanChart(state.table, request, fast);
+            oracle::ShowSpanChart(state.table, kind, {weeks, first, last}, movement, state.request.entries, plain);
+            ASSERT_TRUE(fast.events == plain.events)
+                << "table " << t << ", kind " << static_cast<int>(kind) << (weeks ? " weeks " : " months ") << first
+                << ".." << last << (movement ? " with" : " without") << " marks: " << DescribeTable(state)
+                << "builders:\n"
+                << testing::DescribeEvents(fast.events) << "rules:\n"
+                << testing::DescribeEvents(plain.events);
+            ASSERT_TRUE(fast.misuse.empty()) << fast.misuse.front();
+        }
+    }
+}
+
+// The span of the current week or month is the chart the tray program shows,
+// once the previous-period places are worked out as at start-up.
+TEST(SpanChartsAgainstTheRankingRules, TheCurrentSpanIsTheCurrentChart) {
+    TableMaker maker(7);
+    const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
+    for (int t = 0; t < 1500; ++t) {
+        testing::ChartState state = maker.Table();
+        state.periods.WeekIndex = std::max(state.periods.WeekIndex, 1);
+        state.periods.MonthIndex = std::max(state.periods.MonthIndex, 1);
+        RankPreviousWeek(state.table, state.periods);
+        RankPreviousMonth(state.table, state.periods);
+        for (const ChartKind kind : kinds) {
+            for (const ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month}) {
+                state.request.kind = kind;
+                state.request.period = period;
+                const int32_t index =
+                    period == ChartPeriod::Week ? state.periods.WeekIndex : state.periods.MonthIndex;
+                const SpanChartRequest request{
+                    kind, {period == ChartPeriod::Week ? SlotHistory::Weeks : SlotHistory::Months, index, index}, true,
+                    state.request.entries};
+                RecordingChartList current;
+                RecordingChartList span;
+                BuildChart(state.table, state.periods, state.request, current);
+                BuildSpanChart(state.table, request, span);
+                ASSERT_TRUE(current.events == span.events)
+                    << "table " << t << ": " << DescribeTable(state) << "current:\n"
+                    << testing::DescribeEvents(current.events) << "span:\n"
+                    << testing::DescribeEvents(span.events);
+            }
+        }
+    }
 }
 
 }  // namespace

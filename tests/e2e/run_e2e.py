@@ -11,6 +11,7 @@ import argparse
 import datetime
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -29,6 +30,7 @@ WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
 MENU_ABOUT = 1003              # the window menu's "About"
+MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 
 # Places on the main window, in pixels from its top-left corner.
@@ -584,6 +586,42 @@ class Run:
             raise Failure(f"the message of the failed recording says: {text!r}")
         log("ok: after a save the next failure is told again")
 
+    def scenario_year_in_review(self):
+        """"Year in review…" in the window's menu writes this year's report to the temporary
+        folder and has the shell open it in the browser (the probe stands in for it)."""
+        self.register_opener()
+        # As on Windows, a page opens in the browser (Wine's own association for .html is
+        # registered by its HTML engine, which these tests leave out).
+        self.session.registry_add(r"HKLM\Software\Classes\.html", "htmlfile")
+        self.session.registry_delete(r"HKLM\Software\Classes\htmlfile\shell\open\ddeexec")
+        self.session.registry_add(r"HKLM\Software\Classes\htmlfile\shell\open\command",
+                                  f'"{windows_path(self.probe.exe)}" record "{windows_path(self.opened)}" "%1"')
+
+        data, charts = self.gui_data()
+        folder = self.folder("year-in-review", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_YEAR_IN_REVIEW, 0)
+        given = poll(lambda: self.opened_targets() or self.message_box(), 30, "the report to be opened")
+        if isinstance(given, dict):
+            raise Failure("the report was not opened: " + self.probe.run("texts", given["hwnd"]))
+        holds(lambda: len(self.opened_targets()) == 1, 1.5, "one page opened")
+        target = given[0]
+        log(f"the shell was asked to open {target}")
+        year = datetime.date.today().year
+        if not re.fullmatch(r"[A-Za-z]:\\.*\\Temp\\SpinTallies-%d-in-review\.html" % year, target):
+            raise Failure(f"the shell was asked to open {target}, not this year's report in the temporary folder")
+        path = os.path.join(self.session.prefix, "dosdevices", target[0].lower() + ":", *target[3:].split("\\"))
+        page = open(path, encoding="utf-8").read()
+        top = charts["artists"]["alltime"][0][0]
+        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>"):
+            if piece not in page:
+                raise Failure(f"the report does not hold {piece!r}")
+        if self.message_box():
+            raise Failure("a message box is open after the report was opened")
+        log(f"ok: the year in review is written ({len(page)} bytes) and opened by the shell")
+
     def register_opener(self):
         """The probe stands in for the browser and the mail program: every page or
         address the program has the shell open becomes a line of opened.txt."""
@@ -922,7 +960,7 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures", "long_names_and_keys", "names_in_every_script"]
+             "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script"]
 
 
 def main():

@@ -2,6 +2,7 @@
 // MPRIS players on a private session bus: the players seen and those chosen
 // before, browsers left out by default, Apply writing players.conf and
 // handing the choice to the link, prefs.dat as before.
+#include <QCheckBox>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/players_page.h"
+#include "ui/qt/start_page.h"
 
 using namespace spintallies;
 using spintallies::testing::TempFolder;
@@ -86,6 +88,55 @@ private slots:
         QCOMPARE(loaded.entries.size(), size_t{3});
         QVERIFY(loaded.entries[0].counts && !loaded.entries[1].counts);
         QVERIFY(LoadPlayerChoices(config.File("none/players.conf"), files).entries.empty());
+    }
+
+    // The dialog as the program builds it: the Players page, then the Start
+    // page; each tab shows its own panel only, and Apply runs both pages.
+    void playersAndStartPagesTogether() {
+        TempFolder data, config;
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path));
+        const std::string file = config.File("spintallies/players.conf");
+        const std::string entry = config.File("autostart/org.example.spintallies.desktop");
+        DiskFileSystem files;
+        SystemClock clock;
+        AppState state;
+        LoadProgramData(state, data.path, clock, files);
+        TestPlayer music({"--name", "musicbox", "--identity", "Music Box"}, {"Band|Song|60"});
+        QVERIFY(music.Started());
+        MprisLink link(QDBusConnection::sessionBus(), PlayerChoices{});
+        QTRY_COMPARE_WITH_TIMEOUT(link.SeenPlayers().size(), size_t{1}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.SeenPlayers()[0].shownName == "Music Box", 5000);
+
+        MainWindow window(state, link, clock, files);
+        window.SetOptionsPages([&](OptionsDialog& d) {
+            AddPlayersPage(d, link, files, file);
+            AddStartPage(d);
+        });
+        window.ShowOptions();
+        OptionsDialog* d = window.Options();
+        QVERIFY(d);
+        QCOMPARE(d->Tabs()->count(), 4);
+        QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Players"));
+        QCOMPARE(d->Tabs()->tabText(3), QStringLiteral("Start"));
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("lstPlayers"));
+        auto* atLogin = d->findChild<QCheckBox*>(QStringLiteral("chkStartAtLogin"));
+        QVERIFY(list && atLogin);
+        for (int shown = 0; shown < 4; ++shown) {
+            d->Tabs()->setCurrentIndex(shown);
+            for (int i = 0; i < 4; ++i) QCOMPARE(d->Panel(i)->isVisible(), i == shown);
+        }
+        QVERIFY(list->isVisibleTo(d->Panel(2)) && atLogin->isVisibleTo(d->Panel(3)));
+        QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);  // from the last tab to the first
+        QCOMPARE(d->Tabs()->currentIndex(), 0);
+
+        list->item(0)->setCheckState(Qt::Unchecked);
+        atLogin->setChecked(true);
+        QVERIFY(d->Apply());
+        QCOMPARE(QString::fromStdString(config.Read("spintallies/players.conf")),
+                 QStringLiteral("skip\tmusicbox\tMusic Box\n"));
+        QVERIFY(files.Exists(entry));
+        QVERIFY(data.Has("prefs.dat"));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void playersFileFollowsXdgConfigHome() {

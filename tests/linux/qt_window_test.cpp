@@ -23,6 +23,8 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/name_storage.h"
+#include "core/version.h"
 #include "app/startup.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -33,6 +35,8 @@
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/autostart.h"
+#include "ui/qt/start_page.h"
 
 using namespace spintallies;
 using spintallies::testing::RecordingChartList;
@@ -341,7 +345,7 @@ private slots:
         QStringList main, tray;
         for (QAction* a : window->MainMenu()->actions()) main << a->text();
         for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
-        QCOMPARE(main, (QStringList{"Preferences", "About", "Exit"}));
+        QCOMPARE(main, (QStringList{"Preferences", QString::fromUtf8("Year in review…"), "About", "Exit"}));
         QCOMPARE(tray, (QStringList{"Show", "About", "Exit"}));
         QVERIFY(window->TrayMenu()->defaultAction());
         QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
@@ -358,6 +362,50 @@ private slots:
         QTest::mouseRelease(window.get(), Qt::RightButton, {}, QPoint(230, 25));
         QTRY_VERIFY(window->MainMenu()->isVisible());
         window->MainMenu()->hide();
+    }
+
+    void yearInReviewOpensTheYearsPageInTheBrowser() {
+        const std::string kino = NameFromUtf8("Кино");
+        Record(kino.c_str(), "Moon", "", clock.today, 2);
+        TempFolder reports;
+        window->reportFolder = QString::fromStdString(reports.path);
+        QStringList opened;
+        window->openInBrowser = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
+        QAction* item = nullptr;
+        for (QAction* a : window->MainMenu()->actions()) {
+            if (a->text() == QString::fromUtf8("Year in review…")) item = a;
+        }
+        QVERIFY(item);
+        item->trigger();
+        const QString page = QString::fromStdString(reports.File("SpinTallies-2026-in-review.html"));
+        QCOMPARE(opened, QStringList{page});
+        const std::string html = reports.Read("SpinTallies-2026-in-review.html");
+        QVERIFY(html.find("<h1>Your 2026 in music</h1>") != std::string::npos);
+        QVERIFY(html.find("<bdi>Кино</bdi>") != std::string::npos);
+        QVERIFY(html.find("<bdi>Alpha</bdi>") != std::string::npos);
+        QCOMPARE(MessageBoxes().size(), 0);
+
+        // Without a browser the message names the page, which stays written.
+        window->openInBrowser = [](const QString&) { return false; };
+        item->trigger();
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY(MessageBoxes().front()->text().contains(page));
+        CloseMessageBoxes();
+
+        // A folder that cannot take it: told, and nothing is opened.
+        window->reportFolder = QString::fromStdString(reports.File("no-such-folder"));
+        opened.clear();
+        window->openInBrowser = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
+        item->trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY(MessageBoxes().front()->text().startsWith(QStringLiteral("The year in review could not be written: ")));
     }
 
     void outlineComesFromTheRegionFile() {
@@ -382,6 +430,34 @@ private slots:
         player.running = false;
         window->Tick();
         QVERIFY(!Visible("imgWinampOn"));
+    }
+
+    void startPageWritesAndRemovesTheAutostartEntry() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder->path + "/config"));
+        const std::string entry = folder->path + "/config/autostart/org.example.spintallies.desktop";
+        window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
+        window->ShowOptions();
+        OptionsDialog* d = window->Options();
+        QCOMPARE(d->Tabs()->count(), 3);
+        QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Start"));
+        d->Tabs()->setCurrentIndex(2);
+        QVERIFY(d->Panel(2)->isVisible());
+        QVERIFY(!d->Panel(0)->isVisible());
+        auto* box = d->findChild<QCheckBox*>(QStringLiteral("chkStartAtLogin"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+
+        box->setChecked(true);
+        QVERIFY(d->Apply());
+        const std::string exec =
+            "\nExec=" + DesktopExecArgument(QCoreApplication::applicationFilePath().toStdString()) + "\n";
+        QVERIFY2(ReadFile(entry).find(exec) != std::string::npos, ReadFile(entry).c_str());
+        QVERIFY(files.Exists(folder->File("prefs.dat")));  // the settings were saved as always
+
+        box->setChecked(false);
+        QVERIFY(d->Apply());
+        QVERIFY(!files.Exists(entry));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void optionsDialogOpensWithTheSettings() {
@@ -804,7 +880,7 @@ private slots:
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about->size(), QSize(255, 135));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies Winamp Plugin"));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v1.0 - 02/21/2002"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v" SPINTALLIES_VERSION_TEXT));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Thanks to"));
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };

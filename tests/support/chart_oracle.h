@@ -20,4 +20,17 @@ void ShowAlbumChart(const testing::ChartState& state, ChartList& list);
 long long LastPeriodGroupPosition(const testing::ChartState& state, const std::string& name);
 void RefreshChart(const testing::ChartState& state, ChartList& list);
 
+// Any period: the counts of history slots first..last summed (slots below 1
+// count nothing), of the week histories or the month histories. With
+// `movement`, marks against the span of the same length right before it (new
+// throughout when that span lies wholly before slot 1); without, no image on
+// track rows and the new image on group rows.
+struct Span {
+    bool weeks = true;
+    int first = 1;
+    int last = 1;
+};
+void ShowSpanChart(const SongTable& table, ChartKind kind, const Span& span, bool movement, int entries,
+                   ChartList& list);
+
 }  // namespace spintallies::oracle

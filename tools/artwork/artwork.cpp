@@ -509,6 +509,20 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+// The icon at any size with its alpha, as a PAM picture (RGB_ALPHA), for the
+// Linux icon theme (scripts/package.sh makes PNGs of it).
+std::string Pam(const Image& img) {
+    std::string out = "P7\nWIDTH " + std::to_string(img.w) + "\nHEIGHT " + std::to_string(img.h) +
+                      "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    for (size_t i = 0; i < img.px.size(); ++i) {
+        out += char(img.px[i].r);
+        out += char(img.px[i].g);
+        out += char(img.px[i].b);
+        out += char(img.alpha[i]);
+    }
+    return out;
+}
+
 // 24-bit bottom-up BMP, rows padded to four bytes.
 std::string Bmp(const Image& img) {
     const int stride = (img.w * 3 + 3) & ~3;
@@ -698,8 +712,22 @@ void CheckRegion(const std::string& bytes, const Image& skin) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--icons") {
+        // artwork --icons DIR SIZE...: the icon at each size, DIR/icon-SIZE.pam
+        try {
+            for (int i = 3; i < argc; ++i) {
+                const int size = std::stoi(argv[i]);
+                if (size < 16 || size > 1024) throw std::runtime_error(std::string("bad icon size ") + argv[i]);
+                WriteFile(std::string(argv[2]) + "/icon-" + std::to_string(size) + ".pam", Pam(DrawIcon(size)));
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "artwork: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::cerr << "usage: artwork <output folder>\n";
+        std::cerr << "usage: artwork <output folder> | artwork --icons <folder> <size>...\n";
         return 2;
     }
     const std::string dir = argv[1];

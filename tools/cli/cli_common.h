@@ -26,5 +26,7 @@ SerialDay ResolveToday(const CommonOptions& options);
 void RegisterStatsCommands(CLI::App& app);
 void RegisterChartsCommand(CLI::App& app);
 void RegisterIdentifyCommand(CLI::App& app);
+void RegisterHistoryCommand(CLI::App& app);
+void RegisterReportCommand(CLI::App& app);
 
 }  // namespace spintallies::cli

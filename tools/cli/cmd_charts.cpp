@@ -1,21 +1,25 @@
 // charts: prints one of the nine charts of a statistics folder as the tray
-// program would show it, as an aligned table or as JSON.
+// program would show it, as an aligned table or as JSON; with --at, the chart of
+// the week, month, year or all time up to the week that holds a given day.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "charts/build_chart.h"
 #include "charts/chart_list.h"
+#include "charts/span_charts.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/name_storage.h"
 #include "core/text.h"
 #include "prefs/prefs_file.h"
+#include "stats/periods.h"
 #include "stats/statistics_file.h"
 #include "ui/model/chart_view.h"
 
@@ -28,6 +32,7 @@ struct ChartsOptions {
     std::string kind = "tracks";
     std::string period = "week";
     std::string format = "text";
+    std::string at;  // YYYY-MM-DD; empty: the current chart
     int32_t entries = 0;
     CLI::Option* entriesOption = nullptr;
 };
@@ -119,10 +124,27 @@ size_t ColumnsOf(char32_t cp) {
     return wide ? 2 : 1;
 }
 
+// What the heading names: the current week, month or all time, or a dated
+// period in the same words.
+std::string HeadingOf(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
+                      const DatedSpan* dated) {
+    if (dated == nullptr) return PeriodHeading(options.period, startDate, periods);
+    Periods at = periods;
+    switch (dated->period) {
+        case SpanPeriod::Week: at.WeekIndex = dated->number; return PeriodHeading("week", startDate, at);
+        case SpanPeriod::Month: at.MonthIndex = dated->number; return PeriodHeading("month", startDate, at);
+        case SpanPeriod::Year: return ToDecimal(dated->number);
+        case SpanPeriod::AllTime:
+            at.WeekIndex = dated->number;
+            return "all time to the end of " + PeriodHeading("week", startDate, at);
+    }
+    return PeriodHeading(options.period, startDate, periods);
+}
+
 // Widths are counted in terminal columns of the names as shown.
-void PrintText(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
-               const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
-    Print("Top " + options.kind + " of " + PeriodHeading(options.period, startDate, periods) + "\n");
+void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns,
+               const std::vector<ShownRow>& rows) {
+    Print("Top " + heading + "\n");
 
     std::vector<size_t> widths;
     for (const ChartColumn& c : columns) widths.push_back(c.caption.size());
@@ -161,13 +183,24 @@ void PrintText(const ChartsOptions& options, SerialDay startDate, const Periods&
     }
 }
 
-void PrintJson(const ChartsOptions& options, const Periods& periods, const std::vector<ChartColumn>& columns,
-               const std::vector<ShownRow>& rows) {
+void PrintJson(const ChartsOptions& options, const SongTable& table, const Periods& periods,
+               const DatedSpan* dated, const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
     nlohmann::ordered_json out;
     out["kind"] = options.kind;
     out["period"] = options.period;
-    out["weekIndex"] = periods.WeekIndex;
-    out["monthIndex"] = periods.MonthIndex;
+    if (dated == nullptr) {
+        out["weekIndex"] = periods.WeekIndex;
+        out["monthIndex"] = periods.MonthIndex;
+    } else {
+        // The indices of the period's last day, and the period's days.
+        const CivilDate start = CivilFromSerial(table.StartDate);
+        const CivilDate last = CivilFromSerial(dated->lastDay);
+        out["weekIndex"] = CountWeeks(table.StartDate, dated->lastDay);
+        out["monthIndex"] = CountMonths(start.month, start.year, last.month, last.year);
+        if (dated->period == SpanPeriod::Year) out["year"] = dated->number;
+        out["firstDay"] = FormatIsoDate(dated->firstDay);
+        out["lastDay"] = FormatIsoDate(dated->lastDay);
+    }
     out["columns"] = nlohmann::ordered_json::array();
     for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
     out["rows"] = nlohmann::ordered_json::array();
@@ -180,6 +213,25 @@ void PrintJson(const ChartsOptions& options, const Periods& periods, const std::
         out["rows"].push_back(std::move(r));
     }
     Print(out.dump(2) + "\n");
+}
+
+// The period of --period that holds the day of --at (default: today).
+DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialDay today) {
+    SerialDay day = today;
+    if (!options.at.empty() && !ParseIsoDate(options.at, day)) {
+        throw CLI::ValidationError("--at", "'" + options.at + "' is no date of the form YYYY-MM-DD");
+    }
+    const SpanPeriod period = options.period == "month"     ? SpanPeriod::Month
+                              : options.period == "year"    ? SpanPeriod::Year
+                              : options.period == "alltime" ? SpanPeriod::AllTime
+                                                            : SpanPeriod::Week;
+    DatedSpan dated;
+    if (!SpanOfDay(startDate, period, day, dated)) {
+        throw CLI::ValidationError("--at", "the " + options.period + " of " + FormatIsoDate(day) +
+                                               " ends before the statistics begin on " +
+                                               FormatIsoDate(startDate));
+    }
+    return dated;
 }
 
 void RunCharts(const ChartsOptions& options) {
@@ -201,12 +253,19 @@ void RunCharts(const ChartsOptions& options) {
                                options.entriesOption->count() > 0 ? options.entries : settings.Entries};
 
     CollectedChart chart;
-    BuildChart(table, periods, request, chart);
-    const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
-    if (options.format == "json") {
-        PrintJson(options, periods, columns, chart.rows);
+    std::optional<DatedSpan> dated;
+    if (!options.at.empty() || options.period == "year") {
+        dated = DatedSpanOf(options, table.StartDate, today);
+        BuildSpanChart(table, {request.kind, dated->span, dated->movement, request.entries}, chart);
     } else {
-        PrintText(options, table.StartDate, periods, columns, chart.rows);
+        BuildChart(table, periods, request, chart);
+    }
+    const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
+    const DatedSpan* shown = dated ? &*dated : nullptr;
+    if (options.format == "json") {
+        PrintJson(options, table, periods, shown, columns, chart.rows);
+    } else {
+        PrintText(options.kind + " of " + HeadingOf(options, table.StartDate, periods, shown), columns, chart.rows);
     }
 }
 
@@ -220,8 +279,12 @@ void RegisterChartsCommand(CLI::App& app) {
     AddCommonOptions(*command, options->common);
     command->add_option("--kind", options->kind, "What the chart ranks: tracks, artists or albums (default: tracks)")
         ->check(CLI::IsMember({"tracks", "artists", "albums"}));
-    command->add_option("--period", options->period, "The span: week, month or alltime (default: week)")
-        ->check(CLI::IsMember({"week", "month", "alltime"}));
+    command->add_option("--period", options->period,
+                        "The span: week, month, year (a calendar year) or alltime (default: week)")
+        ->check(CLI::IsMember({"week", "month", "year", "alltime"}));
+    command->add_option("--at", options->at,
+                        "A day, YYYY-MM-DD: the chart of the period that holds it, marked against the "
+                        "period before it; with alltime, the plays up to the end of its week");
     options->entriesOption = command->add_option(
         "--entries", options->entries,
         "Most rows, for this run only (0 or less: every entry); default: Entries of prefs.dat");

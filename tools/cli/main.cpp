@@ -5,6 +5,7 @@
 
 #include "cli_common.h"
 #include "core/errors.h"
+#include "core/version.h"
 
 namespace spintallies::cli {
 
@@ -28,12 +29,15 @@ SerialDay ResolveToday(const CommonOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace spintallies;
-    CLI::App app{"SpinTallies companion command line: record plays, import a history, show charts, "
-                 "identify a song."};
+    CLI::App app{"SpinTallies companion command line: record plays, import a history, show charts of any "
+                 "period, follow a song over time, write a year in review, identify a song."};
+    app.set_version_flag("--version", std::string("spintallies-cli ") + kVersion, "Print the version and exit");
     app.require_subcommand(1);
     cli::RegisterStatsCommands(app);
     cli::RegisterChartsCommand(app);
     cli::RegisterIdentifyCommand(app);
+    cli::RegisterHistoryCommand(app);
+    cli::RegisterReportCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

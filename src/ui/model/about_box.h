@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/version.h"
 #include "ui/model/about_links.h"
 #include "ui/model/skin_layout.h"
 
@@ -27,7 +28,7 @@ struct AboutLabel {
 
 inline constexpr std::array<AboutLabel, 7> kAboutLabels{{
     {"Label2", "SpinTallies Winamp Plugin", {42, 8, 176, 17}, false, true, nullptr},
-    {"Label7", "v1.0 - 02/21/2002", {18, 56, 104, 17}, true, false, nullptr},
+    {"Label7", kVersionLine, {18, 56, 104, 17}, true, false, nullptr},
     {"Label1", "SpinTallies Website", {128, 48, 105, 17}, true, false, kAboutWebsite},
     {"Label6", "SpinTallies E-mail", {131, 72, 94, 17}, true, false, kAboutEmail},
     {"Label3", "Thanks to", {6, 112, 57, 17}, false, false, nullptr},

@@ -1,9 +1,10 @@
 // spintallies: counts the songs any MPRIS player plays and shows the charts
 // in a skinned window opened from the tray.
 //
-//   spintallies [--show]
+//   spintallies [--show] [--version]
 //
-// --show opens the window at once instead of leaving it hidden in the tray.
+// --show opens the window at once instead of leaving it hidden in the tray;
+// --version prints the version and ends.
 // Statistics and preferences live in $XDG_DATA_HOME/spintallies (normally
 // ~/.local/share/spintallies), the choice of players that count in
 // $XDG_CONFIG_HOME/spintallies/players.conf; the window outline
@@ -15,12 +16,15 @@
 #include <memory>
 
 #include "core/errors.h"
+#include "core/version.h"
 #include "app/startup.h"
 #include "player/mpris/mpris_link.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/players_page.h"
+#include "ui/qt/start_page.h"
+#include "ui/qt/tray_watch.h"
 
 using namespace spintallies;
 
@@ -43,6 +47,10 @@ int main(int argc, char** argv) {
     bool showAtStart = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0) showAtStart = true;
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("spintallies %s\n", kVersion);
+            return 0;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("spintallies"));
@@ -74,7 +82,10 @@ int main(int argc, char** argv) {
     const std::string playersFile = PlayersFilePath();
     MprisLink player(QDBusConnection::sessionBus(), LoadPlayerChoices(playersFile, files));
     MainWindow window(state, player, clock, files);
-    window.SetOptionsPages([&](OptionsDialog& dialog) { AddPlayersPage(dialog, player, files, playersFile); });
+    window.SetOptionsPages([&](OptionsDialog& dialog) {
+        AddPlayersPage(dialog, player, files, playersFile);
+        AddStartPage(dialog);
+    });
     try {
         LoadProgramData(state, folder, clock, files);
     } catch (const SpinTalliesError& e) {
@@ -100,6 +111,14 @@ int main(int argc, char** argv) {
     window.ApplyOutline(outlineBytes);
     ListenForShowRequests(folder, &window, [&window] { window.ShowFromTray(); });
     if (showAtStart || !tray) window.ShowFromTray();
+    // A tray that comes later (a desktop still starting) gets the icon then,
+    // and the window that opened only for lack of a tray goes into it.
+    TrayWatch trayWatch([&window] { return window.AddTrayIcon(); },
+                        [&window, showAtStart] {
+                            std::fprintf(stderr, "spintallies: the system tray has come; the icon is there now\n");
+                            if (!showAtStart) window.HideToTray();
+                        });
+    if (!tray) trayWatch.Start();
     window.StartTicking();
     return QApplication::exec();
 }

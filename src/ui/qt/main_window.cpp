@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -21,6 +24,7 @@
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/year_in_review.h"
 
 namespace spintallies {
 
@@ -57,12 +61,12 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
     mainMenu_ = new QMenu(this);
     mainMenu_->setObjectName(QStringLiteral("mnuMain"));
     for (const MenuEntry& e : kWindowMenu) {
-        mainMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+        mainMenu_->addAction(QString::fromUtf8(e.caption), this, [this, e] { RunMenuCommand(e.command); });
     }
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("mnuPopup"));
     for (const MenuEntry& e : kTrayMenu) {
-        QAction* a = trayMenu_->addAction(QString::fromLatin1(e.caption), this, [this, e] { RunMenuCommand(e.command); });
+        QAction* a = trayMenu_->addAction(QString::fromUtf8(e.caption), this, [this, e] { RunMenuCommand(e.command); });
         if (e.command == kTrayMenuDefault) trayMenu_->setDefaultAction(a);  // drawn bold
     }
 
@@ -79,7 +83,18 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
     case MenuCommand::Preferences: ShowOptions(); break;
     case MenuCommand::About: ShowAbout(); break;
     case MenuCommand::Exit: ExitProgram(); break;
+    case MenuCommand::YearInReview: ShowYearInReview(); break;
     }
+}
+
+void MainWindow::ShowYearInReview() {
+    const QString folder = reportFolder.isEmpty() ? QDir::tempPath() : reportFolder;
+    const std::optional<std::string> told = OpenYearInReview(
+        state_.table, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
+            const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+            return openInBrowser ? openInBrowser(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        });
+    if (told) ShowError(QString::fromUtf8(*told));
 }
 
 MainWindow::~MainWindow() {

@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <functional>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <functional>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/app_state.h"
@@ -60,6 +62,14 @@ public:
     void ExitProgram();
     void ShowAbout();
     void ShowOptions();
+    // "Year in review…": the current year's report, written to reportFolder
+    // and opened in the browser.
+    void ShowYearInReview();
+
+    // Where the report goes and what opens it: the temporary folder and the
+    // desktop's default browser, unless a test sets its own.
+    QString reportFolder;
+    std::function<bool(const QString& path)> openInBrowser;
     // Called with every options dialog the window opens, to add pages of its own.
     void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 

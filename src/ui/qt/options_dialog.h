@@ -29,9 +29,10 @@ public:
     // the user has been told.
     bool Apply();
 
-    // A page of the program's own after the two tabs (the Linux Players
-    // page): a tab with `title`, `page` in the panel's place, and `apply` run
-    // by Apply and OK after prefs.dat is written (false: it failed and told).
+    // A page of the program's own after the two tabs (the Linux Players and
+    // Start pages): a tab with `title`, `page` in the panel's place, and
+    // `apply` run by Apply and OK after prefs.dat is written (false: it failed
+    // and told).
     void AddPage(const QString& title, const QString& toolTip, QWidget* page, std::function<bool()> apply);
 
     QTabBar* Tabs() const { return tabs_; }

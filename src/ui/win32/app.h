@@ -60,6 +60,8 @@ void ShowFromTray(App& app);
 void HideToTray(App& app);
 [[noreturn]] void ExitProgram(App& app);
 void RunMenuCommand(App& app, MenuCommand command);
+// "Year in review…": the current year's report in the temporary folder, opened in the browser.
+void ShowYearInReview(App& app);
 
 // modFormShape: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);

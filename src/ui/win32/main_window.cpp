@@ -13,6 +13,7 @@
 #include "app/player_tick.h"
 #include "key_press.h"
 #include "resource.h"
+#include "ui/model/year_in_review.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
@@ -243,7 +244,21 @@ void RunMenuCommand(App& app, MenuCommand command) {
     case MenuCommand::Preferences: ShowOptionsDialog(app); break;
     case MenuCommand::About: ShowAboutDialog(app); break;
     case MenuCommand::Exit: ExitProgram(app);
+    case MenuCommand::YearInReview: ShowYearInReview(app); break;
     }
+}
+
+void ShowYearInReview(App& app) {
+    char temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    const std::string folder = n > 0 && n <= MAX_PATH ? std::string(temp, n) : app.state.ProgramFolder;
+    const std::optional<std::string> told =
+        OpenYearInReview(app.state.table, app.clock.Today(), folder, app.files, [](const std::string& path) {
+            // ShellExecute's old result: a number above 32 when it worked.
+            return reinterpret_cast<INT_PTR>(
+                       ShellExecuteA(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+        });
+    if (told) ShowFailure(app.main, *told);
 }
 
 }  // namespace spintallies::win32

@@ -1,6 +1,7 @@
 #include "tray.h"
 
 #include <cstring>
+#include <string>
 
 #include "app.h"
 #include "dialog_window.h"
@@ -13,11 +14,20 @@ namespace {
 constexpr char kHookClass[] = "SpinTalliesHook";
 constexpr UINT kFirstMenuId = 1001;  // + MenuCommand
 
+// A UTF-8 caption as the wide-character calls take it.
+std::wstring Wide(const char* utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
+    wide.pop_back();  // the NUL counted in n
+    return wide;
+}
+
 template <size_t N>
 HMENU MakeMenu(const std::array<MenuEntry, N>& entries) {
     HMENU menu = CreatePopupMenu();
     for (const MenuEntry& e : entries) {
-        AppendMenuA(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command), e.caption);
+        AppendMenuW(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(e.command), Wide(e.caption).c_str());
     }
     return menu;
 }
@@ -125,7 +135,7 @@ void OpenWindowMenuAt(App& app, POINT at) {
 }
 
 bool MenuCommandOf(UINT id, MenuCommand& command) {
-    if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(MenuCommand::Exit)) return false;
+    if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(kLastMenuCommand)) return false;
     command = static_cast<MenuCommand>(id - kFirstMenuId);
     return true;
 }

@@ -1,0 +1,85 @@
+// A year in review (or all time): the figures, charts and runs of one
+// calendar year of the statistics, ready to be drawn as a page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/chart_request.h"
+#include "core/clock.h"
+#include "stats/song_table.h"
+
+namespace spintallies {
+
+// A chart row as the chart list shows it: the position, the movement image
+// and the cells (tracks: artist, title, album, plays; groups: name, plays).
+struct ReviewRow {
+    int32_t position = 0;
+    MovementImage image = MovementImage::None;
+    std::vector<std::string> cells;
+    int64_t plays = 0;
+};
+
+struct ReviewWeek {
+    int32_t week = 0;        // week index
+    SerialDay firstDay = 0;  // its Sunday
+    int64_t plays = 0;
+    int32_t topSong = -1;    // the song at number 1 that week, -1 without a play
+};
+
+// An artist's place in each week of the review (0: no play that week).
+struct ArtistRun {
+    std::string name;
+    int64_t plays = 0;
+    std::vector<int32_t> positions;  // one per ReviewWeek
+    int32_t peak = 0;
+    int32_t weeksAtNumber1 = 0;
+    int32_t weeksInTop10 = 0;
+};
+
+struct NewArtist {
+    std::string name;
+    int64_t plays = 0;        // in the year
+    SerialDay firstMonth = 0; // the first day of the month first played
+};
+
+// The longest run of weeks in a row with the same entry at number 1.
+struct NumberOneRun {
+    std::string name;  // the artist, or "artist - title" parts below
+    std::string artist, title;
+    int32_t weeks = 0;  // 0: no week had a play
+    SerialDay firstDay = 0, lastDay = 0;
+};
+
+struct YearReview {
+    bool allTime = false;
+    int32_t year = 0;
+    SerialDay firstDay = 0, lastDay = 0;
+    int64_t totalPlays = 0;
+    int32_t listeningWeeks = 0;  // weeks of the review with at least one play
+    int32_t songsPlayed = 0;
+    int32_t artistsPlayed = 0;
+    std::vector<ReviewRow> topTracks, topArtists, topAlbums;
+    std::vector<ReviewWeek> weeks;  // a week belongs to the year of its Wednesday
+    std::vector<ArtistRun> artistRuns;
+    std::vector<NewArtist> newArtists;  // the most played first
+    int32_t newArtistCount = 0;
+    NumberOneRun longestTrackRun, longestArtistRun;
+    int32_t busiestWeek = -1;  // index into weeks
+    std::vector<std::string> busiestWeekTop;  // artist, title of its number 1
+};
+
+inline constexpr int32_t kReviewTopEntries = 10;
+inline constexpr int32_t kReviewArtistRuns = 6;
+inline constexpr int32_t kReviewNewArtists = 12;
+
+// The review of calendar year `year` (its twelve months; movement marks against
+// the year before), or with `allTime` of everything counted.
+YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime);
+
+// The whole page: one HTML file with its styles and pictures inline, no script
+// and nothing fetched. `madeOn` is the day shown as the page's date.
+std::string RenderReviewPage(const YearReview& review, SerialDay madeOn);
+
+}  // namespace spintallies

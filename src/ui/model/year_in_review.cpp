@@ -1,0 +1,25 @@
+#include "ui/model/year_in_review.h"
+
+#include <exception>
+
+#include "charts/year_review.h"
+#include "core/text.h"
+
+namespace spintallies {
+
+std::string YearInReviewFileName(int32_t year) { return "SpinTallies-" + ToDecimal(year) + "-in-review.html"; }
+
+std::optional<std::string> OpenYearInReview(const SongTable& table, SerialDay today, const std::string& folder,
+                                            FileSystem& files, const OpenInBrowser& open) {
+    const int32_t year = CivilFromSerial(today).year;
+    const std::string path = PathInFolder(WithoutTrailingSeparators(folder), YearInReviewFileName(year));
+    try {
+        files.ReplaceWhole(path, RenderReviewPage(MakeYearReview(table, year, false), today));
+    } catch (const std::exception& e) {
+        return "The year in review could not be written: " + std::string(e.what());
+    }
+    if (!open(path)) return "The year in review is in " + path + ", but no browser could open it.";
+    return std::nullopt;
+}
+
+}  // namespace spintallies
