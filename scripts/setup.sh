@@ -16,6 +16,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   # Windows build and running it under Wine on a virtual display
   g++-mingw-w64-x86-64 wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  # the faces Wine draws the window's texts in, and the one its Chinese, Japanese
+  # and Korean letters come from (linked in the end-to-end tests' prefix)
+  fonts-liberation fonts-droid-fallback
   # real taggers for the identification tests
   id3v2 eyed3 python3-mutagen lame
   # the Linux program: Qt 6 and an MPRIS player for its tests

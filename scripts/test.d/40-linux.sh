@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux program end to end, as a person runs it: spintallies started on its
 # own session bus (offscreen, no screen needed) with a data folder of its own,
-# mpv playing a tagged file, the play landing in local.dat; one copy per user;
+# mpv playing a tagged file, the play landing in local.dat; a command-line
+# import while it runs kept whole through its next counted play; one copy per user;
 # a missing window outline and a read-only data folder ending start-up with a
 # message.
 set -uo pipefail
@@ -61,6 +62,37 @@ sleep 1
 charts=$("$CLI" charts --folder "$data" 2>&1)
 echo "$charts"
 check "the weekly chart holds the song once, from its tags" grep -Eq '^\S*\s+1\s+Script Artist\s+Script Song\s+Script Album\s+1$' <<<"$charts"
+kill $mpv 2>/dev/null; wait $mpv 2>/dev/null
+
+# Another writer while the program runs: the command line imports 100 plays
+# as mpv plays a second song; the program counts that song on top of them
+# instead of writing back the table it had.
+second=$WORK/music/second.mp3
+cp "$song" "$second"
+id3v2 -a "Second Artist" -t "Second Song" -A "Second Album" "$second"
+today=$(date +%F)
+for _ in $(seq 100); do printf '%s	Imported Artist	Imported Song	Imported Album
+' "$today"; done > "$WORK/plays.txt"
+mpv --no-config --load-scripts=no --script="$PLUGIN" --ao=null --vo=null --no-terminal --idle=no "$second" &
+mpv=$!
+imported=$("$CLI" import --folder "$data" "$WORK/plays.txt" 2>&1)
+check "the import ends with status 0" test $? -eq 0
+echo "$imported"
+check "the import says it imported 100 plays" grep -qF "Imported 100 plays (1 new song)" <<<"$imported"
+plays_of() {  # plays_of ARTIST: that artist's plays in all time, as local.dat holds them now
+  "$CLI" charts --folder "$data" --period alltime --entries 0 --format json |
+    python3 -c 'import json, sys
+rows = json.load(sys.stdin)["rows"]
+print(sum(int(r["cells"][-1]) for r in rows if r["cells"][0] == sys.argv[1]))' "$1"
+}
+for _ in $(seq 60); do [ "$(plays_of "Second Artist")" = 1 ] && break; sleep 0.25; done
+check "the second song is counted" test "$(plays_of "Second Artist")" = 1
+sleep 1
+alltime=$("$CLI" charts --folder "$data" --period alltime --entries 0 2>&1)
+echo "$alltime"
+check "local.dat keeps the 100 imported plays" test "$(plays_of "Imported Artist")" = 100
+check "local.dat keeps the first song's play" test "$(plays_of "Script Artist")" = 1
+check "local.dat holds all 102 plays" test "$(plays_of "Script Artist")$(plays_of "Imported Artist")$(plays_of "Second Artist")" = "11001"
 kill $mpv 2>/dev/null; wait $mpv 2>/dev/null
 kill $pid; wait $pid 2>/dev/null
 

@@ -33,9 +33,6 @@ struct AppState {
     // local.dat as this program last read or wrote it, and the plays counted
     // but not written yet (shared with other writers: stats/shared_statistics.h).
     StatisticsOnDisk statistics;
-    // A failure to write local.dat has been told; the next is told only after
-    // a save (of local.dat or prefs.dat) has succeeded in between.
-    bool SaveFailureTold = false;
     // Ticks since local.dat was last looked at for another writer's change.
     int32_t TicksSinceFileCheck = 0;
 };

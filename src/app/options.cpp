@@ -27,8 +27,6 @@ void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem&
         SavePrefs(ApplyOptions(input, state.settings), path, files);
     }
     ApplyOptionsToProgram(state, input);
-    // A save succeeded: a failure to write local.dat is told again.
-    state.SaveFailureTold = false;
 }
 
 }  // namespace spintallies

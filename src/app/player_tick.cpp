@@ -25,11 +25,10 @@ bool MayRecord(int32_t onlyTagged, TagSource source) {
     return onlyTagged == 0 || (onlyTagged == 1 && source != TagSource::WindowTitle);
 }
 
-// A save that failed: told once, until a save succeeds again. Another
-// writer's lock is not told: it is let go within moments.
-void TellSaveFailure(AppState& state, const SpinTalliesError& e, TickResult& result) {
-    if (e.kind == ErrorKind::Busy || state.SaveFailureTold) return;
-    state.SaveFailureTold = true;
+// A save that failed, at every tick it fails (the windows decide how often to
+// show it). Another writer's lock is no failure: it is let go within moments.
+void ReportSaveFailure(const SpinTalliesError& e, TickResult& result) {
+    if (e.kind == ErrorKind::Busy) return;
     result.Error = SpinTalliesError(e.kind, e.file,
                                     e.problem + "; the plays counted are kept and written as soon as it can be");
 }
@@ -54,14 +53,13 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
             d.PlayCounted = true;
             result.PlayRecorded = true;
             result.Saved = true;
-            state.SaveFailureTold = false;
         } catch (const SpinTalliesError& e) {
             if (e.kind == ErrorKind::Full) {
                 result.Error = e;  // not counted
                 return;
             }
             d.PlayCounted = true;  // counted in memory, written later
-            TellSaveFailure(state, e, result);
+            ReportSaveFailure(e, result);
         }
         RefreshChart(state, list);
     } catch (...) {
@@ -80,9 +78,8 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
             changed = SaveUnsaved(state.table, state.periods, state.statistics, clock.Today(), files,
                                   std::chrono::milliseconds(0));
             result.Saved = changed;
-            state.SaveFailureTold = false;
         } catch (const SpinTalliesError& e) {
-            TellSaveFailure(state, e, result);
+            ReportSaveFailure(e, result);
         }
     }
     if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {

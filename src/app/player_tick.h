@@ -38,11 +38,12 @@ struct TickResult {
     // that another writer's change to local.dat is taken in.
     bool CanRest = false;
     // A failure to tell the user about; ticking goes on. Statistics full
-    // (ErrorKind::Full): the play is given up, told every time. local.dat
-    // unwritable, unreadable or damaged by someone else: the play stays
-    // counted in memory and is written with the next save that succeeds; told
-    // once, and again only after a save has succeeded in between. Another
-    // writer's lock (ErrorKind::Busy) is not told: the next tick tries again.
+    // (ErrorKind::Full): the play is given up. local.dat unwritable,
+    // unreadable or damaged by someone else: the play stays counted in memory
+    // and is written with the next save that succeeds. Reported at every tick
+    // that fails; how often a window shows it is the window's rule
+    // (ui/model/tick_failure.h). Another writer's lock (ErrorKind::Busy) is no
+    // failure: the next tick tries again.
     std::optional<SpinTalliesError> Error;
 };
 

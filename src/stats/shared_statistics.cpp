@@ -30,10 +30,12 @@ void Rebuild(SongTable& table, Periods& periods, const StatisticsOnDisk& disk, c
 }
 
 // With the lock held: makes the table the file's as it is now, plus the
-// unsaved plays. A file that has gone since it was read keeps the table as it
-// is (it is written back whole); one never read and not there starts the
-// table afresh today.
+// unsaved plays. A file still the one stamped is not read again (FileUnchanged
+// reads it only when its size, time and identity could hide a change). A file
+// that has gone since it was read keeps the table as it is (it is written back
+// whole); one never read and not there starts the table afresh today.
 void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today, FileSystem& files) {
+    if (disk.known && FileUnchanged(disk.stamp, disk.path, files)) return;
     FileStamp now = files.Stamp(disk.path);
     if (!now.exists) {
         if (!disk.known) {

@@ -85,11 +85,13 @@ std::string ConvertUtf8(std::string_view text) {
     return NameFromUtf8(text);
 }
 
-// Text of a frame by its encoding byte. Encoding 0 (and any unknown one) is
-// taken byte for byte, NUL bytes included.
-std::string DecodeText(std::string_view text, unsigned char encoding, bool utf8Known) {
+// Text of a frame by its encoding byte, the same in every major version:
+// 1 and 2 are 16-bit text, 3 is UTF-8 (defined by version 4 only, but taggers
+// write it into version 3 tags too). Encoding 0 (and any unknown one) is taken
+// byte for byte, NUL bytes included.
+std::string DecodeText(std::string_view text, unsigned char encoding) {
     if (encoding == 1 || encoding == 2) return Convert16(text, encoding);
-    if (encoding == 3 && utf8Known) return ConvertUtf8(text);
+    if (encoding == 3) return ConvertUtf8(text);
     return NameFromCp1252(text);
 }
 
@@ -122,7 +124,7 @@ Id3v2Names ParseSearching(std::string_view body, bool version3) {
         std::string_view text =
             start < body.size() ? body.substr(start, size_t{size} - 1) : std::string_view{};
         unsigned char encoding = ByteAt(body, start - 1);
-        *fields[f] = DecodeText(text, encoding, /*utf8Known=*/false);
+        *fields[f] = DecodeText(text, encoding);
     }
     return names;
 }
@@ -158,7 +160,7 @@ Id3v2Names ParseVersion4(std::string_view body, uint8_t headerFlags) {
             // Grouped, compressed, encrypted, unsynchronised or with a data-length
             // indicator: not read.
             if ((formatFlags & 0x4F) != 0 || data.empty()) break;
-            *fields[f] = DecodeText(data.substr(1), static_cast<unsigned char>(data[0]), true);
+            *fields[f] = DecodeText(data.substr(1), static_cast<unsigned char>(data[0]));
         }
         if (size > body.size() - at - kHeaderSize) break;
         at += kHeaderSize + size;

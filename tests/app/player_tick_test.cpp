@@ -15,7 +15,9 @@
 #include "app/options.h"
 #include "player/play_clock.h"
 #include "stats/record_play.h"
+#include "stats/memory_files.h"
 #include "stats/statistics_file.h"
+#include "support/flaky_files.h"
 #include "support/recording_chart_list.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
@@ -23,6 +25,7 @@
 namespace spintallies {
 namespace {
 
+using testing::FlakyFileSystem;
 using testing::RecordingChartList;
 using testing::ScriptedPlayer;
 using testing::ScriptedSong;
@@ -69,25 +72,6 @@ std::string Id3v2File(const std::string& artist, const std::string& title,
     header += std::string(3, '\0') + std::string(1, static_cast<char>(body.size()));  // synchsafe
     return header + body + std::string(400, '\x55');
 }
-
-// A file system that fails to write for as long as it is told to.
-struct FlakyFileSystem : FileSystem {
-    DiskFileSystem disk;
-    int failWrites = 0;
-    int writes = 0;
-    bool Exists(const std::string& path) override { return disk.Exists(path); }
-    std::string ReadAll(const std::string& path) override { return disk.ReadAll(path); }
-    void ReplaceWhole(const std::string& path, const std::string& bytes) override {
-        ++writes;
-        if (failWrites > 0) {
-            --failWrites;
-            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "the disk is not writable");
-        }
-        disk.ReplaceWhole(path, bytes);
-    }
-    FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override { return disk.Lock(path, wait); }
-    FileStamp Stamp(const std::string& path) override { return disk.Stamp(path); }
-};
 
 class PlayerTickTest : public ::testing::Test {
 protected:
@@ -635,6 +619,52 @@ TEST_F(PlayerTickTest, AnotherWritersPlaysAreShownAndKept) {
     EXPECT_EQ(PlaysOnDisk("Other Band", "Other Song"), 1);
 }
 
+// The counting ticks and the looks for another writer's change read
+// local.dat only when its stamp shows a change: once for the other writer's
+// change, not again for the play counted after it.
+TEST(PlayerTickFileReads, LocalDatIsReadOnlyWhenItChanged) {
+    testing::MemoryFileSystem files;
+    SimClock clock;
+    clock.Set(46004, kNoon);
+    AppState state;
+    LoadProgramData(state, "prog", clock, files);
+    state.settings.IDchklog = 0;
+    ScriptedPlayer player(clock);
+    player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}, {"Third - Song", 180, ""}});
+    RecordingChartList list;
+    const std::string path = "prog/local.dat";
+    int recorded = 0;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kTick + 0.5); ++i) {
+            clock.Advance(kTick);
+            recorded += PlayerTick(state, player, clock, files, list).PlayRecorded ? 1 : 0;
+        }
+    };
+    player.Play();
+    PlayerTick(state, player, clock, files, list);
+    run(40);
+    const int readsBefore = files.reads;
+    player.Next();
+    run(40);
+    EXPECT_EQ(recorded, 2);
+    EXPECT_EQ(files.reads, readsBefore);
+
+    {
+        FileLock lock = files.Lock(path, std::chrono::milliseconds(0));
+        SongTable table;
+        Periods periods;
+        LoadOrStartStatistics(table, periods, path, clock.Today(), files);
+        for (int i = 0; i < 100; ++i) AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
+        SaveStatistics(table, path, files);
+    }
+    const int readsAfterImport = files.reads;
+    player.Next();
+    run(40);
+    EXPECT_EQ(recorded, 3);
+    EXPECT_EQ(files.reads, readsAfterImport + 1);
+    EXPECT_EQ(PlaysIn(ParseStatistics(files.files.at(path))), 103);
+}
+
 TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
     player.Play();
     Tick();
@@ -644,7 +674,8 @@ TEST_F(PlayerTickTest, ALowerTargetFromTheDialogCountsAtTheNextTick) {
     EXPECT_DOUBLE_EQ(Run(1), kTick);
 }
 
-TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
+// Every failed write is reported; the windows show it once (ui/model/tick_failure.h).
+TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsEveryFailure) {
     TempFolder folder;
     FlakyFileSystem files;
     SimClock clock;
@@ -673,7 +704,7 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
         }
         handled += r.PlayHandled ? 1 : 0;
     }
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 8);  // the play, then seven retries
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(files.writes, 9);
     EXPECT_EQ(player.filePathQueries, 1);  // identified once
@@ -684,10 +715,10 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsOnce) {
     EXPECT_EQ(state.table.rows[0].TotalPlays, 1);
 }
 
-// local.dat unwritable for two songs: both stay counted, the failure is told
-// once, the tray is told "not saved"; once the file can be written again both
-// land, and a later failure is told again.
-TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndTheFailureToldOnce) {
+// local.dat unwritable for two songs: both stay counted, every tick that
+// fails to write them reports it, the tray is told "not saved"; once the file
+// can be written again both land, and a later failure is reported again.
+TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndEveryFailureReported) {
     TempFolder folder;
     FlakyFileSystem files;
     SimClock clock;
@@ -706,9 +737,18 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndTheFailureToldOnce) 
             results.push_back(PlayerTick(state, player, clock, files, list));
         }
     };
-    auto told = [&] {
+    // Ticks that reported a failure; every one of them also reports "not saved".
+    auto reported = [&] {
         int n = 0;
-        for (const TickResult& r : results) n += r.Error ? 1 : 0;
+        for (const TickResult& r : results) {
+            n += r.Error ? 1 : 0;
+            if (r.Error) EXPECT_TRUE(r.NotSaved);
+        }
+        return n;
+    };
+    auto notSaved = [&] {
+        int n = 0;
+        for (const TickResult& r : results) n += r.NotSaved ? 1 : 0;
         return n;
     };
     player.Play();
@@ -716,22 +756,26 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndTheFailureToldOnce) 
     run(40);
     player.Next();
     run(40);
-    EXPECT_EQ(told(), 1);
+    EXPECT_GT(reported(), 1);
+    EXPECT_EQ(reported(), notSaved());  // from the first failure on, every tick
+    EXPECT_EQ(results.back().Error->kind, ErrorKind::Io);
     EXPECT_TRUE(results.back().NotSaved);
     EXPECT_EQ(PlaysIn(state.table), 2);
     ASSERT_EQ(list.rows.size(), 2u);  // shown while not saved
     EXPECT_FALSE(folder.Has("local.dat"));
 
     files.failWrites = 0;
+    const int before = reported();
     run(1);
     EXPECT_FALSE(results.back().NotSaved);
     EXPECT_EQ(PlaysIn(ParseStatistics(folder.Read("local.dat"))), 2);
-    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(reported(), before);
 
     files.failWrites = 1000000;
     player.Next();
     run(40);
-    EXPECT_EQ(told(), 2);
+    EXPECT_GT(reported(), before);
+    EXPECT_TRUE(results.back().Error);
     EXPECT_EQ(PlaysIn(state.table), 3);
 }
 

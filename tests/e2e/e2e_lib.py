@@ -191,6 +191,10 @@ class Picture:
         start = (y * self.width + x) * 3
         return self.data[start:start + 3]
 
+    def ink_mask(self, x, y, w, h, threshold=110):
+        """The region's pixels as light (True: text drawn on the dark list) or not."""
+        return [sum(p) / 3 > threshold for p in self.pixels(x, y, w, h)]
+
     def differing(self, other, x, y, w, h):
         """Number of pixels of the region that differ from the same region of other."""
         return sum(1 for a, b in zip(self.pixels(x, y, w, h), other.pixels(x, y, w, h)) if a != b)
@@ -241,12 +245,28 @@ class Session:
         subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
+        self.link_fallback_font()
         self.prefix_seconds = time.monotonic() - started
         log(f"Wine prefix ready in {self.prefix_seconds:.1f} s")
         # Keep the Wine server up between programs, so each start does not pay for it again.
         # It puts itself in the background once it is ready.
         subprocess.run([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def link_fallback_font(self):
+        """Links Debian's Droid Sans Fallback (fonts-droid-fallback) to the faces the
+        program's texts are drawn in, as a Windows system links its CJK fonts:
+        characters those faces lack (Chinese, Japanese, Korean) are drawn from it
+        instead of as boxes. The prefix has no Arial nor Tahoma: Wine draws them in
+        Liberation Sans (fonts-liberation), and looks a link up by the full name of
+        the face it chose. Wine finds the fonts through fontconfig."""
+        key = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
+        link = "DroidSansFallbackFull.ttf,Droid Sans Fallback"
+        for face in ("Liberation Sans", "Liberation Sans Bold"):
+            subprocess.run([WINE, "reg", "add", key, "/v", face, "/t", "REG_MULTI_SZ", "/d", link, "/f"],
+                           env=self.env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=120)
+        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
 
     def stop(self):
         for child in self.children:

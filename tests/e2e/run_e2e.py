@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -743,6 +744,58 @@ class Run:
     def popup_menu(self):
         return next((w for w in self.program_windows() if w["cls"] == "#32768" and w["visible"]), None)
 
+    def scenario_names_in_every_script(self):
+        """The list draws a Japanese title with its own glyphs: its cell differs from the
+        cell of a title of characters no font has (drawn as boxes) and from one of question
+        marks. The window's picture is kept as names-in-every-script.png."""
+        start = self.today - datetime.timedelta(days=3)
+        w = week_index(start, self.today)
+        japanese = "\u6771\u4eac\u4e8b\u5909 \u30c6\u30b9\u30c8"
+        no_glyph = "\u0378\u0379\u0380\u0381 \u0382\u0383\u0378"  # not characters: no font has them
+        marks = "???? ???"
+        songs = [("\u041a\u0438\u043d\u043e", stored_name(japanese), "Disc", {w: 3}, {}, 3),
+                 ("\u041a\u0438\u043d\u043e", stored_name(no_glyph), "Disc", {w: 2}, {}, 2),
+                 ("\u041a\u0438\u043d\u043e", marks, "Disc", {w: 1}, {}, 1)]
+        songs = [(stored_name(a), t, al, wk, mo, n) for a, t, al, wk, mo, n in songs]
+        week = [["\u041a\u0438\u043d\u043e", japanese, "Disc", "3"],
+                ["\u041a\u0438\u043d\u043e", no_glyph, "Disc", "2"],
+                ["\u041a\u0438\u043d\u043e", marks, "Disc", "1"]]
+        folder = self.folder("names-in-every-script", local=local_dat(start, songs))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        _, rows, columns = self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week,
+                                           "the weekly track chart with a Japanese title")
+        title = next(c for c in columns if c["caption"] == "Title")
+
+        def cell(shot, row):
+            _, top, _, height = rows[row]["rect"]
+            return shot.ink_mask(list_w["x"] + title["x"], list_w["y"] + top, title["w"], height)
+
+        def check():
+            time.sleep(0.5)
+            path = self.session.screenshot("names-in-every-script-screen.png")
+            shot = Picture(path)
+            drawn, boxes, question = cell(shot, 0), cell(shot, 1), cell(shot, 2)
+            if sum(drawn) < 40:
+                raise Failure("the Japanese title's cell shows nothing")
+            for other, what in ((boxes, "characters no font has (boxes)"), (question, "question marks")):
+                differ = sum(a != b for a, b in zip(drawn, other))
+                if differ < 40:
+                    raise Failure(f"the Japanese title is drawn like a title of {what}: "
+                                  f"{differ} pixels differ")
+            subprocess.run(["convert", path, "-crop", f"{main['w']}x{main['h']}+{main['x']}+{main['y']}",
+                            "+repage", os.path.join(self.args.artifacts, "names-in-every-script.png")],
+                           check=True)
+        for attempt in range(3):
+            try:
+                check()
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+        log("ok: the Japanese title is drawn with its glyphs, not as boxes or question marks")
+
     def tip_window(self):
         return next((w for w in self.program_windows() if w["cls"].lower() == "tooltips_class32" and w["visible"]),
                     None)
@@ -1000,7 +1053,8 @@ def find_region_file(build, source):
 # The window comes first: its real double-click on the tray icon needs Wine's tray
 # free of the icons that programs ended at start-up leave behind.
 SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
-             "missing_region", "failures", "long_names_and_keys", "year_in_review", "import"]
+             "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
+             "import"]
 
 
 def main():

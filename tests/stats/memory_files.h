@@ -17,10 +17,20 @@ struct MemoryFileSystem : FileSystem {
     // Paths whose lock another program holds: Lock fails as after the wait.
     std::map<std::string, bool> lockedByOthers;
     int locks = 0;  // locks taken
+    int reads = 0;  // ReadAll calls
+    // Size alone tells files apart: identity and time stay the same for every
+    // content, as when a replacement reuses the old file's identity within one
+    // tick of the file system's clock.
+    bool coarseFacts = false;
+    // When stamps are taken, on the clock of the files' times (which are 0):
+    // by default long after every write; below kFileClockTick a change need
+    // not show in the time.
+    int64_t now = kFileClockTick;
 
     bool Exists(const std::string& path) override { return files.count(path) != 0; }
 
     std::string ReadAll(const std::string& path) override {
+        ++reads;
         auto it = files.find(path);
         if (it == files.end()) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be opened");
         return it->second;
@@ -44,16 +54,16 @@ struct MemoryFileSystem : FileSystem {
     }
 
     // A file's identity is its content check, so every change of the bytes
-    // (also one made straight in `files`) shows. The time is never recent.
+    // (also one made straight in `files`) shows, unless coarseFacts.
     FileStamp Stamp(const std::string& path) override {
         FileStamp stamp;
         auto it = files.find(path);
         stamp.exists = it != files.end();
         if (stamp.exists) {
             stamp.size = it->second.size();
-            stamp.fileId = ContentCheck(it->second);
+            stamp.fileId = coarseFacts ? 1 : ContentCheck(it->second);
         }
-        stamp.taken = kFileClockTick;
+        stamp.taken = now;
         return stamp;
     }
 };

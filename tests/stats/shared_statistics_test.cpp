@@ -182,6 +182,54 @@ TEST_F(SharedStatistics, AnOutsideChangeIsTakenInForDisplay) {
     EXPECT_EQ(program.disk.unsaved.size(), 1u);
 }
 
+// Counting does not read local.dat while its stamp shows no change, and still
+// reads it (once) when another writer has changed it.
+TEST_F(SharedStatistics, CountingReadsTheFileOnlyWhenItChanged) {
+    Count("Band", "Song");
+    const int readsBefore = files.reads;
+    Count("Band", "Song");
+    Count("Other", "Song");
+    EXPECT_FALSE(SaveUnsaved(program.table, program.periods, program.disk, kToday, files, 0ms));
+    EXPECT_EQ(files.reads, readsBefore);
+    EXPECT_EQ(PlaysIn(OnDisk()), 3);
+
+    OutsideWriterRecords("Imported", "Tune", 100);
+    const int readsAfterImport = files.reads;
+    Count("Band", "Song");
+    EXPECT_EQ(files.reads, readsAfterImport + 1);
+    EXPECT_EQ(PlaysIn(OnDisk()), 104);
+    EXPECT_EQ(PlaysIn(program.table), 104);
+}
+
+// Size, time and identity alike: within one tick of the file system's clock
+// that can hide a change, so the content is compared; later it cannot.
+class SharedStatisticsCoarseFacts : public SharedStatistics {
+protected:
+    void SetUp() override {
+        files.coarseFacts = true;
+        SharedStatistics::SetUp();
+    }
+};
+
+TEST_F(SharedStatisticsCoarseFacts, AChangeOfTheSameSizeWithinOneClockTickIsSeen) {
+    files.now = 1;  // every stamp taken just after the write
+    Count("Band", "Song");
+    OutsideWriterRecords("Band", "Song");
+    const std::string afterOutside = files.files.at(path);
+    Count("Band", "Song");  // reads and compares: the outside play is kept
+    ASSERT_EQ(afterOutside.size(), files.files.at(path).size());
+    EXPECT_EQ(PlaysIn(OnDisk()), 3);
+    EXPECT_EQ(PlaysIn(program.table), 3);
+}
+
+TEST_F(SharedStatisticsCoarseFacts, NoReadOnceTheTimeWouldShowAChange) {
+    Count("Band", "Song");
+    const int readsBefore = files.reads;
+    Count("Band", "Song");
+    EXPECT_EQ(files.reads, readsBefore);
+    EXPECT_EQ(PlaysIn(OnDisk()), 2);
+}
+
 TEST_F(SharedStatistics, ADamagedOrMissingFileIsNotTakenIn) {
     Count("Band", "Song");
     files.files[path] = " 1";

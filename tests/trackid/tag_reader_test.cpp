@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/name_storage.h"
 #include "support/temp_folder.h"
 #include "trackid/tag_bytes.h"
 
@@ -170,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "One", ""},
         FrameCase{"v3_encoding2_no_bom_big_endian", 3,
                   FrameV3("TIT2", std::string(1, '\x02') + Utf16Units(u"Song", true)), "Song", "", ""},
+        FrameCase{"v3_utf8_converted", 3, FrameV3("TIT2", "\x03" + std::string("Caf\xC3\xA9 \xE4\xB8\x80")),
+                  "Caf\xE9 &#19968;", "", ""},
+        FrameCase{"v3_utf8_to_first_nul", 3, FrameV3("TIT2", "\x03" + std::string("One\0Two", 7)), "One", "", ""},
+        // 261 bytes: the last size byte says 5, so the text ends inside the letter.
+        FrameCase{"v3_utf8_cut_inside_a_letter", 3,
+                  FrameV3("TIT2", "\x03" + std::string("aaa\xD0\x9C") + std::string(255, 'b')), "aaa?", "", ""},
         FrameCase{"v3_encoding1_no_bom_little_endian", 3,
                   FrameV3("TIT2", std::string(1, '\x01') + Utf16Units(u"Song", false)), "Song", "", ""},
         FrameCase{"v3_flag40_album_empty_artist_found", 3,
@@ -273,6 +280,61 @@ INSTANTIATE_TEST_SUITE_P(
         V4Case{"empty_frame", FrameV4("TIT2", ""), 0, "", "", ""},
         V4Case{"padding_ends_walk", std::string(20, '\0') + FrameV4("TIT2", Latin1("After")), 0, "", "", ""}),
     [](const ::testing::TestParamInfo<V4Case>& info) { return std::string(info.param.name); });
+
+// Names outside Windows-1252 keep their letters in every text encoding a tag
+// can carry, in every major version that can carry it; the encoding byte means
+// the same in each (UTF-8 is defined by version 4 only, but taggers write it
+// into version 3 tags too).
+struct LettersCase {
+    const char* name;
+    uint8_t version;
+    std::string payload;  // encoding byte and text of the title frame
+};
+
+void PrintTo(const LettersCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadTagsLetters : public ::testing::TestWithParam<LettersCase> {};
+
+const char* const kLettersUtf8 = "\xD0\x9C\xD0\xB0\xD0\xBC\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80";  // Мама 東京 😀
+const std::u16string kLettersUtf16 = u"\u041C\u0430\u043C\u0430 \u6771\u4EAC \U0001F600";
+
+std::string Utf8Payload(bool terminated) {
+    return "\x03" + std::string(kLettersUtf8) + (terminated ? std::string(1, '\0') : std::string());
+}
+
+TEST_P(ReadTagsLetters, TitleKeepsItsLetters) {
+    const LettersCase& c = GetParam();
+    std::string frames;
+    if (c.version == 2) {
+        frames = FrameV2("TT2", c.payload) + FrameV2("TOA", Latin1("Band"));
+    } else if (c.version == 3) {
+        frames = FrameV3("TIT2", c.payload) + FrameV3("TPE1", Latin1("Band"));
+    } else {
+        frames = FrameV4("TIT2", c.payload) + FrameV4("TPE1", Latin1("Band"));
+    }
+    TagRead tags = ReadTagsFromBytes(Id3v2Tag(c.version, frames + std::string(32, '\0')) + kAudio);
+    EXPECT_EQ(NameToUtf8(tags.V2Title), kLettersUtf8);
+    EXPECT_EQ(tags.V2Title, "&#1052;&#1072;&#1084;&#1072; &#26481;&#20140; &#128512;");
+    EXPECT_EQ(tags.V2Artist, "Band");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ReadTagsLetters,
+    ::testing::Values(
+        LettersCase{"v3_utf8", 3, Utf8Payload(true)},
+        LettersCase{"v3_utf8_unterminated", 3, Utf8Payload(false)},
+        LettersCase{"v3_utf16_bom", 3, Utf16Bom(kLettersUtf16) + std::string(2, '\0')},
+        LettersCase{"v3_utf16_big_endian_bom", 3, Utf16Bom(kLettersUtf16, true)},
+        LettersCase{"v3_utf16_no_bom", 3, "\x01" + Utf16Units(kLettersUtf16, false)},
+        LettersCase{"v3_utf16be", 3, "\x02" + Utf16Units(kLettersUtf16, true)},
+        LettersCase{"v2_utf8", 2, Utf8Payload(true)},
+        LettersCase{"v2_utf16_bom", 2, Utf16Bom(kLettersUtf16)},
+        LettersCase{"v4_utf8", 4, Utf8Payload(true)},
+        LettersCase{"v4_utf16_bom", 4, Utf16Bom(kLettersUtf16) + std::string(2, '\0')},
+        LettersCase{"v4_utf16_big_endian_bom", 4, Utf16Bom(kLettersUtf16, true)},
+        LettersCase{"v4_utf16_no_bom", 4, "\x01" + Utf16Units(kLettersUtf16, false)},
+        LettersCase{"v4_utf16be", 4, "\x02" + Utf16Units(kLettersUtf16, true) + std::string(2, '\0')}),
+    [](const ::testing::TestParamInfo<LettersCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadTags, Version4TagIsRead) {
     std::string file = Id3v2Tag(4, V4Names(0)) + kAudio;
