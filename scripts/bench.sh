@@ -2,7 +2,9 @@
 # Builds the release preset and runs the benchmarks: the nine charts on a table
 # at the limits of local.dat and the builders against the plain ranking rules
 # (chart_bench); the song index against the scan and the import's own work
-# (import_bench). Extra arguments go to both benchmark programs, e.g.
+# (import_bench); loading and saving local.dat at the limits next to reading
+# and writing its bytes (statistics_file_bench). Extra arguments go to each
+# benchmark program, e.g.
 #   bash scripts/bench.sh --benchmark_filter=Charts/
 # With --whole, it times whole commands instead (bench/time_command.py): an import of a
 # made-up Last.fm history of 300,000 plays of 25,000 songs over ten years
@@ -40,6 +42,7 @@ print("\t".join(f.decode("cp1252") for f in last))' "$full")
   mv "$full.orig" "$full"
   exit 0
 fi
-cmake --build --preset release --target chart_bench import_bench
+cmake --build --preset release --target chart_bench import_bench statistics_file_bench
 build/release/bench/chart_bench "$@"
 build/release/bench/import_bench "$@"
+build/release/bench/statistics_file_bench "$@"
