@@ -73,16 +73,16 @@ int32_t ReadCount(std::string_view field, const std::string& fileName, const cha
 
 void CheckHistory(std::string_view history, const std::string& fileName, int32_t row,
                   const char* name) {
-    // A slot is past 32,639 when its high byte is 128 to 253, or 127 with a
-    // low byte past 254 - 127 (32,639 is FE 7F); 254 stands for 0.
+    // A slot is past 32,639 when its high byte is 128 to 253 (254 stands for
+    // 0), or 127 with a low byte past 254 - 127 (32,639 is FE 7F). A field
+    // never holds the byte 255, so only the high bytes need a look: one plain
+    // test per slot, and no early exit, which keeps the loop fast.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(history.data());
-    const size_t end = history.size() & ~static_cast<size_t>(1);
-    bool past = false;
-    for (size_t i = 0; i < end; i += 2) {
-        const unsigned char high = bytes[i + 1];
-        past |= (high >= 128 && high != 254) | (high == 127 && bytes[i] > 254);
+    unsigned char past = 0;
+    for (size_t i = 1; i < history.size(); i += 2) {
+        past |= static_cast<unsigned char>(bytes[i] - 128) < 126;
     }
-    if (past) {
+    if (past != 0) {
         ThrowCountPastLimit(fileName, "the " + std::string(name) + " of song " + std::to_string(row));
     }
 }
