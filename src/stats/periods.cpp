@@ -11,21 +11,36 @@ namespace spintallies {
 namespace {
 
 // Positions of the ranking of one period: more plays first, equal counts in
-// row order, positions never shared, songs without a play left at 0.
+// row order, positions never shared, songs without a play left at 0. Ranked by
+// counting rather than sorting: a song's place is one past the songs with more
+// plays and the earlier rows with as many.
 void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
                 int32_t SongRow::*position) {
-    for (SongRow& row : table.rows) row.*position = 0;
-    if (index <= 1) return;
-    const int32_t previous = index - 1;
-    std::vector<std::pair<int32_t, size_t>> played;  // count, row
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        int32_t c = PeriodCount(table.rows[r].*history, previous);
-        if (c > 0) played.emplace_back(c, r);
+    if (index <= 1) {
+        for (SongRow& row : table.rows) row.*position = 0;
+        return;
     }
-    std::stable_sort(played.begin(), played.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    int32_t next = 1;
-    for (const auto& entry : played) table.rows[entry.second].*position = next++;
+    const int32_t previous = index - 1;
+    std::vector<int32_t> counts(table.rows.size());
+    int32_t most = 0;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        counts[r] = PeriodCount(table.rows[r].*history, previous);
+        most = std::max(most, counts[r]);
+    }
+    // nextPlace[c]: the place of the next song with c plays, from the number
+    // of songs with each count.
+    std::vector<int32_t> nextPlace(static_cast<size_t>(most) + 1, 0);
+    for (int32_t c : counts) ++nextPlace[static_cast<size_t>(c)];
+    int32_t place = 1;
+    for (int32_t c = most; c >= 1; --c) {
+        const int32_t songs = nextPlace[static_cast<size_t>(c)];
+        nextPlace[static_cast<size_t>(c)] = place;
+        place += songs;
+    }
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const int32_t c = counts[r];
+        table.rows[r].*position = c > 0 ? nextPlace[static_cast<size_t>(c)]++ : 0;
+    }
 }
 
 }  // namespace
