@@ -26,6 +26,8 @@ if [ "${1:-}" = "--whole" ]; then
     "$cli" import --folder "$data/empty" --today 2025-12-13 "$data/lastfm.csv"
   full="$data/full/local.dat"
   timed "" cat "$full"
+  # Reading the bytes into memory, one buffer of the file's size (as a load does).
+  timed "" dd if="$full" of=/dev/null bs=32M
   timed "" cp "$full" "$data/full/copy.dat"
   rm -f "$data/full/copy.dat"
   timed "" "$cli" charts --folder "$data/full" --today 2021-12-01
