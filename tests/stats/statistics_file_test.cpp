@@ -182,6 +182,49 @@ INSTANTIATE_TEST_SUITE_P(
                 ErrorKind::Overflow, "week history of song 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// History slots at the edge of what the file holds: 32,639 (FE 7F) and the
+// zero byte 254 load, anything from 32,640 on is refused; a lone last byte is
+// no slot.
+struct SlotEdge {
+    const char* name;
+    const char* week;
+    const char* month;
+    bool loads;
+};
+
+class HistorySlotEdges : public ::testing::TestWithParam<SlotEdge> {};
+
+TEST_P(HistorySlotEdges, LoadOrRefuse) {
+    const std::string bytes = WithCount("01 FE") + "a" + Hex("FF") + "b" + Hex("FF") + "c" + Hex("FF") +
+                              Hex(GetParam().week) + Hex("FF") + Hex(GetParam().month) + Hex("FF 01 FE FF") +
+                              "rookie\r\n";
+    if (GetParam().loads) {
+        const SongTable table = ParseStatistics(bytes);
+        ASSERT_EQ(SongCount(table), 1);
+        EXPECT_EQ(ToHex(table.rows[0].WeekHistory), ToHex(Hex(GetParam().week)));
+        EXPECT_EQ(ToHex(table.rows[0].MonthHistory), ToHex(Hex(GetParam().month)));
+    } else {
+        try {
+            ParseStatistics(bytes);
+            FAIL() << "loaded";
+        } catch (const SpinTalliesError& e) {
+            EXPECT_EQ(e.kind, ErrorKind::Overflow) << e.what();
+            EXPECT_NE(std::string(e.what()).find("history of song 1"), std::string::npos) << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistorySlotEdges,
+    ::testing::Values(SlotEdge{"TheMostASlotHolds", "01 FE FE 7F", "FE 7F", true},
+                      SlotEdge{"ZeroWrittenAs254", "00 FE FD FE", "00 00", true},
+                      SlotEdge{"HighByte127", "80 7F 00 7F", "01 FE", true},
+                      SlotEdge{"LoneLastByteIsNoSlot", "01 FE 80", "FD", true},
+                      SlotEdge{"OnePastTheMost", "01 FE 00 80", "01 FE", false},
+                      SlotEdge{"HighByte253", "00 FD", "01 FE", false},
+                      SlotEdge{"PastTheMostInTheMonths", "01 FE", "01 FE FD 80", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Random tables survive a save and a load unchanged.
 TEST(StatisticsFile, RandomTablesRoundTrip) {
     std::mt19937 random(20020304);
