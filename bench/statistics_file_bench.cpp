@@ -134,4 +134,13 @@ BENCHMARK(Save)->Name("Statistics/Save")->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace spintallies
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The file made for the run goes with it.
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "spintallies-statistics-bench", ignored);
+    return 0;
+}
