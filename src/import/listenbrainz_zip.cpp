@@ -60,9 +60,10 @@ void ReadListensMember(std::string_view member, const std::string& name, const s
 
 }  // namespace
 
-#ifdef SPINTALLIES_HAVE_LIBZIP
-
+// Every build reads zip archives, with one reader or the other.
 bool CanReadZip() { return true; }
+
+#ifdef SPINTALLIES_HAVE_LIBZIP
 
 void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, uint32_t file,
                          ReadResult& out) {
@@ -115,8 +116,6 @@ void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, ui
 }
 
 #else
-
-bool CanReadZip() { return true; }
 
 void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, uint32_t file,
                          ReadResult& out) {
