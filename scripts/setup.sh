@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # native build and tests
-  g++ cmake ninja-build pkgconf libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libzip-dev
+  g++ cmake ninja-build pkgconf libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libzip-dev zlib1g-dev
   # the year in review opened in a headless browser, with fonts for names in every script
   chromium fonts-droid-fallback
   # the oracle of the case folding tests
@@ -15,7 +15,7 @@ packages=(
   # fuzzing
   clang-14 libclang-rt-14-dev
   # Windows build and running it under Wine on a virtual display
-  g++-mingw-w64-x86-64 wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   # the faces Wine draws the window's texts in, and the one its Chinese, Japanese
   # and Korean letters come from (linked in the end-to-end tests' prefix)
   fonts-liberation fonts-droid-fallback

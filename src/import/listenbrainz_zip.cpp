@@ -1,14 +1,18 @@
-// The ListenBrainz export archive, read with libzip: every member named
+// The ListenBrainz export archive: every member named
 // listens/<year>/<month>.jsonl (under any leading folders) is read as JSON lines;
-// the other members (the user, feedback, pins) are left alone. Builds without
-// libzip (the Windows program) refuse archives with a message.
-#include <cstring>
-
+// the other members (the user, feedback, pins) are left alone. The archive is
+// read with libzip where the build has it, and with the small reader of
+// zip_members.h (zlib for deflate) elsewhere (the Windows program); both take
+// the same members and refuse the same way.
 #include "import/export_readers.h"
 #include "import/reader_support.h"
 
 #ifdef SPINTALLIES_HAVE_LIBZIP
 #include <zip.h>
+#else
+#include <vector>
+
+#include "import/zip_members.h"
 #endif
 
 namespace spintallies {
@@ -41,15 +45,29 @@ bool IsListensMember(std::string_view name) {
            (name.size() > folder.size() && name.substr(name.size() - folder.size() - 1) == "/listens");
 }
 
-#ifdef SPINTALLIES_HAVE_LIBZIP
+namespace {
 
+// Members larger than this are refused rather than unpacked into memory.
+constexpr uint64_t kLargestMember = 1ULL << 30;
+
+// One listens member's lines, read into the result as a part of its own.
+void ReadListensMember(std::string_view member, const std::string& name, const std::string& fileName,
+                       uint32_t file, ReadResult& out) {
+    if (out.parts.size() >= 65535) ThrowBadInput(fileName, name, "the archive holds too many files");
+    out.parts.push_back(name);
+    ReadListenBrainzLines(member, fileName, file, static_cast<uint16_t>(out.parts.size() - 1), name, out);
+}
+
+}  // namespace
+
+// Every build reads zip archives, with one reader or the other.
 bool CanReadZip() { return true; }
+
+#ifdef SPINTALLIES_HAVE_LIBZIP
 
 void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, uint32_t file,
                          ReadResult& out) {
     out.format = ExportFormat::ListenBrainzZip;
-    // Members larger than this are refused rather than unpacked into memory.
-    constexpr zip_uint64_t kLargestMember = 1ULL << 30;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -93,21 +111,28 @@ void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, ui
         if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size || longer) {
             ThrowBadInput(fileName, name, "the member is damaged in the archive");
         }
-        if (out.parts.size() >= 65535) ThrowBadInput(fileName, name, "the archive holds too many files");
-        out.parts.push_back(name);
-        ReadListenBrainzLines(member, fileName, file, static_cast<uint16_t>(out.parts.size() - 1), name,
-                              out);
+        ReadListensMember(member, name, fileName, file, out);
     }
 }
 
 #else
 
-bool CanReadZip() { return false; }
-
-void ReadListenBrainzZip(std::string_view, const std::string& fileName, uint32_t, ReadResult&) {
-    ThrowBadInput(fileName, "",
-                  "this program cannot open zip archives; unpack the archive and import the files "
-                  "listens/<year>/<month>.jsonl it holds");
+void ReadListenBrainzZip(std::string_view bytes, const std::string& fileName, uint32_t file,
+                         ReadResult& out) {
+    out.format = ExportFormat::ListenBrainzZip;
+    std::vector<ZipMember> members;
+    if (std::string why = ListZipMembers(bytes, members); !why.empty()) {
+        ThrowBadInput(fileName, "", "the zip archive cannot be read (" + why + ")");
+    }
+    std::string member;
+    for (const ZipMember& m : members) {
+        if (!IsListensMember(m.name)) continue;
+        if (m.size > kLargestMember) ThrowBadInput(fileName, m.name, "the member is larger than 1 GB");
+        if (std::string why = UnpackZipMember(bytes, m, kLargestMember, member); !why.empty()) {
+            ThrowBadInput(fileName, m.name, "the member cannot be read from the archive (" + why + ")");
+        }
+        ReadListensMember(member, m.name, fileName, file, out);
+    }
 }
 
 #endif

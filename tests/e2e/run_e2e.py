@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
@@ -588,8 +589,9 @@ class Run:
         log("ok: after a save the next failure is told again")
 
     def scenario_import(self):
-        """Import history from the window's menu: two files chosen at once in the system's
-        file chooser, the plays counted into local.dat, the chart refreshed, a summary."""
+        """Import history from the window's menu: three files chosen at once in the system's
+        file chooser (one a ListenBrainz export zip, read by the program's own zip reader),
+        the plays counted into local.dat, the chart refreshed, a summary."""
         start = self.today - datetime.timedelta(days=3)
         kept = ("Kept Artist", "Kept Title", "Kept Album",
                 {week_index(start, start): 2}, {month_index(start, start): 2}, 2)
@@ -599,7 +601,8 @@ class Run:
         os.makedirs(exports)
         # Plays at noon UTC today (the zone of the run is UTC): two of one song in
         # Last.fm's CSV, the first again in ListenBrainz's listens (10 s off, so once),
-        # and one of another song with a name beyond Windows-1252 there.
+        # and one of another song with a name beyond Windows-1252 there; the export
+        # zip holds one play of a third song (deflated, beside a member that is no listens).
         noon = int(datetime.datetime.combine(self.today, datetime.time(12), datetime.timezone.utc).timestamp())
         with open(os.path.join(exports, "scrobbles.csv"), "w", encoding="utf-8", newline="") as f:
             f.write("uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\r\n")
@@ -610,6 +613,11 @@ class Run:
                     ' "track_name": "imported song", "release_name": "Imported Album"}},'
                     ' {"listened_at": %d, "track_metadata": {"artist_name": "\u041a\u0438\u043d\u043e",'
                     ' "track_name": "Song"}}]' % (noon + 10, noon - 7200))
+        with zipfile.ZipFile(os.path.join(exports, "listenbrainz.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("user.json", '{"user_name": "someone"}')
+            z.writestr("listens/%d/%d.jsonl" % (self.today.year, self.today.month),
+                       '{"listened_at": %d, "track_metadata": {"artist_name": "Zipped Artist",'
+                       ' "track_name": "Zipped Song", "release_name": "Zipped Album"}}\n' % (noon - 10800))
         self.start_program(folder)
         self.show_from_tray()
         main, list_w, _ = self.window_parts()
@@ -640,7 +648,7 @@ class Run:
         self.probe.run("post", open_button(), BM_CLICK, 0, 0)
         time.sleep(1)
         box = poll(name_box, 15, "the file chooser's name box in the exports folder")
-        self.probe.run("settext", box, '"scrobbles.csv" "listens.json"')
+        self.probe.run("settext", box, '"scrobbles.csv" "listens.json" "listenbrainz.zip"')
         self.probe.run("post", open_button(), BM_CLICK, 0, 0)
 
         def summary():
@@ -652,7 +660,8 @@ class Run:
         texts = self.probe.run("texts", shown["hwnd"])
         log(f"the import's summary ({shot}):\n" + texts)
         for wanted in ("scrobbles.csv: Last.fm CSV", "listens.json: ListenBrainz listens (JSON)",
-                       "Imported 3 plays (2 new songs).", "Skipped 1 play: 1 already imported."):
+                       "listenbrainz.zip: ListenBrainz export (zip)",
+                       "Imported 4 plays (3 new songs).", "Skipped 1 play: 1 already imported."):
             if wanted not in texts:
                 raise Failure(f"the summary does not say {wanted!r}")
         self.close_message("the import's summary")
@@ -661,21 +670,24 @@ class Run:
                     {week_index(start, self.today): 2}, {month_index(start, self.today): 2}, 2)
         kino = ("&#1050;&#1080;&#1085;&#1086;", "Song", "", {week_index(start, self.today): 1},
                 {month_index(start, self.today): 1}, 1)
-        # The plays are counted in time order: Кино's (10:00) comes before the other two.
-        expected = local_dat(start, [kept, kino, imported])
+        zipped = ("Zipped Artist", "Zipped Song", "Zipped Album", {week_index(start, self.today): 1},
+                  {month_index(start, self.today): 1}, 1)
+        # The plays are counted in time order: the zipped one (09:00), then Кино's
+        # (10:00), then the other two.
+        expected = local_dat(start, [kept, zipped, kino, imported])
         data = self.read_local(folder)
         if data != expected:
             raise Failure(f"local.dat after the import is\n  {data!r}\nexpected\n  {expected!r}")
         if not os.path.isfile(os.path.join(folder, "imported.dat")):
             raise Failure("the import wrote no ledger beside local.dat")
         log("ok: local.dat holds the imported plays once each, beside the ledger")
-        # The weekly chart: two plays each, ties in table order.
+        # The weekly chart: two plays each, ties in table order, then the two songs played once.
         week_rows = [["Imported Artist", "Imported Song", "Imported Album", "2"]]
         if week_index(start, start) == week_index(start, self.today):
             week_rows.insert(0, ["Kept Artist", "Kept Title", "Kept Album", "2"])
         caps, rows, _ = self.chart_state(list_w["hwnd"])
         cells = [r["cells"][1:] for r in rows]
-        if caps != TRACK_CAPTIONS or cells[:len(week_rows)] != week_rows or len(cells) != len(week_rows) + 1:
+        if caps != TRACK_CAPTIONS or cells[:len(week_rows)] != week_rows or len(cells) != len(week_rows) + 2:
             raise Failure(f"the weekly chart after the import shows {caps} {cells}")
         log("ok: the chart on show was rebuilt with the imported plays")
 

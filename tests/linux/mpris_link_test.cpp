@@ -63,9 +63,10 @@ TEST(MprisLink, UntaggedFileIsNamedByItsTitleInThe8BitSet) {
     ASSERT_TRUE(mpv.Started());
     MprisLink link;
     // mpv names an untagged file by its file name; é is one byte (0xE9) here.
-    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetCleanTitle() == "plain caf\xE9.mp3"; }))
-        << link.GetCleanTitle();
-    EXPECT_EQ(link.GetPlayState(), 1);
+    // The name can come before mpv reports that it plays: wait for both.
+    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) {
+        return l.GetCleanTitle() == "plain caf\xE9.mp3" && l.GetPlayState() == 1;
+    })) << link.GetCleanTitle() << " / state " << link.GetPlayState();
     EXPECT_EQ(link.GetCurrentFilePath(), file);
 }
 
