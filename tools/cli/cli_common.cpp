@@ -1,6 +1,14 @@
 // Shared pieces of the companion command line.
 #include "cli_common.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/import_run.h"
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "stats/statistics_file.h"
+
 namespace spintallies::cli {
 
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
@@ -17,6 +25,19 @@ SerialDay ResolveToday(const CommonOptions& options) {
         throw CLI::ValidationError("--today", "'" + options.today + "' is no date of the form YYYY-MM-DD");
     }
     return day;
+}
+
+std::string StatisticsPath(const CommonOptions& options) {
+    return StatisticsPathIn(options.folder);
+}
+
+void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.folder, error)) {
+        throw SpinTalliesError(ErrorKind::Io, options.folder, "no such folder");
+    }
+    DiskFileSystem files;
+    LoadOrStartStatistics(table, periods, StatisticsPath(options), today, files);
 }
 
 }  // namespace spintallies::cli
