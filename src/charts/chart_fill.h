@@ -29,6 +29,21 @@ inline void SortForChart(std::vector<RankedItem>& items, int32_t entries) {
     }
 }
 
+// Positions from 1 for the entries with a total of at least 1 (totals
+// descending, equal totals in entry order, never shared), 0 for the others.
+inline std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
+    std::vector<int32_t> positions(totals.size(), 0);
+    std::vector<RankedItem> items;
+    for (size_t k = 0; k < totals.size(); ++k) {
+        if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
+    }
+    SortForChart(items, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
+    }
+    return positions;
+}
+
 // Writes the sorted items as rows: addRow(item, position) for each, position
 // from 1, and stops right after the row at position `entries` (never for
 // entries of 0 or less). Walks the count levels from the highest count down to
