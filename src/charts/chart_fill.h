@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "charts/chart_list.h"
+#include "core/text.h"
+#include "stats/song_table.h"
 
 namespace spintallies::detail {
 
@@ -63,6 +66,28 @@ void WriteChartRows(const std::vector<RankedItem>& sorted, int32_t entries, Char
         if (position == end) return;
     }
     for (; level >= 1; --level) list.Refresh();
+}
+
+// The row of a track chart at `position`: the position and its image, then
+// Artist, Title, Album and the plays.
+inline void AddTrackRow(ChartList& list, int64_t position, MovementImage image, const SongRow& song,
+                        int64_t plays) {
+    const int row = static_cast<int>(position);
+    list.AddRow(ToDecimal(position), image);
+    list.SetCell(row, 1, song.Artist);
+    list.SetCell(row, 2, song.Title);
+    list.SetCell(row, 3, song.Album);
+    list.SetCell(row, 4, ToDecimal(plays));
+}
+
+// The row of an artist or album chart at `position`: the position and its
+// image, then the group's name and its plays.
+inline void AddGroupRow(ChartList& list, int64_t position, MovementImage image, const std::string& name,
+                        int64_t plays) {
+    const int row = static_cast<int>(position);
+    list.AddRow(ToDecimal(position), image);
+    list.SetCell(row, 1, name);
+    list.SetCell(row, 2, ToDecimal(plays));
 }
 
 }  // namespace spintallies::detail

@@ -192,10 +192,7 @@ void FillGroupChart(const SongTable& songs, const Periods& periods, const GroupT
         if ((table.period == ChartPeriod::Week || table.period == ChartPeriod::Month) && periodIndex >= 2) {
             image = ChooseMovementImage(periodIndex, previousPosition(g), position);
         }
-        const int row = static_cast<int>(position);
-        list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, table.groups[g].GroupName);
-        list.SetCell(row, 2, ToDecimal(table.groups[g].GroupTotal));
+        detail::AddGroupRow(list, position, image, table.groups[g].GroupName, table.groups[g].GroupTotal);
     });
 }
 

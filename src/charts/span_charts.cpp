@@ -205,12 +205,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
             const MovementImage image = request.movement
                                             ? ChooseMovementImage(periodIndex, marks ? positionBefore[s] : 0, position)
                                             : MovementImage::None;
-            const int row = static_cast<int>(position);
-            list.AddRow(ToDecimal(position), image);
-            list.SetCell(row, 1, song.Artist);
-            list.SetCell(row, 2, song.Title);
-            list.SetCell(row, 3, song.Album);
-            list.SetCell(row, 4, ToDecimal(item.count));
+            detail::AddTrackRow(list, position, image, song, item.count);
         });
         return;
     }
@@ -235,10 +230,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
             image = ChooseMovementImage(periodIndex, keyPositions[static_cast<size_t>(groups.keyOfGroup[g])],
                                         position);
         }
-        const int row = static_cast<int>(position);
-        list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, groups.names[g]);
-        list.SetCell(row, 2, ToDecimal(item.count));
+        detail::AddGroupRow(list, position, image, groups.names[g], item.count);
     });
 }
 
