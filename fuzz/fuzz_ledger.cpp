@@ -29,10 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(e.kind == ErrorKind::Format, "a refused ledger is a format error");
         return 0;
     }
-    fuzz::Require(std::is_sorted(ledger.entries.begin(), ledger.entries.end(), LedgerOrder), "entries are sorted");
+    fuzz::Require(std::adjacent_find(ledger.entries.begin(), ledger.entries.end(),
+                                     [](const LedgerEntry& a, const LedgerEntry& b) { return !LedgerOrder(a, b); }) ==
+                      ledger.entries.end(),
+                  "entries are sorted, each once");
     const std::string written = FormatLedger(ledger);
     const Ledger again = ParseLedger(written);
-    fuzz::Require(again.entries == ledger.entries && again.hasPending == ledger.hasPending, "a ledger reads back");
+    fuzz::Require(again.entries == ledger.entries, "a ledger reads back");
     fuzz::Require(FormatLedger(again) == written, "a ledger writes back the same");
+    // Merging its own plays again changes nothing.
+    Ledger merged = ledger;
+    MergeEntries(merged.entries, ledger.entries);
+    fuzz::Require(merged.entries == ledger.entries, "merging the same plays again changes nothing");
     return 0;
 }

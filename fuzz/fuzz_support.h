@@ -26,6 +26,7 @@ struct OneFileSystem : FileSystem {
         return bytes;
     }
     void ReplaceWhole(const std::string&, const std::string&) override { Require(false, "a load wrote a file"); }
+    void Remove(const std::string&) override { Require(false, "a load removed a file"); }
     FileLock Lock(const std::string&, std::chrono::milliseconds) override { return FileLock{}; }
     FileStamp Stamp(const std::string& path) override {
         FileStamp stamp;

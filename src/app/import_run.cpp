@@ -7,6 +7,7 @@
 #include "import/counts_export.h"
 #include "import/export_readers.h"
 #include "import/reader_support.h"
+#include "stats/pending_import.h"
 #include "stats/periods.h"
 #include "stats/shared_statistics.h"
 #include "stats/statistics_file.h"
@@ -40,6 +41,9 @@ std::string StatisticsPathIn(const std::string& folder) {
 std::string LedgerPathIn(const std::string& folder) {
     return PathInFolder(WithoutTrailingSeparators(folder), kLedgerFileName);
 }
+std::string PendingImportPathIn(const std::string& folder) {
+    return PathInFolder(WithoutTrailingSeparators(folder), kPendingImportFileName);
+}
 
 namespace {
 
@@ -69,7 +73,7 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
     const std::string newBytes = FormatStatistics(table);
     UpdatePeriods(table, report.periods, request.today);
     if (request.dryRun || table.rows.empty()) return report;
-    files.ReplaceWhole(statisticsPath, newBytes);
+    SaveStatisticsBytes(newBytes, statisticsPath, files);
     report.wrote = true;
     return report;
 }
@@ -112,6 +116,7 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
 
     const std::string statisticsPath = StatisticsPathIn(request.folder);
     const std::string ledgerPath = LedgerPathIn(request.folder);
+    const std::string markPath = PendingImportPathIn(request.folder);
     // Held from the reading of local.dat and the ledger to the last write: the
     // plays go onto the files as they are on disk now, and no other writer
     // comes in between.
@@ -130,7 +135,13 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     }
     Ledger ledger;
     if (files.Exists(ledgerPath)) ledger = ParseLedger(files.ReadAll(ledgerPath), FileNameOf(ledgerPath));
-    report.settled = SettlePending(ledger, before);
+    // An import that stopped half-way is settled first: its landed plays join
+    // the ledger, and this import skips them.
+    const bool marked = files.Exists(markPath);
+    if (marked) {
+        const PendingImport mark = ParsePendingImport(files.ReadAll(markPath), FileNameOf(markPath));
+        report.settled = SettlePendingImport(ledger, mark, before, FileNameOf(markPath));
+    }
 
     ImportOutcome outcome = WorkOutImport(table, fresh, ledger.entries, std::move(plays), skipped);
     report.summary = outcome.summary;
@@ -142,22 +153,30 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     report.periods = periods;
     if (request.dryRun) return report;
 
+    if (marked) {
+        // The settlement written down before the mark goes (merging the same
+        // plays again changes nothing, so a crash in between is harmless).
+        if (report.settled == PendingOutcome::Landed) files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+        files.Remove(markPath);
+    }
     if (outcome.summary.counted == 0) {
-        // Nothing to count; a settled interruption is still written down.
-        if (report.settled != PendingOutcome::None) files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
         if (progress) progress(1.0);
         return report;
     }
     const std::string newBytes = FormatStatistics(outcome.table);
-    ledger.hasPending = true;
-    ledger.pending.before = before;
-    ledger.pending.after = StampStatistics(newBytes, PlaysIn(outcome.table));
-    ledger.pending.entries = outcome.added;
-    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    PendingImport mark;
+    mark.before = before;
+    mark.after = StampStatistics(newBytes, PlaysIn(outcome.table));
+    mark.plays = FormatPendingPlays(outcome.added);
+    files.ReplaceWhole(markPath, FormatPendingImport(mark));
+    // local.dat written as it is, not through SaveStatistics: the mark just
+    // written must stay open, for local.dat itself to tell whether this write
+    // happened.
     files.ReplaceWhole(statisticsPath, newBytes);
     report.wrote = true;
-    SettlePending(ledger, ledger.pending.after);
+    MergeEntries(ledger.entries, std::move(outcome.added));
     files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
+    files.Remove(markPath);
     if (progress) progress(1.0);
     return report;
 }

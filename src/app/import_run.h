@@ -44,12 +44,14 @@ struct ImportReport {
 
 // Reads every input (recognised by content), then takes the lock of local.dat
 // (files.Lock, waiting at most `lockWait`) and holds it while it reads
-// local.dat and the ledger, works out the import and, unless it is a dry run
-// or counts nothing, writes the ledger with the plays pending, local.dat, and
-// the ledger with them merged. A broken input, a lock held by another writer
-// (Busy) or one that cannot be taken (Io), a damaged local.dat or ledger, or a
-// history that does not fit, throws SpinTalliesError before anything is
-// written; its text ends "nothing was imported". `progress` (may be empty) is told the share done,
+// local.dat, the ledger and the mark of an import that stopped half-way,
+// works out the import and, unless it is a dry run, settles that mark (the
+// ledger, then the mark removed) and, unless it counts nothing, writes the
+// mark of this import, local.dat, the ledger with the plays merged, and
+// removes the mark (see ledger.h). A broken input, a lock held by another
+// writer (Busy) or one that cannot be taken (Io), a damaged local.dat, ledger
+// or mark, or a history that does not fit, throws SpinTalliesError before
+// anything is written; its text ends "nothing was imported". `progress` (may be empty) is told the share done,
 // from 0 to 1, while the inputs are read.
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress = {});
@@ -73,8 +75,10 @@ enum class CountsFormat { Csv, Json };
 std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
                       std::chrono::milliseconds lockWait = kCommandLockWait);
 
-// The paths of the two files in a folder.
+// The paths of local.dat, the ledger and the mark of an import under way in a
+// folder.
 std::string StatisticsPathIn(const std::string& folder);
 std::string LedgerPathIn(const std::string& folder);
+std::string PendingImportPathIn(const std::string& folder);
 
 }  // namespace spintallies

@@ -39,6 +39,10 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return folder + separator + name;
 }
 
+std::string PathBeside(const std::string& path, const std::string& name) {
+    return path.substr(0, path.size() - FileNameOf(path).size()) + name;
+}
+
 namespace {
 
 // Reads the rest of an open file and closes it; false when reading failed.
@@ -101,6 +105,21 @@ bool FlushToDisk(std::FILE* f) {
 #endif
 }
 
+// Makes a change of the folder's names (a file replaced or removed) durable
+// by flushing the folder that holds `path` (Linux; nothing on Windows).
+void FlushFolderOf(const std::string& path) {
+#ifdef _WIN32
+    (void)path;
+#else
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+#endif
+}
+
 }  // namespace
 
 void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& bytes) {
@@ -124,15 +143,14 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
         std::remove(temp.c_str());
         throw SpinTalliesError(ErrorKind::Io, name, "cannot be replaced (" + ec.message() + ")");
     }
-#ifndef _WIN32
-    // Make the new name itself durable: flush the folder that holds it.
-    std::string folder = fs::path(path).parent_path().string();
-    int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-#endif
+    FlushFolderOf(path);
+}
+
+void DiskFileSystem::Remove(const std::string& path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+    if (ec) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be removed (" + ec.message() + ")");
+    FlushFolderOf(path);
 }
 
 FileLock DiskFileSystem::Lock(const std::string& path, std::chrono::milliseconds wait) {

@@ -22,6 +22,10 @@ struct FileSystem {
     // takes the old one's place. On any failure the old file stays as it was and
     // SpinTalliesError (Io) is thrown.
     virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+    // Removes the file for good (on disk when this returns); a file that is not
+    // there is no error. Throws SpinTalliesError (Io) naming the file when it
+    // stays.
+    virtual void Remove(const std::string& path) = 0;
     // Takes the lock for a whole read-modify-write of the file (see
     // core/file_lock.h); throws SpinTalliesError (Busy, Io) naming the file.
     virtual FileLock Lock(const std::string& path, std::chrono::milliseconds wait) = 0;
@@ -35,6 +39,7 @@ struct DiskFileSystem : FileSystem {
     bool Exists(const std::string& path) override;
     std::string ReadAll(const std::string& path) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+    void Remove(const std::string& path) override;
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;
     FileStamp Stamp(const std::string& path) override;
 };
@@ -55,6 +60,9 @@ std::string WithoutTrailingSeparators(std::string folder);
 
 // The path of file `name` in `folder` (given without a trailing separator).
 std::string PathInFolder(const std::string& folder, const std::string& name);
+
+// The path of file `name` in the folder that holds the file at `path`.
+std::string PathBeside(const std::string& path, const std::string& name);
 
 // Reads a file without throwing; nullopt when it cannot be opened or read.
 std::optional<std::string> TryReadFile(const std::string& path);

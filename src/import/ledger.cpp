@@ -10,7 +10,7 @@ namespace spintallies {
 
 namespace {
 
-constexpr std::string_view kMagic = "SpinTallies imported plays 1\n";
+constexpr std::string_view kMagic = "SpinTallies imported plays 2\n";
 
 void Put64(std::string& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -33,22 +33,6 @@ struct Reader {
     }
 };
 
-void PutStamp(std::string& out, const StatisticsStamp& s) {
-    Put64(out, s.exists ? 1 : 0);
-    Put64(out, s.size);
-    Put64(out, s.check);
-    Put64(out, static_cast<uint64_t>(s.plays));
-}
-
-StatisticsStamp GetStamp(Reader& r) {
-    StatisticsStamp s;
-    s.exists = r.Get64() != 0;
-    s.size = r.Get64();
-    s.check = r.Get64();
-    s.plays = static_cast<int64_t>(r.Get64());
-    return s;
-}
-
 void PutEntries(std::string& out, const std::vector<LedgerEntry>& entries) {
     Put64(out, entries.size());
     for (const LedgerEntry& e : entries) {
@@ -68,24 +52,19 @@ std::vector<LedgerEntry> GetEntries(Reader& r) {
     return entries;
 }
 
-}  // namespace
-
-StatisticsStamp StampStatistics(std::string_view bytes, int64_t plays) {
-    return StatisticsStamp{true, bytes.size(), ContentCheck(bytes), plays};
+// Each entry once, in order: strictly ascending.
+bool InStrictOrder(const std::vector<LedgerEntry>& entries) {
+    return std::adjacent_find(entries.begin(), entries.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
+               return !LedgerOrder(a, b);
+           }) == entries.end();
 }
 
-StatisticsStamp StampNoStatistics() { return StatisticsStamp{}; }
+}  // namespace
 
 std::string FormatLedger(const Ledger& ledger) {
     std::string out(kMagic);
-    out.reserve(kMagic.size() + 16 * (ledger.entries.size() + ledger.pending.entries.size()) + 128);
+    out.reserve(kMagic.size() + 16 * ledger.entries.size() + 16);
     PutEntries(out, ledger.entries);
-    Put64(out, ledger.hasPending ? 1 : 0);
-    if (ledger.hasPending) {
-        PutStamp(out, ledger.pending.before);
-        PutStamp(out, ledger.pending.after);
-        PutEntries(out, ledger.pending.entries);
-    }
     Put64(out, ContentCheck(out));
     return out;
 }
@@ -100,17 +79,23 @@ Ledger ParseLedger(std::string_view bytes, const std::string& fileName) {
     r.pos = kMagic.size();
     Ledger ledger;
     ledger.entries = GetEntries(r);
-    if (!std::is_sorted(ledger.entries.begin(), ledger.entries.end(), LedgerOrder)) {
-        r.Damaged("its plays are out of order");
-    }
-    ledger.hasPending = r.Get64() != 0;
-    if (ledger.hasPending) {
-        ledger.pending.before = GetStamp(r);
-        ledger.pending.after = GetStamp(r);
-        ledger.pending.entries = GetEntries(r);
-    }
+    if (!InStrictOrder(ledger.entries)) r.Damaged("its plays are out of order or listed twice");
     if (r.pos != r.bytes.size()) r.Damaged("it has bytes after its end");
     return ledger;
+}
+
+std::string FormatPendingPlays(const std::vector<LedgerEntry>& entries) {
+    std::string out;
+    out.reserve(8 + 16 * entries.size());
+    PutEntries(out, entries);
+    return out;
+}
+
+std::vector<LedgerEntry> ParsePendingPlays(std::string_view bytes, const std::string& fileName) {
+    Reader r{bytes, 0, fileName};
+    std::vector<LedgerEntry> entries = GetEntries(r);
+    if (r.pos != r.bytes.size()) r.Damaged("it has bytes after its plays");
+    return entries;
 }
 
 void MergeEntries(std::vector<LedgerEntry>& into, std::vector<LedgerEntry> more) {
@@ -118,22 +103,18 @@ void MergeEntries(std::vector<LedgerEntry>& into, std::vector<LedgerEntry> more)
     const size_t middle = into.size();
     into.insert(into.end(), more.begin(), more.end());
     std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(middle), into.end(), LedgerOrder);
+    into.erase(std::unique(into.begin(), into.end()), into.end());
 }
 
-PendingOutcome SettlePending(Ledger& ledger, const StatisticsStamp& now) {
-    if (!ledger.hasPending) return PendingOutcome::None;
-    bool landed;
-    if (now == ledger.pending.after) {
-        landed = true;
-    } else if (now == ledger.pending.before) {
-        landed = false;
-    } else {
-        landed = now.exists && now.plays >= ledger.pending.after.plays;
-    }
-    if (landed) MergeEntries(ledger.entries, std::move(ledger.pending.entries));
-    ledger.hasPending = false;
-    ledger.pending = PendingImport{};
-    return landed ? PendingOutcome::Landed : PendingOutcome::NotLanded;
+PendingOutcome SettlePendingImport(Ledger& ledger, const PendingImport& mark, const StatisticsStamp& now,
+                                   const std::string& fileName) {
+    PendingVerdict verdict = mark.verdict;
+    if (verdict == PendingVerdict::Open) verdict = JudgePendingImport(mark, now);
+    bool landed = verdict == PendingVerdict::Landed;
+    if (verdict == PendingVerdict::Unknown) landed = now.exists && now.plays >= mark.after.plays;
+    if (!landed) return PendingOutcome::NotLanded;
+    MergeEntries(ledger.entries, ParsePendingPlays(mark.plays, fileName));
+    return PendingOutcome::Landed;
 }
 
 }  // namespace spintallies

@@ -84,7 +84,7 @@ void Commit(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const No
         disk.unsaved.push_back({*song, today});
     }
     const std::string content = FormatStatistics(table);
-    files.ReplaceWhole(disk.path, content);
+    SaveStatisticsBytes(content, disk.path, files);
     FileStamp written = files.Stamp(disk.path);
     written.content = ContentCheck(content);
     disk.stamp = written;

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/text.h"
 #include "stats/packed_count.h"
+#include "stats/pending_import.h"
 #include "stats/periods.h"
 
 namespace spintallies {
@@ -201,7 +202,12 @@ void LoadStatistics(SongTable& table, const std::string& path, FileSystem& files
 }
 
 void SaveStatistics(const SongTable& table, const std::string& path, FileSystem& files) {
-    files.ReplaceWhole(path, FormatStatistics(table));
+    SaveStatisticsBytes(FormatStatistics(table), path, files);
+}
+
+void SaveStatisticsBytes(const std::string& bytes, const std::string& path, FileSystem& files) {
+    SettleOpenImport(path, files);
+    files.ReplaceWhole(path, bytes);
 }
 
 void LoadOrStartStatistics(SongTable& table, Periods& periods, const std::string& path,

@@ -1,16 +1,22 @@
 // A whole import on a folder in memory: files of several formats, read again,
-// overlapping, a dry run, and a crash at every write.
+// overlapping, a dry run, and a crash at every step, with other writers
+// recording plays before the next import.
 #include "app/import_run.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "core/errors.h"
 #include "core/name_storage.h"
 #include "import/reader_support.h"
 #include "stats/memory_files.h"
 #include "stats/packed_count.h"
+#include "stats/pending_import.h"
+#include "stats/record_play.h"
+#include "stats/shared_statistics.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -24,14 +30,30 @@ struct UtcZone : TimeZoneRules {
     int64_t UtcOfWallClock(int64_t ms) const override { return ms; }
 };
 
-// A file system that dies at its n-th replacement: that write and every write
-// after it fail, as if the process had been killed there.
+// What a killed process would not even report.
+struct Killed {};
+
+// A file system that dies at its n-th change (a replacement or a removal):
+// that change and every one after it fail, as if the process had been killed
+// there.
 struct DyingFileSystem : MemoryFileSystem {
     int dieAt = -1;
     int attempts = 0;
+    void Die() {
+        if (dieAt >= 0 && attempts++ >= dieAt) throw Killed{};
+    }
     void ReplaceWhole(const std::string& path, const std::string& bytes) override {
-        if (dieAt >= 0 && attempts++ >= dieAt) throw std::runtime_error("killed");
+        Die();
         MemoryFileSystem::ReplaceWhole(path, bytes);
+    }
+    void Remove(const std::string& path) override {
+        Die();
+        MemoryFileSystem::Remove(path);
+    }
+    // From now on it dies at the n-th change (-1: never).
+    void DieAt(int n) {
+        dieAt = n;
+        attempts = 0;
     }
 };
 
@@ -166,6 +188,10 @@ struct WatchedFileSystem : MemoryFileSystem {
         steps.push_back("write " + FileNameOf(path));
         MemoryFileSystem::ReplaceWhole(path, bytes);
     }
+    void Remove(const std::string& path) override {
+        steps.push_back("remove " + FileNameOf(path));
+        MemoryFileSystem::Remove(path);
+    }
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override {
         steps.push_back("lock " + FileNameOf(path));
         return MemoryFileSystem::Lock(path, wait);
@@ -179,8 +205,10 @@ TEST(ImportRun, ReadsAndWritesTheFolderUnderTheLock) {
     ImportRequest request = Request({});
     request.inputs.push_back({"plays.csv", "music/plays.csv", std::nullopt});
     RunImport(request, files, UtcZone{});
-    const std::vector<std::string> expected = {"read plays.csv", "lock local.dat", "read local.dat",
-                                               "write imported.dat", "write local.dat", "write imported.dat"};
+    const std::vector<std::string> expected = {"read plays.csv",         "lock local.dat",
+                                               "read local.dat",         "write imported.pending",
+                                               "write local.dat",        "write imported.dat",
+                                               "remove imported.pending"};
     EXPECT_EQ(files.steps, expected);
 
     files.steps.clear();
@@ -237,8 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "; nothing was exported"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A crash at each of the three writes, then the same import again: the end is
-// the same as one clean import, and a third run counts nothing.
+// The steps of an import that counts plays, in order.
+const char* const kImportSteps[] = {"Mark", "LocalDat", "Ledger", "MarkRemoved"};
+
+// A crash at each step, then the same import again: the end is the same as
+// one clean import, and a third run counts nothing.
 class CrashDuringImport : public ::testing::TestWithParam<int> {};
 
 TEST_P(CrashDuringImport, NeitherDoublesNorLosesAPlay) {
@@ -251,18 +282,201 @@ TEST_P(CrashDuringImport, NeitherDoublesNorLosesAPlay) {
     RunImport(first, clean, UtcZone{});
     RunImport(both, clean, UtcZone{});
 
-    files.dieAt = GetParam();
+    files.DieAt(GetParam());
     EXPECT_ANY_THROW(RunImport(first, files, UtcZone{}));
-    files.dieAt = -1;
+    files.DieAt(-1);
     RunImport(both, files, UtcZone{});
     EXPECT_EQ(files.files.at("music/local.dat"), clean.files.at("music/local.dat"));
     EXPECT_EQ(ParseLedger(files.files.at("music/imported.dat")).entries,
               ParseLedger(clean.files.at("music/imported.dat")).entries);
+    EXPECT_EQ(files.files.count("music/imported.pending"), 0u);
     EXPECT_EQ(RunImport(both, files, UtcZone{}).summary.counted, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachWrite, CrashDuringImport, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return "Write" + std::to_string(info.param + 1); });
+INSTANTIATE_TEST_SUITE_P(AtEachStep, CrashDuringImport, ::testing::Range(0, 4),
+                         [](const auto& info) { return std::string("KilledAt") + kImportSteps[info.param]; });
+
+// Other writers of local.dat between a killed import and the next one.
+enum class Writer { Record, Tray };
+
+struct OtherWriter {
+    Writer kind;
+    MemoryFileSystem& files;
+    // The tray program's own view, opened before any import (a program that
+    // has been running all along).
+    SongTable table;
+    Periods periods;
+    StatisticsOnDisk disk;
+
+    OtherWriter(Writer k, MemoryFileSystem& f) : kind(k), files(f) {
+        OpenStatistics(table, periods, disk, "music/local.dat", Day("2024-03-10"), files);
+    }
+
+    // `times` plays of a song the imports hold too, each saved on its own.
+    void Plays(int times) {
+        const NowPlaying song{"Artist", "Song", "Album"};
+        for (int i = 0; i < times; ++i) {
+            if (kind == Writer::Tray) {
+                CountAndSave(table, periods, disk, song, Day("2024-03-10"), files, std::chrono::milliseconds(0));
+            } else {
+                // As the command line's record: lock, load, count, save.
+                const FileLock lock = files.Lock("music/local.dat", std::chrono::milliseconds(0));
+                SongTable t;
+                Periods p;
+                LoadOrStartStatistics(t, p, "music/local.dat", Day("2024-03-10"), files);
+                RecordPlay(t, p, song, Day("2024-03-10"), "music/local.dat", files);
+            }
+        }
+    }
+};
+
+// Every song's counts, whatever the order of the rows.
+std::map<std::string, std::tuple<int32_t, std::string, std::string>> Counts(const MemoryFileSystem& files) {
+    const SongTable table = ParseStatistics(files.files.at("music/local.dat"));
+    std::map<std::string, std::tuple<int32_t, std::string, std::string>> counts;
+    counts["start day"] = {table.StartDate, "", ""};
+    for (const SongRow& row : table.rows) {
+        counts[row.Artist + " - " + row.Title] = {row.TotalPlays, row.WeekHistory, row.MonthHistory};
+    }
+    return counts;
+}
+
+struct KillCase {
+    int firstKill;   // the step the first import dies at (kImportSteps)
+    int secondKill;  // the change the next import dies at (-1: none)
+    Writer writer;
+    int plays;  // the plays the writer records after each killed import
+};
+
+std::string Name(const KillCase& c) {
+    return std::string("First") + kImportSteps[c.firstKill] + "_Then" +
+           (c.secondKill < 0 ? std::string("Whole") : "Change" + std::to_string(c.secondKill + 1)) + "_" +
+           (c.writer == Writer::Tray ? "Tray" : "Record") + std::to_string(c.plays);
+}
+
+std::ostream& operator<<(std::ostream& os, const KillCase& c) { return os << Name(c); }
+
+class KilledImportThenOtherWriters : public ::testing::TestWithParam<KillCase> {};
+
+// An import killed at any step, then plays recorded by the tray or the command
+// line (as many as the import counts or more: the plays alone cannot tell
+// whether it landed), then an import again, killed too at each of its
+// changes, more plays, and a last import: every play, imported or recorded,
+// is counted exactly once, as when nothing was killed.
+TEST_P(KilledImportThenOtherWriters, EveryPlayCountsOnce) {
+    const KillCase c = GetParam();
+    const ImportRequest first = Request({{"scrobbles.csv", kLastfm}});
+    const ImportRequest both = Request({{"scrobbles.csv", kLastfm}, {"listens.json", kListenBrainz}});
+    const auto run = [&](DyingFileSystem& files, int firstKill, int secondKill) {
+        OtherWriter writer(c.writer, files);
+        files.DieAt(firstKill);
+        try {
+            RunImport(first, files, UtcZone{});
+        } catch (const Killed&) {
+        }
+        files.DieAt(-1);
+        writer.Plays(c.plays);
+        files.DieAt(secondKill);
+        try {
+            RunImport(both, files, UtcZone{});
+        } catch (const Killed&) {
+        }
+        files.DieAt(-1);
+        writer.Plays(c.plays);
+        RunImport(both, files, UtcZone{});
+    };
+    DyingFileSystem clean;
+    clean.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
+    DyingFileSystem files;
+    files.files = clean.files;
+    run(clean, -1, -1);
+    run(files, c.firstKill, c.secondKill);
+
+    EXPECT_EQ(Counts(files), Counts(clean));
+    EXPECT_EQ(ParseLedger(files.files.at("music/imported.dat")).entries,
+              ParseLedger(clean.files.at("music/imported.dat")).entries);
+    EXPECT_EQ(files.files.count("music/imported.pending"), 0u);
+    // Four plays imported (the fifth is one of them twice), and the writer's.
+    int32_t plays = 0;
+    for (const SongRow& row : ParseStatistics(files.files.at("music/local.dat")).rows) plays += row.TotalPlays;
+    EXPECT_EQ(plays, 4 + 2 * c.plays);
+}
+
+std::vector<KillCase> KillCases() {
+    std::vector<KillCase> cases;
+    for (int firstKill = 0; firstKill < 4; ++firstKill) {
+        for (int secondKill = -1; secondKill < 6; ++secondKill) {
+            for (Writer writer : {Writer::Record, Writer::Tray}) {
+                // 3: as many plays as the first import counts; 5: more.
+                for (int plays : {3, 5}) cases.push_back({firstKill, secondKill, writer, plays});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, KilledImportThenOtherWriters, ::testing::ValuesIn(KillCases()),
+                         [](const auto& info) { return Name(info.param); });
+
+// The hole the mark closes, step by step: an import dies after its mark but
+// before local.dat, and the tray program then records as many plays as the
+// import would have counted. Judged by the plays alone, the import would pass
+// for landed and its plays would never be counted.
+TEST(ImportRun, PlaysRecordedAfterAnImportDiedBeforeLocalDatAreNotTakenForIt) {
+    DyingFileSystem files;
+    files.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
+    OtherWriter tray(Writer::Tray, files);
+    files.DieAt(1);
+    EXPECT_THROW(RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{}), Killed);
+    files.DieAt(-1);
+    EXPECT_EQ(ParsePendingImport(files.files.at("music/imported.pending")).verdict, PendingVerdict::Open);
+    tray.Plays(3);
+    EXPECT_EQ(ParsePendingImport(files.files.at("music/imported.pending")).verdict, PendingVerdict::NotLanded);
+
+    const ImportReport report = RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{});
+    EXPECT_EQ(report.settled, PendingOutcome::NotLanded);
+    EXPECT_EQ(report.summary.counted, 3);
+    EXPECT_EQ(files.files.count("music/imported.pending"), 0u);
+    const SongTable table = ParseStatistics(files.files.at("music/local.dat"));
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0].Artist, "Artist");
+    EXPECT_EQ(table.rows[0].TotalPlays, 3 + 2);
+    EXPECT_EQ(table.rows[1].TotalPlays, 1);
+}
+
+// A program that keeps no mark (an older build) wrote local.dat in between:
+// without evidence, the plays decide as before.
+TEST(ImportRun, WithoutAVerdictThePlaysDecide) {
+    DyingFileSystem files;
+    files.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
+    files.DieAt(2);
+    EXPECT_THROW(RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{}), Killed);
+    files.DieAt(-1);
+    SongTable table = ParseStatistics(files.files.at("music/local.dat"));
+    Periods periods;
+    AddPlayToTable(table, periods, NowPlaying{"Other", "Tune", ""}, Day("2024-03-10"));
+    files.files["music/local.dat"] = FormatStatistics(table);
+    const ImportReport report = RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{});
+    EXPECT_EQ(report.settled, PendingOutcome::Landed);
+    EXPECT_EQ(report.summary.counted, 0);
+    EXPECT_EQ(ParseLedger(files.files.at("music/imported.dat")).entries.size(), 3u);
+}
+
+// A mark that cannot be read stops the import before anything is written.
+TEST(ImportRun, DamagedMarkStopsTheImport) {
+    MemoryFileSystem files;
+    files.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
+    files.files["music/imported.pending"] = "SpinTallies pending import 1\nrubbish";
+    const auto before = files.files;
+    try {
+        RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{});
+        FAIL() << "it imported";
+    } catch (const SpinTalliesError& e) {
+        EXPECT_EQ(e.kind, ErrorKind::Format);
+        EXPECT_EQ(e.file, "imported.pending");
+    }
+    EXPECT_EQ(files.files, before);
+}
 
 }  // namespace
 }  // namespace spintallies

@@ -85,8 +85,8 @@ TEST(ContentCheck, DiffersForDifferentBytes) {
     EXPECT_NE(ContentCheck(""), ContentCheck(std::string(1, '\0')));
 }
 
-// imported.dat keeps these checks, so they stay those of FNV-1a (64 bits):
-// the published values of the algorithm.
+// imported.dat and imported.pending keep these checks, so they stay those of
+// FNV-1a (64 bits): the published values of the algorithm.
 TEST(ContentCheck, IsFnv1a64) {
     EXPECT_EQ(ContentCheck(""), 0xcbf29ce484222325ULL);
     EXPECT_EQ(ContentCheck("a"), 0xaf63dc4c8601ec8cULL);

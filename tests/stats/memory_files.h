@@ -1,5 +1,6 @@
 // A file system in memory for the tests of the statistics, preferences and
-// start-up code: it can be told to fail every write, and counts the writes.
+// start-up code: it can be told to fail every write and removal, and counts
+// them.
 #pragma once
 
 #include <map>
@@ -14,6 +15,7 @@ struct MemoryFileSystem : FileSystem {
     std::map<std::string, std::string> files;
     bool failWrites = false;
     int writes = 0;  // successful replacements
+    int removes = 0;  // files removed
     // Paths whose lock another program holds: Lock fails as after the wait.
     std::map<std::string, bool> lockedByOthers;
     int locks = 0;  // locks taken
@@ -42,6 +44,13 @@ struct MemoryFileSystem : FileSystem {
         }
         files[path] = bytes;
         ++writes;
+    }
+
+    void Remove(const std::string& path) override {
+        if (failWrites) {
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be removed (read-only)");
+        }
+        if (files.erase(path) != 0) ++removes;
     }
 
     // No operating-system lock in memory: a lock that holds nothing.

@@ -20,6 +20,7 @@ struct FlakyFileSystem : FileSystem {
         }
         disk.ReplaceWhole(path, bytes);
     }
+    void Remove(const std::string& path) override { disk.Remove(path); }
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override { return disk.Lock(path, wait); }
     FileStamp Stamp(const std::string& path) override { return disk.Stamp(path); }
 };
