@@ -9,29 +9,17 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/file_stamp.h"
 #include "fuzz_support.h"
 #include "import/ledger.h"
 
 using namespace spintallies;
 
-namespace {
-
-uint64_t Fnv1a(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size > 0 && (data[0] & 1) == 0) {
         bytes.erase(0, 1);
-        const uint64_t check = Fnv1a(bytes);
+        const uint64_t check = ContentCheck(bytes);
         for (int i = 0; i < 8; ++i) bytes += static_cast<char>((check >> (8 * i)) & 0xFF);
     }
     Ledger ledger;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "charts/chart_list.h"
+#include "core/text.h"
+#include "stats/song_table.h"
 
 namespace spintallies::detail {
 
@@ -29,6 +32,21 @@ inline void SortForChart(std::vector<RankedItem>& items, int32_t entries) {
     }
 }
 
+// Positions from 1 for the entries with a total of at least 1 (totals
+// descending, equal totals in entry order, never shared), 0 for the others.
+inline std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
+    std::vector<int32_t> positions(totals.size(), 0);
+    std::vector<RankedItem> items;
+    for (size_t k = 0; k < totals.size(); ++k) {
+        if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
+    }
+    SortForChart(items, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
+    }
+    return positions;
+}
+
 // Writes the sorted items as rows: addRow(item, position) for each, position
 // from 1, and stops right after the row at position `entries` (never for
 // entries of 0 or less). Walks the count levels from the highest count down to
@@ -48,6 +66,28 @@ void WriteChartRows(const std::vector<RankedItem>& sorted, int32_t entries, Char
         if (position == end) return;
     }
     for (; level >= 1; --level) list.Refresh();
+}
+
+// The row of a track chart at `position`: the position and its image, then
+// Artist, Title, Album and the plays.
+inline void AddTrackRow(ChartList& list, int64_t position, MovementImage image, const SongRow& song,
+                        int64_t plays) {
+    const int row = static_cast<int>(position);
+    list.AddRow(ToDecimal(position), image);
+    list.SetCell(row, 1, song.Artist);
+    list.SetCell(row, 2, song.Title);
+    list.SetCell(row, 3, song.Album);
+    list.SetCell(row, 4, ToDecimal(plays));
+}
+
+// The row of an artist or album chart at `position`: the position and its
+// image, then the group's name and its plays.
+inline void AddGroupRow(ChartList& list, int64_t position, MovementImage image, const std::string& name,
+                        int64_t plays) {
+    const int row = static_cast<int>(position);
+    list.AddRow(ToDecimal(position), image);
+    list.SetCell(row, 1, name);
+    list.SetCell(row, 2, ToDecimal(plays));
 }
 
 }  // namespace spintallies::detail

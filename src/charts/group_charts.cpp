@@ -57,21 +57,6 @@ KeyPass NumberKeys(const SongTable& songs, GroupKind kind) {
     return pass;
 }
 
-// Positions from 1 for the keys with a total of at least 1 (totals descending,
-// equal totals in key order), 0 for the others.
-std::vector<int32_t> PositionsOf(const std::vector<int64_t>& totals) {
-    std::vector<int32_t> positions(totals.size(), 0);
-    std::vector<detail::RankedItem> items;
-    for (size_t k = 0; k < totals.size(); ++k) {
-        if (totals[k] >= 1) items.push_back({totals[k], static_cast<int32_t>(k)});
-    }
-    detail::SortForChart(items, 0);
-    for (size_t i = 0; i < items.size(); ++i) {
-        positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
-    }
-    return positions;
-}
-
 }  // namespace
 
 void AppendGroupKey(GroupKind kind, const SongRow& song, std::string& out) {
@@ -159,7 +144,7 @@ PreviousGroupRanking RankPreviousGroups(const SongTable& songs, const Periods& p
     }
     PreviousGroupRanking ranking;
     ranking.lowerKeys = std::move(pass.keys);
-    ranking.positionOfKey = PositionsOf(totals);
+    ranking.positionOfKey = detail::PositionsOf(totals);
     return ranking;
 }
 
@@ -194,7 +179,7 @@ void FillGroupChart(const SongTable& songs, const Periods& periods, const GroupT
     std::optional<PreviousGroupRanking> byName;  // for a table made without them
     auto previousPosition = [&](size_t g) -> int32_t {
         if (totalsMade) {
-            if (!positionOfKey) positionOfKey = PositionsOf(table.previousTotalOfKey);
+            if (!positionOfKey) positionOfKey = detail::PositionsOf(table.previousTotalOfKey);
             return (*positionOfKey)[static_cast<size_t>(table.keyOfGroup[g])];
         }
         if (!byName) byName = RankPreviousGroups(songs, periods, table.kind, table.period);
@@ -207,10 +192,7 @@ void FillGroupChart(const SongTable& songs, const Periods& periods, const GroupT
         if ((table.period == ChartPeriod::Week || table.period == ChartPeriod::Month) && periodIndex >= 2) {
             image = ChooseMovementImage(periodIndex, previousPosition(g), position);
         }
-        const int row = static_cast<int>(position);
-        list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, table.groups[g].GroupName);
-        list.SetCell(row, 2, ToDecimal(table.groups[g].GroupTotal));
+        detail::AddGroupRow(list, position, image, table.groups[g].GroupName, table.groups[g].GroupTotal);
     });
 }
 

@@ -90,33 +90,24 @@ bool SpanOfDay(SerialDay startDate, SpanPeriod period, SerialDay day, DatedSpan&
 }
 
 std::vector<int32_t> PositionsByCount(const std::vector<int64_t>& counts) {
-    std::vector<int32_t> positions(counts.size(), 0);
     int64_t top = 0;
     for (int64_t c : counts) top = std::max(top, c);
-    if (top <= 8 * static_cast<int64_t>(counts.size()) + 1024) {
-        // Counting: how many entries hold each count, then where each count starts.
-        std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
-        for (int64_t c : counts) {
-            if (c >= 1) ++next[static_cast<size_t>(c)];
-        }
-        int32_t position = 1;
-        for (int64_t c = top; c >= 1; --c) {
-            const int32_t held = next[static_cast<size_t>(c)];
-            next[static_cast<size_t>(c)] = position;
-            position += held;
-        }
-        for (size_t k = 0; k < counts.size(); ++k) {
-            if (counts[k] >= 1) positions[k] = next[static_cast<size_t>(counts[k])]++;
-        }
-        return positions;
+    // Large counts among few entries: sorting beats a table of every count.
+    if (top > 8 * static_cast<int64_t>(counts.size()) + 1024) return detail::PositionsOf(counts);
+    // Counting: how many entries hold each count, then where each count starts.
+    std::vector<int32_t> positions(counts.size(), 0);
+    std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
+    for (int64_t c : counts) {
+        if (c >= 1) ++next[static_cast<size_t>(c)];
     }
-    std::vector<detail::RankedItem> items;
+    int32_t position = 1;
+    for (int64_t c = top; c >= 1; --c) {
+        const int32_t held = next[static_cast<size_t>(c)];
+        next[static_cast<size_t>(c)] = position;
+        position += held;
+    }
     for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] >= 1) items.push_back({counts[k], static_cast<int32_t>(k)});
-    }
-    detail::SortForChart(items, 0);
-    for (size_t i = 0; i < items.size(); ++i) {
-        positions[static_cast<size_t>(items[i].order)] = static_cast<int32_t>(i + 1);
+        if (counts[k] >= 1) positions[k] = next[static_cast<size_t>(counts[k])]++;
     }
     return positions;
 }
@@ -214,12 +205,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
             const MovementImage image = request.movement
                                             ? ChooseMovementImage(periodIndex, marks ? positionBefore[s] : 0, position)
                                             : MovementImage::None;
-            const int row = static_cast<int>(position);
-            list.AddRow(ToDecimal(position), image);
-            list.SetCell(row, 1, song.Artist);
-            list.SetCell(row, 2, song.Title);
-            list.SetCell(row, 3, song.Album);
-            list.SetCell(row, 4, ToDecimal(item.count));
+            detail::AddTrackRow(list, position, image, song, item.count);
         });
         return;
     }
@@ -244,10 +230,7 @@ void BuildSpanChart(const SongTable& table, const SpanChartRequest& request, Cha
             image = ChooseMovementImage(periodIndex, keyPositions[static_cast<size_t>(groups.keyOfGroup[g])],
                                         position);
         }
-        const int row = static_cast<int>(position);
-        list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, groups.names[g]);
-        list.SetCell(row, 2, ToDecimal(item.count));
+        detail::AddGroupRow(list, position, image, groups.names[g], item.count);
     });
 }
 

@@ -50,12 +50,7 @@ void ShowTrackChart(const SongTable& table, const Periods& periods, TrackCount s
         } else if (source == TrackCount::Month) {
             image = ChooseMovementImage(monthIndex, song.LastMonthPosition, position);
         }
-        const int row = static_cast<int>(position);
-        list.AddRow(ToDecimal(position), image);
-        list.SetCell(row, 1, song.Artist);
-        list.SetCell(row, 2, song.Title);
-        list.SetCell(row, 3, song.Album);
-        list.SetCell(row, 4, ToDecimal(item.count));
+        detail::AddTrackRow(list, position, image, song, item.count);
     });
 }
 

@@ -23,7 +23,9 @@ struct FileStamp {
 // was (file systems keep it in ticks of up to 2 seconds).
 inline constexpr int64_t kFileClockTick = 2'000'000'000;
 
-// A 64-bit check of a file's bytes (FNV-1a).
+// A 64-bit check of a file's bytes (FNV-1a). imported.dat and
+// imported.pending keep it (of local.dat, and of their own bytes), so it
+// stays FNV-1a.
 uint64_t ContentCheck(std::string_view bytes);
 
 // The size, time and identity of the file at `path` as they are now, and the

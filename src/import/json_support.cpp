@@ -101,4 +101,21 @@ std::optional<double> NumberMember(const json& object, const char* name) {
     return it->get<double>();
 }
 
+bool JsonUnixSecondsToMs(const json& value, int64_t& ms) {
+    if (value.is_number_unsigned()) {
+        const uint64_t seconds = value.get<uint64_t>();
+        if (seconds > static_cast<uint64_t>(kLastPlayMs / 1000)) return false;
+        ms = static_cast<int64_t>(seconds) * 1000;
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const int64_t seconds = value.get<int64_t>();
+        if (seconds < kFirstPlayMs / 1000 || seconds > kLastPlayMs / 1000) return false;
+        ms = seconds * 1000;
+        return true;
+    }
+    if (value.is_number_float()) return UnixSecondsToMs(value.get<double>(), ms);
+    return false;
+}
+
 }  // namespace spintallies

@@ -36,4 +36,9 @@ std::optional<std::string> StringMember(const nlohmann::json& object, const char
 // A member that is a number: its value; nullopt when missing or not a number.
 std::optional<double> NumberMember(const nlohmann::json& object, const char* name);
 
+// A number of Unix seconds (whole or with a fraction) to milliseconds, within
+// the years a play may have (1900 to 9999). False for a number outside them
+// or a value that is no number.
+bool JsonUnixSecondsToMs(const nlohmann::json& value, int64_t& ms);
+
 }  // namespace spintallies

@@ -4,21 +4,13 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/file_stamp.h"
 
 namespace spintallies {
 
 namespace {
 
 constexpr std::string_view kMagic = "SpinTallies imported plays 2\n";
-
-uint64_t Fnv1a(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ULL;
-    for (char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
 
 void Put64(std::string& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -73,7 +65,7 @@ std::string FormatLedger(const Ledger& ledger) {
     std::string out(kMagic);
     out.reserve(kMagic.size() + 16 * ledger.entries.size() + 16);
     PutEntries(out, ledger.entries);
-    Put64(out, Fnv1a(out));
+    Put64(out, ContentCheck(out));
     return out;
 }
 
@@ -82,7 +74,7 @@ Ledger ParseLedger(std::string_view bytes, const std::string& fileName) {
     if (bytes.substr(0, kMagic.size()) != kMagic) r.Damaged("it is not a ledger of imported plays");
     if (bytes.size() < kMagic.size() + 8) r.Damaged("it is cut short");
     Reader tail{bytes.substr(bytes.size() - 8), 0, fileName};
-    if (tail.Get64() != Fnv1a(bytes.substr(0, bytes.size() - 8))) r.Damaged("its check does not match");
+    if (tail.Get64() != ContentCheck(bytes.substr(0, bytes.size() - 8))) r.Damaged("its check does not match");
     r.bytes = bytes.substr(0, bytes.size() - 8);
     r.pos = kMagic.size();
     Ledger ledger;

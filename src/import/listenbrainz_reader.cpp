@@ -18,18 +18,10 @@ void TakeListen(const json& listen, const std::string& fileName, const std::stri
     ImportedPlay play;
     auto at = listen.find("listened_at");
     bool timeOk = false;
-    if (at != listen.end() && at->is_number_unsigned()) {
-        const uint64_t seconds = at->get<uint64_t>();
-        timeOk = seconds <= static_cast<uint64_t>(kLastPlayMs / 1000);
-        if (timeOk) play.ms = static_cast<int64_t>(seconds) * 1000;
-    } else if (at != listen.end() && at->is_number_integer()) {
-        const int64_t seconds = at->get<int64_t>();
-        timeOk = seconds >= kFirstPlayMs / 1000 && seconds <= kLastPlayMs / 1000;
-        if (timeOk) play.ms = seconds * 1000;
-    } else if (at != listen.end() && at->is_number_float()) {
-        timeOk = UnixSecondsToMs(at->get<double>(), play.ms);
-    } else if (at != listen.end() && at->is_string()) {
+    if (at != listen.end() && at->is_string()) {
         timeOk = ParseUnixSeconds(at->get<std::string>(), play.ms);
+    } else if (at != listen.end()) {
+        timeOk = JsonUnixSecondsToMs(*at, play.ms);
     }
     if (!timeOk) {
         ThrowBadInput(fileName, where,

@@ -17,18 +17,7 @@ void ReadMaloja(std::string_view text, const std::string& fileName, uint32_t fil
         if (!scrobble.is_object()) ThrowBadInput(fileName, where, "the scrobble is not a JSON object");
         ImportedPlay play;
         auto time = scrobble.find("time");
-        bool timeOk = false;
-        if (time != scrobble.end() && time->is_number_unsigned()) {
-            const uint64_t seconds = time->get<uint64_t>();
-            timeOk = seconds <= static_cast<uint64_t>(kLastPlayMs / 1000);
-            if (timeOk) play.ms = static_cast<int64_t>(seconds) * 1000;
-        } else if (time != scrobble.end() && time->is_number_integer()) {
-            const int64_t seconds = time->get<int64_t>();
-            timeOk = seconds >= kFirstPlayMs / 1000 && seconds <= kLastPlayMs / 1000;
-            if (timeOk) play.ms = seconds * 1000;
-        } else if (time != scrobble.end() && time->is_number_float()) {
-            timeOk = UnixSecondsToMs(time->get<double>(), play.ms);
-        }
+        const bool timeOk = time != scrobble.end() && JsonUnixSecondsToMs(*time, play.ms);
         if (!timeOk) ThrowBadInput(fileName, where, "time is no time in Unix seconds");
         auto track = scrobble.find("track");
         if (track == scrobble.end() || !track->is_object()) {

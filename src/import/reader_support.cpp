@@ -133,6 +133,17 @@ bool LineCursor::Next(std::string_view& line) {
     return true;
 }
 
+void SplitTabs(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    size_t start = 0;
+    while (true) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return;
+        start = tab + 1;
+    }
+}
+
 int64_t UnixMsOf(int year, int month, int day, int hour, int minute, int second) {
     const int64_t days = static_cast<int64_t>(SerialFromCivil(year, month, day)) - kUnixEpochSerial;
     return days * kMsPerDay + (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * 1000;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/play.h"
 
@@ -36,6 +37,10 @@ struct LineCursor {
 
     bool Next(std::string_view& line);
 };
+
+// The fields of a line separated by tabs, in order, into `fields` (cleared
+// first): one more than the tabs, so an empty line gives one empty field.
+void SplitTabs(std::string_view line, std::vector<std::string_view>& fields);
 
 // Unix seconds, optionally with a fraction ("1614556800", "1614556800.123"),
 // to milliseconds (the fraction cut to whole milliseconds). False when the text

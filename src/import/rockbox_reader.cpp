@@ -25,15 +25,7 @@ void ReadRockboxLog(std::string_view text, const std::string& fileName, uint32_t
             continue;
         }
         if (!IsUtf8(line)) ThrowBadInput(fileName, LineAt(lines.number), "the line is not UTF-8 text");
-        fields.clear();
-        size_t start = 0;
-        while (true) {
-            const size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos
-                                                                               : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
+        SplitTabs(line, fields);
         if (fields.size() < 7 || fields.size() > 8) {
             ThrowBadInput(fileName, LineAt(lines.number),
                           "expected 8 fields separated by tabs (artist, album, title, track, length, "

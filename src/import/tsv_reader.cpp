@@ -24,15 +24,7 @@ void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint
         if (IsBlank(line)) continue;
         const std::string where = LineAt(lines.number);
         if (!IsUtf8(line)) ThrowBadInput(fileName, where, "the line is not UTF-8 text");
-        fields.clear();
-        size_t start = 0;
-        while (true) {
-            const size_t tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos
-                                                                               : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
+        SplitTabs(line, fields);
         if (fields.size() < 3 || fields.size() > 4) {
             ThrowBadInput(fileName, where,
                           "expected YYYY-MM-DD, artist, title and album separated by tabs, found " +

@@ -742,7 +742,9 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndEveryFailureReported
         int n = 0;
         for (const TickResult& r : results) {
             n += r.Error ? 1 : 0;
-            if (r.Error) EXPECT_TRUE(r.NotSaved);
+            if (r.Error) {
+                EXPECT_TRUE(r.NotSaved);
+            }
         }
         return n;
     };

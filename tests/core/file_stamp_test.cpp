@@ -85,5 +85,13 @@ TEST(ContentCheck, DiffersForDifferentBytes) {
     EXPECT_NE(ContentCheck(""), ContentCheck(std::string(1, '\0')));
 }
 
+// imported.dat and imported.pending keep these checks, so they stay those of
+// FNV-1a (64 bits): the published values of the algorithm.
+TEST(ContentCheck, IsFnv1a64) {
+    EXPECT_EQ(ContentCheck(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(ContentCheck("a"), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(ContentCheck("foobar"), 0x85944171f73967e8ULL);
+}
+
 }  // namespace
 }  // namespace spintallies

@@ -150,21 +150,6 @@ bool InsideSkin(int x, int y) {
     return dx * dx + dy * dy <= double(r) * r;
 }
 
-// A recessed well: dark inside, shadow on its top and left, light on its bottom and right.
-void Well(Image& img, int x, int y, int w, int h) {
-    img.Fill(x, y, w, h, kWell);
-    for (int i = x; i < x + w; ++i) {
-        img.Set(i, y, kWellShadow);
-        img.Set(i, y + h - 1, kWellLight);
-    }
-    for (int j = y; j < y + h; ++j) {
-        img.Set(x, j, kWellShadow);
-        img.Set(x + w - 1, j, kWellLight);
-    }
-    img.Set(x + w - 1, y, Mix(kWellShadow, kWellLight, 0.5));
-    img.Set(x, y + h - 1, Mix(kWellShadow, kWellLight, 0.5));
-}
-
 // A raised plate: light on its top and left, dark on its bottom and right.
 void Raised(Image& img, int x, int y, int w, int h, Rgb face, Rgb light, Rgb dark) {
     img.Fill(x, y, w, h, face);
@@ -176,6 +161,15 @@ void Raised(Image& img, int x, int y, int w, int h, Rgb face, Rgb light, Rgb dar
         img.Set(x, j, light);
         img.Set(x + w - 1, j, dark);
     }
+}
+
+// A recessed well: a plate lit the other way round, dark inside, shadow on its
+// top and left, light on its bottom and right, the two corners where they meet
+// half of each.
+void Well(Image& img, int x, int y, int w, int h) {
+    Raised(img, x, y, w, h, kWell, kWellShadow, kWellLight);
+    img.Set(x + w - 1, y, Mix(kWellShadow, kWellLight, 0.5));
+    img.Set(x, y + h - 1, Mix(kWellShadow, kWellLight, 0.5));
 }
 
 // The labels of the bottom panel: text, the picture's place and size.

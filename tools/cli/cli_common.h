@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "stats/song_table.h"
 
 namespace spintallies::cli {
 
@@ -20,6 +21,16 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options);
 // The date the run takes as today. A malformed --today is a usage error
 // (CLI::ValidationError, exit 2).
 SerialDay ResolveToday(const CommonOptions& options);
+
+// The path of local.dat in --folder.
+std::string StatisticsPath(const CommonOptions& options);
+
+// The statistics of --folder as the tray program would start with them
+// (LoadOrStartStatistics): local.dat brought up to `today`, or a fresh start
+// when there is none. Writes nothing. A folder that does not exist is an error
+// (SpinTalliesError, "no such folder"): a mistyped folder would otherwise show
+// fresh, empty statistics.
+void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods);
 
 // Each file registers its commands; the callback of a command throws
 // SpinTalliesError for a failure (exit 1) or CLI::Error for misuse (exit 2).

@@ -3,7 +3,6 @@
 // the week, month, year or all time up to the week that holds a given day.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -14,13 +13,11 @@
 #include "charts/chart_list.h"
 #include "charts/span_charts.h"
 #include "cli_common.h"
-#include "core/errors.h"
 #include "core/file_io.h"
 #include "core/name_storage.h"
 #include "core/text.h"
 #include "prefs/prefs_file.h"
 #include "stats/periods.h"
-#include "stats/statistics_file.h"
 #include "ui/model/chart_view.h"
 
 namespace spintallies::cli {
@@ -236,18 +233,12 @@ DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialD
 
 void RunCharts(const ChartsOptions& options) {
     const SerialDay today = ResolveToday(options.common);
-    // A mistyped folder would otherwise show a fresh, empty chart.
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.common.folder, error)) {
-        throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
-    }
-    DiskFileSystem files;
-    const std::string folder = WithoutTrailingSeparators(options.common.folder);
     SongTable table;
     Periods periods;
-    LoadOrStartStatistics(table, periods, PathInFolder(folder, kStatisticsFileName), today, files);
+    LoadFolderStatistics(options.common, today, table, periods);
+    DiskFileSystem files;
     Settings settings;
-    const std::string prefs = PathInFolder(folder, kPrefsFileName);
+    const std::string prefs = PathInFolder(WithoutTrailingSeparators(options.common.folder), kPrefsFileName);
     if (files.Exists(prefs)) LoadPrefs(settings, prefs, files);
     const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
                                options.entriesOption->count() > 0 ? options.entries : settings.Entries};

@@ -1,7 +1,6 @@
 // history: one song, artist or album over time: its plays per week and month,
 // where it stood in each week's chart, its peak and its weeks at the top.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,10 +9,8 @@
 #include "charts/chart_history.h"
 #include "cli_common.h"
 #include "core/errors.h"
-#include "core/file_io.h"
 #include "core/name_storage.h"
 #include "core/text.h"
-#include "stats/statistics_file.h"
 
 namespace spintallies::cli {
 
@@ -139,16 +136,9 @@ void RunHistory(const HistoryOptions& options) {
     query.album = NameFromUtf8(options.album);
 
     const SerialDay today = ResolveToday(options.common);
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.common.folder, error)) {
-        throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
-    }
-    DiskFileSystem files;
     SongTable table;
     Periods periods;
-    LoadOrStartStatistics(table, periods,
-                          PathInFolder(WithoutTrailingSeparators(options.common.folder), kStatisticsFileName), today,
-                          files);
+    LoadFolderStatistics(options.common, today, table, periods);
 
     const std::vector<HistoryMatch> matches = FindHistoryMatches(table, query);
     const std::string word = SubjectWord(query.subject);

@@ -1,15 +1,12 @@
 // report: a year in review (or all time) as one self-contained HTML page.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "charts/year_review.h"
 #include "cli_common.h"
-#include "core/errors.h"
 #include "core/file_io.h"
 #include "core/text.h"
-#include "stats/statistics_file.h"
 
 namespace spintallies::cli {
 
@@ -25,16 +22,9 @@ struct ReportOptions {
 
 void RunReport(const ReportOptions& options) {
     const SerialDay today = ResolveToday(options.common);
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.common.folder, error)) {
-        throw SpinTalliesError(ErrorKind::Io, options.common.folder, "no such folder");
-    }
-    DiskFileSystem files;
     SongTable table;
     Periods periods;
-    LoadOrStartStatistics(table, periods,
-                          PathInFolder(WithoutTrailingSeparators(options.common.folder), kStatisticsFileName), today,
-                          files);
+    LoadFolderStatistics(options.common, today, table, periods);
 
     const int32_t year = options.yearOption->count() > 0 ? options.year : CivilFromSerial(today).year;
     if (!options.all) {
@@ -49,6 +39,7 @@ void RunReport(const ReportOptions& options) {
         std::fwrite(page.data(), 1, page.size(), stdout);
         return;
     }
+    DiskFileSystem files;
     files.ReplaceWhole(options.out, page);
     std::printf("Wrote %s.\n", options.out.c_str());
 }

@@ -22,10 +22,6 @@ struct RecordOptions {
     std::string album;
 };
 
-std::string StatisticsPath(const CommonOptions& options) {
-    return PathInFolder(WithoutTrailingSeparators(options.folder), kStatisticsFileName);
-}
-
 // The lock of local.dat for a command's whole read-modify-write, waiting a
 // few seconds for another writer; a failure says that nothing changed.
 FileLock LockForWriting(const std::string& path, const std::string& outcome) {
