@@ -94,22 +94,7 @@ std::vector<int32_t> PositionsByCount(const std::vector<int64_t>& counts) {
     for (int64_t c : counts) top = std::max(top, c);
     // Large counts among few entries: sorting beats a table of every count.
     if (top > 8 * static_cast<int64_t>(counts.size()) + 1024) return detail::PositionsOf(counts);
-    // Counting: how many entries hold each count, then where each count starts.
-    std::vector<int32_t> positions(counts.size(), 0);
-    std::vector<int32_t> next(static_cast<size_t>(top) + 2, 0);
-    for (int64_t c : counts) {
-        if (c >= 1) ++next[static_cast<size_t>(c)];
-    }
-    int32_t position = 1;
-    for (int64_t c = top; c >= 1; --c) {
-        const int32_t held = next[static_cast<size_t>(c)];
-        next[static_cast<size_t>(c)] = position;
-        position += held;
-    }
-    for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] >= 1) positions[k] = next[static_cast<size_t>(counts[k])]++;
-    }
-    return positions;
+    return PositionsByCounting(counts);
 }
 
 SongGroups GroupSongsOf(const SongTable& table, ChartKind subject) {

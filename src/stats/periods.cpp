@@ -11,9 +11,7 @@ namespace spintallies {
 namespace {
 
 // Positions of the ranking of one period: more plays first, equal counts in
-// row order, positions never shared, songs without a play left at 0. Ranked by
-// counting rather than sorting: a song's place is one past the songs with more
-// plays and the earlier rows with as many.
+// row order, positions never shared, songs without a play left at 0.
 void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
                 int32_t SongRow::*position) {
     if (index <= 1) {
@@ -21,29 +19,36 @@ void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
         return;
     }
     const int32_t previous = index - 1;
-    std::vector<int32_t> counts(table.rows.size());
-    int32_t most = 0;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        counts[r] = PeriodCount(table.rows[r].*history, previous);
-        most = std::max(most, counts[r]);
-    }
-    // nextPlace[c]: the place of the next song with c plays, from the number
-    // of songs with each count.
-    std::vector<int32_t> nextPlace(static_cast<size_t>(most) + 1, 0);
-    for (int32_t c : counts) ++nextPlace[static_cast<size_t>(c)];
-    int32_t place = 1;
-    for (int32_t c = most; c >= 1; --c) {
-        const int32_t songs = nextPlace[static_cast<size_t>(c)];
-        nextPlace[static_cast<size_t>(c)] = place;
-        place += songs;
-    }
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        const int32_t c = counts[r];
-        table.rows[r].*position = c > 0 ? nextPlace[static_cast<size_t>(c)]++ : 0;
-    }
+    std::vector<int64_t> counts(table.rows.size());
+    for (size_t r = 0; r < table.rows.size(); ++r) counts[r] = PeriodCount(table.rows[r].*history, previous);
+    const std::vector<int32_t> places = PositionsByCounting(counts);
+    for (size_t r = 0; r < table.rows.size(); ++r) table.rows[r].*position = places[r];
 }
 
 }  // namespace
+
+std::vector<int32_t> PositionsByCounting(const std::vector<int64_t>& counts) {
+    int64_t most = 0;
+    for (int64_t c : counts) most = std::max(most, c);
+    // nextPlace[c]: the place of the next entry with c plays, from the number
+    // of entries with each count: one past those with more and the earlier
+    // ones with as many.
+    std::vector<int32_t> nextPlace(static_cast<size_t>(most) + 1, 0);
+    for (int64_t c : counts) {
+        if (c >= 1) ++nextPlace[static_cast<size_t>(c)];
+    }
+    int32_t place = 1;
+    for (int64_t c = most; c >= 1; --c) {
+        const int32_t held = nextPlace[static_cast<size_t>(c)];
+        nextPlace[static_cast<size_t>(c)] = place;
+        place += held;
+    }
+    std::vector<int32_t> places(counts.size(), 0);
+    for (size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k] >= 1) places[k] = nextPlace[static_cast<size_t>(counts[k])]++;
+    }
+    return places;
+}
 
 int32_t CountMonths(int32_t startMonth, int32_t startYear, int32_t month, int32_t year) {
     return (year - startYear) * 12 + (month - startMonth) + 1;
