@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/checked_fields.h"
 #include "core/errors.h"
-#include "core/file_stamp.h"
 
 namespace spintallies {
 
@@ -12,42 +12,21 @@ namespace {
 
 constexpr std::string_view kMagic = "SpinTallies imported plays 2\n";
 
-void Put64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-struct Reader {
-    std::string_view bytes;
-    size_t pos = 0;
-    const std::string& fileName;
-
-    [[noreturn]] void Damaged(const std::string& why) const {
-        throw SpinTalliesError(ErrorKind::Format, fileName, "the file is damaged: " + why);
-    }
-    uint64_t Get64() {
-        if (bytes.size() - pos < 8) Damaged("it is cut short");
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[pos + i])) << (8 * i);
-        pos += 8;
-        return v;
-    }
-};
-
 void PutEntries(std::string& out, const std::vector<LedgerEntry>& entries) {
-    Put64(out, entries.size());
+    PutField(out, entries.size());
     for (const LedgerEntry& e : entries) {
-        Put64(out, e.song);
-        Put64(out, static_cast<uint64_t>(e.ms));
+        PutField(out, e.song);
+        PutField(out, static_cast<uint64_t>(e.ms));
     }
 }
 
-std::vector<LedgerEntry> GetEntries(Reader& r) {
-    const uint64_t n = r.Get64();
-    if (n > (r.bytes.size() - r.pos) / 16) r.Damaged("it is cut short");
+std::vector<LedgerEntry> GetEntries(FieldReader& r) {
+    const uint64_t n = r.Get();
+    if (n > r.Left() / 16) r.Damaged("it is cut short");
     std::vector<LedgerEntry> entries(static_cast<size_t>(n));
     for (LedgerEntry& e : entries) {
-        e.song = r.Get64();
-        e.ms = static_cast<int64_t>(r.Get64());
+        e.song = r.Get();
+        e.ms = static_cast<int64_t>(r.Get());
     }
     return entries;
 }
@@ -65,22 +44,16 @@ std::string FormatLedger(const Ledger& ledger) {
     std::string out(kMagic);
     out.reserve(kMagic.size() + 16 * ledger.entries.size() + 16);
     PutEntries(out, ledger.entries);
-    Put64(out, ContentCheck(out));
+    PutCheck(out);
     return out;
 }
 
 Ledger ParseLedger(std::string_view bytes, const std::string& fileName) {
-    Reader r{bytes, 0, fileName};
-    if (bytes.substr(0, kMagic.size()) != kMagic) r.Damaged("it is not a ledger of imported plays");
-    if (bytes.size() < kMagic.size() + 8) r.Damaged("it is cut short");
-    Reader tail{bytes.substr(bytes.size() - 8), 0, fileName};
-    if (tail.Get64() != ContentCheck(bytes.substr(0, bytes.size() - 8))) r.Damaged("its check does not match");
-    r.bytes = bytes.substr(0, bytes.size() - 8);
-    r.pos = kMagic.size();
+    FieldReader r = OpenCheckedFields(bytes, kMagic, fileName, "a ledger of imported plays");
     Ledger ledger;
     ledger.entries = GetEntries(r);
     if (!InStrictOrder(ledger.entries)) r.Damaged("its plays are out of order or listed twice");
-    if (r.pos != r.bytes.size()) r.Damaged("it has bytes after its end");
+    r.ExpectEnd("it has bytes after its end");
     return ledger;
 }
 
@@ -92,9 +65,9 @@ std::string FormatPendingPlays(const std::vector<LedgerEntry>& entries) {
 }
 
 std::vector<LedgerEntry> ParsePendingPlays(std::string_view bytes, const std::string& fileName) {
-    Reader r{bytes, 0, fileName};
+    FieldReader r{bytes, 0, fileName};
     std::vector<LedgerEntry> entries = GetEntries(r);
-    if (r.pos != r.bytes.size()) r.Damaged("it has bytes after its plays");
+    r.ExpectEnd("it has bytes after its plays");
     return entries;
 }
 
