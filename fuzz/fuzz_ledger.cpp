@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/checked_fields.h"
 #include "core/errors.h"
-#include "core/file_stamp.h"
 #include "fuzz_support.h"
 #include "import/ledger.h"
 
@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size > 0 && (data[0] & 1) == 0) {
         bytes.erase(0, 1);
-        const uint64_t check = ContentCheck(bytes);
-        for (int i = 0; i < 8; ++i) bytes += static_cast<char>((check >> (8 * i)) & 0xFF);
+        PutCheck(bytes);
     }
     Ledger ledger;
     try {
