@@ -21,6 +21,9 @@ packages=(
   fonts-liberation fonts-droid-fallback
   # real taggers for the identification tests
   id3v2 eyed3 python3-mutagen lame
+  # tags of FLAC, Ogg, Opus and MP4 files: TagLib in the Linux build, and the
+  # tools that make such files for the tests
+  libtag1-dev sox ffmpeg
   # the Linux program: Qt 6 and an MPRIS player for its tests
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins mpv mpv-mpris dbus
   # the end-to-end drivers
