@@ -28,6 +28,9 @@ struct AppState {
     Periods periods;
     NowPlaying nowPlaying;
     TagSource tagSource = TagSource::WindowTitle;
+    // The play handled last was passed over for want of tags (only tagged
+    // songs are counted); told in the tray tip until the next play begins.
+    bool notCountedNoTags = false;
     DetectorState detector;
 
     // local.dat as this program last read or wrote it, and the plays counted

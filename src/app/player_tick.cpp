@@ -22,7 +22,7 @@ struct TickRunningMark {
 // The only-tagged setting: 1 counts only songs named by their tags, 0 every
 // song, any other value none.
 bool MayRecord(int32_t onlyTagged, TagSource source) {
-    return onlyTagged == 0 || (onlyTagged == 1 && source != TagSource::WindowTitle);
+    return onlyTagged == 0 || (onlyTagged == 1 && IsTagged(source));
 }
 
 // A save that failed, at every tick it fails (the windows decide how often to
@@ -41,12 +41,17 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
     try {
         const std::string cleanTitle = player.GetCleanTitle();
         const std::string path = player.GetCurrentFilePath();
-        const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber());
+        const PlayerNames reported = player.GetPlayerNames();
+        const ResolvedTrack track = ResolveCurrentTrack(cleanTitle, path, player.TitleHasListNumber(),
+                                                        TrackNames{reported.Artist, reported.Title, reported.Album});
         state.nowPlaying = NowPlaying{track.names.Artist, track.names.Title, track.names.Album};
         state.tagSource = track.source;
         d.PlayLogged = true;
         result.PlayHandled = true;
-        if (!MayRecord(state.settings.IDchklog, state.tagSource)) return;
+        if (!MayRecord(state.settings.IDchklog, state.tagSource)) {
+            state.notCountedNoTags = state.settings.IDchklog == 1 && !IsTagged(state.tagSource);
+            return;
+        }
         try {
             CountAndSave(state.table, state.periods, state.statistics, state.nowPlaying, clock.Today(), files,
                          kProgramLockWait);
@@ -103,11 +108,14 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     const DetectionStep step =
         DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
+    // A play passed over for want of tags is told of only while it lasts.
+    if (!d.PlayLogged || !step.PlayerPresent || step.Stopped) state.notCountedNoTags = false;
     if (step.TargetReached) {
         HandlePlay(state, player, clock, files, list, result);
     } else {
         KeepUpWithTheFile(state, clock, files, list, result);
     }
+    result.NotCountedNoTags = state.notCountedNoTags;
     result.NotSaved = !state.statistics.unsaved.empty();
     // Plays waiting to be written need the ticks that retry them.
     result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;

@@ -24,6 +24,9 @@ struct TickResult {
     bool PlayHandled = false;
     // The play was counted and written to local.dat; the chart on show is rebuilt then.
     bool PlayRecorded = false;
+    // The song playing was passed over because it has no tags and only tagged
+    // songs are counted: the tray tip says so until the next play begins.
+    bool NotCountedNoTags = false;
     // This tick wrote local.dat (a play, or plays counted earlier).
     bool Saved = false;
     // Plays are counted that local.dat does not hold yet (it could not be

@@ -25,6 +25,15 @@ inline PlayState PlayStateOf(int32_t code) {
     return PlayState::Paused;
 }
 
+// The names a player itself reports for the song playing (MPRIS players read
+// every format with their own tag library), in the stored form of names;
+// "" for what it does not tell.
+struct PlayerNames {
+    std::string Artist;
+    std::string Title;
+    std::string Album;
+};
+
 struct PlayerLink {
     virtual ~PlayerLink() = default;
     // Looks for the player again; true when it runs. Later queries go to what was found.
@@ -42,6 +51,8 @@ struct PlayerLink {
     virtual std::string GetCleanTitle() = 0;
     // Full path of the file playing now, "" when it cannot be told.
     virtual std::string GetCurrentFilePath() = 0;
+    // The player's own names of the song playing. Winamp tells none.
+    virtual PlayerNames GetPlayerNames() { return {}; }
     // True when GetCleanTitle starts with the player's list number ("12. "),
     // as Winamp's window text does; the window-title fallback then cuts it.
     // Links whose text has no list number answer false, so a "." of their own

@@ -73,16 +73,31 @@ std::string ApplyTrackNumberPrefixRule(std::string_view artist) {
     return TrimSpaces(rest);
 }
 
-ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber) {
+namespace {
+
+bool HasId3v2Names(const TagRead& tags) {
+    // ReadTags has already taken the names out of the ID3v2 body.
+    return !tags.V2Body.empty() && (!tags.V2Title.empty() || !tags.V2Album.empty() || !tags.V2Artist.empty());
+}
+
+}  // namespace
+
+ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber,
+                               const FileTags& fileTags, const TrackNames& playerNames) {
     ResolvedTrack track;
     TrackNames& names = track.names;
-    // ReadTags has already taken the names out of the ID3v2 body.
-    if (!tags.V2Body.empty() &&
-        (!tags.V2Title.empty() || !tags.V2Album.empty() || !tags.V2Artist.empty())) {
+    if (HasId3v2Names(tags)) {
         names.Artist = tags.V2Artist;
         names.Album = tags.V2Album;
         names.Title = tags.V2Title;
         track.source = TagSource::Id3v2;
+        return track;
+    }
+    if (fileTags.source != TagSource::WindowTitle && HasNames(fileTags)) {
+        names.Artist = NameFromUtf8(fileTags.Artist);
+        names.Title = NameFromUtf8(fileTags.Title);
+        names.Album = NameFromUtf8(fileTags.Album);
+        track.source = fileTags.source;
         return track;
     }
     if (tags.V1Artist != std::string(kId3v1FieldSize, ' ')) {
@@ -90,6 +105,11 @@ ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitl
         names.Album = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Album)));
         names.Title = NameFromCp1252(TrimSpaces(StripTrailingNuls(tags.V1Title)));
         track.source = TagSource::Id3v1;
+        return track;
+    }
+    if (!playerNames.Artist.empty() && !playerNames.Title.empty()) {
+        names = playerNames;
+        track.source = TagSource::Player;
         return track;
     }
     track.source = TagSource::WindowTitle;
@@ -103,8 +123,11 @@ ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitl
 }
 
 ResolvedTrack ResolveCurrentTrack(const std::string& cleanTitle, const std::string& filePath,
-                                  bool hasListNumber) {
-    return ResolveTrackFrom(ReadTags(filePath), cleanTitle, hasListNumber);
+                                  bool hasListNumber, const TrackNames& playerNames) {
+    const TagRead tags = ReadTags(filePath);
+    // The other tags are looked for only when an ID3v2 tag has not named the song.
+    const FileTags fileTags = HasId3v2Names(tags) ? FileTags{} : ReadFileTags(filePath);
+    return ResolveTrackFrom(tags, cleanTitle, hasListNumber, fileTags, playerNames);
 }
 
 }  // namespace spintallies

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "trackid/file_tags.h"
 #include "trackid/tag_reader.h"
+#include "trackid/tag_source.h"
 
 namespace spintallies {
 
@@ -15,24 +17,24 @@ struct TrackNames {
     std::string Album;
 };
 
-// Where the names came from.
-enum class TagSource { WindowTitle = 0, Id3v1 = 1, Id3v2 = 2 };
-
 struct ResolvedTrack {
     TrackNames names;
     TagSource source = TagSource::WindowTitle;
 };
 
-// The song playing now: the ID3v2 tags of the file at `filePath` first, then
-// its ID3v1 tag, then the player's cleaned window text. `filePath` "" or an
-// unreadable file has no tags.
+// The song playing now, named by the first of these that names it: the ID3v2
+// tag of the file at `filePath`; its other tags (Vorbis comments, MP4 atoms,
+// file_tags.h); its ID3v1 tag; the names the player reported (`playerNames`,
+// stored form, counted only with both an artist and a title); the player's
+// cleaned window text. `filePath` "" or an unreadable file has no tags.
 ResolvedTrack ResolveCurrentTrack(const std::string& cleanTitle, const std::string& filePath,
-                                  bool hasListNumber);
+                                  bool hasListNumber, const TrackNames& playerNames = {});
 
 // The choice itself, from tags already read and the cleaned window title.
 // An ID3v2 tag that yields no name at all does not count as a tag.
 // hasListNumber: the title starts with a list number to cut (Winamp's does).
-ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber = true);
+ResolvedTrack ResolveTrackFrom(const TagRead& tags, const std::string& cleanTitle, bool hasListNumber = true,
+                               const FileTags& fileTags = {}, const TrackNames& playerNames = {});
 
 // The text without the NUL characters at its end.
 std::string StripTrailingNuls(std::string_view text);

@@ -264,6 +264,11 @@ class Run:
         player.send("play")
         player.wait_line(lambda l: l.startswith("playing 1."), 10, "the untagged song to play")
         holds(lambda: self.read_local(folder) is None, 5, "no count for an untagged song with IDchklog 1")
+        tip = self.tray_tip()
+        if "Not counted: no tags" not in tip:
+            raise Failure(f"the tray tip of a song passed over for want of tags says {tip!r}")
+        self.session.screenshot("not-counted-tip.png")
+        log("ok: the tray tip says the untagged song is not counted")
         player.send("next")
         self.expect_local(folder, [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)],
                           "with IDchklog 1 only the tagged song that followed is recorded")
@@ -1005,6 +1010,27 @@ class Run:
         self.probe.run("post", buttons[0], BM_CLICK, 0, 0)
         poll(lambda: not self.message_box(), 15, f"{what} to close")
         return texts
+
+    def tray_tip(self):
+        """The text of the tip Wine's tray shows while the pointer rests on the icon."""
+        def icons():
+            return [w for w in self.probe.windows("explorer.exe")
+                    if w["cls"] == "__winex11_tray_icon" and w["visible"]]
+
+        def tip():
+            return next((w for w in self.probe.windows("explorer.exe")
+                         if w["cls"].lower() == "tooltips_class32" and w["visible"]), None)
+        w = poll(icons, 20, "the tray icon")[-1]
+        for attempt in range(3):
+            # Off the icon and back: the tip comes after the pointer has rested a moment.
+            self.session.xdotool("mousemove", "--sync", 1, 1)
+            time.sleep(0.3)
+            self.session.xdotool("mousemove", "--sync", w["x"] + w["w"] // 2, w["y"] + w["h"] // 2)
+            try:
+                return self.probe.text(poll(tip, 8, "the tray icon's tip")["hwnd"])
+            except Failure:
+                log("no tip on the tray icon yet; again")
+        raise Failure("the tray icon shows no tip")
 
     def double_click_tray_icon(self):
         """A real double-click on the icon in Wine's stand-alone tray window. A click that

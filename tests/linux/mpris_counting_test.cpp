@@ -19,10 +19,12 @@
 namespace spintallies {
 namespace {
 
+using testing::MakeFlac;
 using testing::MakeMp3;
 using testing::MpvPlayer;
 using testing::RecordingChartList;
 using testing::TempFolder;
+using testing::WaitFor;
 
 class MprisCounting : public ::testing::Test {
 protected:
@@ -125,6 +127,24 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     EXPECT_EQ(list.rows[0].cells.at(0), "Test Artist");
 }
 
+// A FLAC file with Vorbis comments counts with the default options (only
+// tagged songs), album included.
+TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
+    SPINTALLIES_REQUIRE_MPV();
+    state.settings.IDchklog = Settings{}.IDchklog;
+    ASSERT_EQ(state.settings.IDchklog, 1);
+    const std::string file = music.File("02 track.flac");
+    MakeFlac(file, 8, "Flac Band", "Flac Song", "Flac Album");
+    MpvPlayer mpv({file});
+    ASSERT_TRUE(mpv.Started());
+    EXPECT_GE(TickUntilRecorded(10), 1.5);
+    ASSERT_EQ(SongCount(state.table), 1);
+    EXPECT_EQ(state.table.rows[0].Artist, "Flac Band");
+    EXPECT_EQ(state.table.rows[0].Title, "Flac Song");
+    EXPECT_EQ(state.table.rows[0].Album, "Flac Album");
+    EXPECT_EQ(state.tagSource, TagSource::Vorbis);
+}
+
 TEST_F(MprisCounting, UntaggedSongCountsFromItsTitle) {
     SPINTALLIES_REQUIRE_MPV();
     // mpv names an untagged file by its file name; its "." stays in the title.
@@ -152,6 +172,10 @@ TEST_F(MprisCounting, UntaggedSongIsPassedOverWhenOnlyTaggedSongsCount) {
     EXPECT_EQ(state.detector.PlayLogged, 1);  // handled, not recorded
     EXPECT_EQ(SongCount(state.table), 0);
     EXPECT_FALSE(folder.Has("local.dat"));
+    // The tray tip tells of it while the song plays on, and no longer once it stops.
+    EXPECT_TRUE(Tick().NotCountedNoTags);
+    ASSERT_TRUE(mpv.Call(QStringLiteral("Stop")));
+    EXPECT_TRUE(WaitFor(5, [&] { return !Tick().NotCountedNoTags; }));
 }
 
 TEST_F(MprisCounting, PauseIsHeldBack) {

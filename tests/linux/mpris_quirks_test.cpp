@@ -107,6 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                       QuirkCase{"TwoBusNames", {"--second-name", "spintallies_test_second"}}),
     [](const ::testing::TestParamInfo<QuirkCase>& info) { return std::string(info.param.name); });
 
+// A stream has no file to read tags from; the names the player reports count
+// as tags (only tagged songs are counted here), album included.
+TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
+    state.settings.IDchklog = 1;
+    TestPlayer player({}, {"Radio Band|Radio Song|30|http://127.0.0.1:9/stream|Radio Album"});
+    ASSERT_TRUE(player.Started());
+    EXPECT_EQ(TickFor(3), 1);
+    EXPECT_EQ(Plays("Radio Band", "Radio Song"), 1);
+    ASSERT_EQ(state.table.rows.size(), 1u);
+    EXPECT_EQ(state.table.rows[0].Album, "Radio Album");
+    EXPECT_EQ(state.tagSource, TagSource::Player);
+}
+
 TEST_F(MprisQuirks, RepeatOneCountsEveryRound) {
     // Repeat is told by a Seeked to 0 only; the position is always 0 besides.
     TestPlayer player({"--repeat-one", "--position", "frozen", "--duplicate-signals"}, {"Band|Again|4"});

@@ -2,7 +2,10 @@
 // players have. It plays a list of songs by the clock (no sound), publishes
 // itself on the session bus and is driven by lines on its standard input.
 //
-//   mpris-test-player [OPTIONS] "Artist|Title|SECONDS[|FILE]" ...
+//   mpris-test-player [OPTIONS] "Artist|Title|SECONDS[|FILE[|ALBUM]]" ...
+//
+// FILE is a local path, told as a file:// address, or an http(s) address (a
+// stream), told as it is; ALBUM is told as xesam:album.
 //
 // Options:
 //   --name NAME            bus name org.mpris.MediaPlayer2.NAME (default spintallies_test)
@@ -51,6 +54,7 @@ struct Song {
     QString title;
     qint64 lengthMs = 0;
     QString file;
+    QString album;
 };
 
 struct Options {
@@ -169,8 +173,11 @@ private:
         if (!s.title.isEmpty()) m.insert(QStringLiteral("xesam:title"), s.title);
         if (!s.artist.isEmpty()) m.insert(QStringLiteral("xesam:artist"), QStringList{s.artist});
         m.insert(QStringLiteral("mpris:length"), s.lengthMs * 1000);
+        if (!s.album.isEmpty()) m.insert(QStringLiteral("xesam:album"), s.album);
         if (o_.url && !s.file.isEmpty()) {
-            m.insert(QStringLiteral("xesam:url"), QString::fromLatin1(QUrl::fromLocalFile(s.file).toEncoded()));
+            const bool stream = s.file.startsWith(QStringLiteral("http:")) || s.file.startsWith(QStringLiteral("https:"));
+            m.insert(QStringLiteral("xesam:url"),
+                     stream ? s.file : QString::fromLatin1(QUrl::fromLocalFile(s.file).toEncoded()));
         }
         return m;
     }
@@ -276,12 +283,13 @@ private:
 
 bool ParseSong(const QString& text, Song& song) {
     const QStringList parts = text.split(QLatin1Char('|'));
-    if (parts.size() < 3 || parts.size() > 4) return false;
+    if (parts.size() < 3 || parts.size() > 5) return false;
     bool ok = false;
     song.artist = parts[0];
     song.title = parts[1];
     song.lengthMs = static_cast<qint64>(parts[2].toDouble(&ok) * 1000);
-    if (parts.size() == 4) song.file = parts[3];
+    if (parts.size() >= 4) song.file = parts[3];
+    if (parts.size() == 5) song.album = parts[4];
     return ok && song.lengthMs > 0;
 }
 

@@ -42,6 +42,20 @@ void PutLe(std::string& out, uint32_t value, int bytes) {
 
 }  // namespace
 
+void MakeFlac(const std::string& path, int seconds, const std::string& artist, const std::string& title,
+              const std::string& album) {
+    Run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
+                                QStringLiteral("1"), QString::fromStdString(path), QStringLiteral("synth"),
+                                QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                                QStringLiteral("vol"), QStringLiteral("0.01")});
+    Run(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys; from mutagen.flac import FLAC; f = FLAC(sys.argv[1]); "
+                        "f['ARTIST'] = sys.argv[2]; f['TITLE'] = sys.argv[3]; f['ALBUM'] = sys.argv[4]; f.save()"),
+         QString::fromStdString(path), QString::fromStdString(artist), QString::fromStdString(title),
+         QString::fromStdString(album)});
+}
+
 void MakeMp3(const std::string& path, int seconds, const std::string& artist, const std::string& title,
              const std::string& album) {
     const uint32_t rate = 8000;

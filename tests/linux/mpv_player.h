@@ -31,6 +31,11 @@ std::string MpvMprisPlugin();
 void MakeMp3(const std::string& path, int seconds, const std::string& artist = "",
              const std::string& title = "", const std::string& album = "");
 
+// Writes a FLAC of `seconds` seconds of a quiet tone at `path` (made by sox)
+// with the Vorbis comments ARTIST, TITLE and ALBUM (written by mutagen).
+void MakeFlac(const std::string& path, int seconds, const std::string& artist, const std::string& title,
+              const std::string& album);
+
 class MpvPlayer {
 public:
     // Starts mpv on the files (played in order) without sound or picture and

@@ -8,6 +8,7 @@ usage: zip_under_wine.py --zip FILE --version VERSION --build BUILD_DIR --source
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -33,6 +34,32 @@ def run_cli(session, folder, *args):
         err.seek(0)
         return process.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n"), \
             err.read().decode("utf-8", "replace")
+
+
+# The tags of FLAC, Ogg Vorbis, Opus and M4A files, as sox, ffmpeg and mutagen
+# write them; the Windows build reads them with its own readers.
+TAGGED_FILES = [
+    ("song.flac", ["sox", "-n", "-r", "8000", "-c", "1", "song.flac", "synth", "1", "sine", "440"], "vorbis"),
+    ("song.ogg", ["sox", "-n", "-r", "8000", "-c", "1", "song.ogg", "synth", "1", "sine", "440"], "vorbis"),
+    ("song.opus", ["ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1",
+                   "-c:a", "libopus", "song.opus"], "vorbis"),
+    ("song.m4a", ["ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "sine=duration=1",
+                  "-c:a", "aac", "song.m4a"], "mp4"),
+]
+TAG_NAMES = {"artist": "Кино", "title": "Мама 東京", "album": "Café Album"}
+
+
+def make_tagged_files(folder):
+    """Makes and tags the files in the folder."""
+    for name, make, kind in TAGGED_FILES:
+        subprocess.run(make, cwd=folder, check=True)
+        script = ("import sys; from mutagen import File; f = File(sys.argv[1]); "
+                  + ("f['\\xa9ART'] = sys.argv[2]; f['\\xa9nam'] = sys.argv[3]; f['\\xa9alb'] = sys.argv[4]; "
+                     if kind == "mp4" else
+                     "f['ARTIST'] = sys.argv[2]; f['TITLE'] = sys.argv[3]; f['ALBUM'] = sys.argv[4]; ")
+                  + "f.save()")
+        subprocess.run(["/usr/bin/python3", "-c", script, name, TAG_NAMES["artist"], TAG_NAMES["title"],
+                        TAG_NAMES["album"]], cwd=folder, check=True)
 
 
 def main():
@@ -69,6 +96,18 @@ def main():
                                  "--album", "Zip Album")
         check("spintallies-cli.exe records a play in its own folder",
               code == 0 and os.path.exists(os.path.join(folder, "local.dat")), f"{code} {out!r} {err!r}")
+
+        make_tagged_files(folder)
+        for name, _, source in TAGGED_FILES:
+            code, out, err = run_cli(run.session, folder, "identify", name)
+            try:
+                got = json.loads(out)
+            except ValueError:
+                got = None
+            want = {"source": source, **TAG_NAMES}
+            check(f"spintallies-cli.exe identify reads the tags of {name}",
+                  code == 0 and got is not None and all(got.get(k) == v for k, v in want.items()),
+                  f"{code} {out!r} {err!r}")
 
         process = run.start_program(folder)
         run.show_from_tray()

@@ -187,5 +187,65 @@ TEST(ResolveCurrentTrack, ReadsTheCurrentFileAndFallsBackOnTheWindow) {
     EXPECT_EQ(track.names.Title, "Song");
 }
 
+// Which source names the song: each row gives what is known and who wins.
+struct SourceCase {
+    const char* name;
+    bool id3v2, fileTags, id3v1;
+    TrackNames player;
+    TagSource source;
+    std::string artist, title, album;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceOrder : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(SourceOrder, FirstSourceThatNamesTheSongWins) {
+    const SourceCase& c = GetParam();
+    TagRead tags;
+    if (c.id3v2) {
+        tags.V2Body = "x";
+        tags.V2Version = 3;
+        tags.V2Artist = "V2 Band";
+        tags.V2Title = "V2 Song";
+    }
+    if (c.id3v1) tags.V1Artist = "V1 Band" + std::string(kId3v1FieldSize - 7, ' ');
+    FileTags file;
+    if (c.fileTags) file = FileTags{TagSource::Mp4, "Caf\xC3\xA9", "Mp4 Song", "Mp4 Album"};
+    const ResolvedTrack track = ResolveTrackFrom(tags, CleanWinampTitle("1. Win Band - Win Song - Winamp"), true,
+                                                 file, c.player);
+    EXPECT_EQ(track.source, c.source);
+    EXPECT_EQ(track.names.Artist, c.artist);
+    EXPECT_EQ(track.names.Title, c.title);
+    EXPECT_EQ(track.names.Album, c.album);
+}
+
+const TrackNames kPlayer{"P Band", "P Song", "P Album"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceOrder,
+    ::testing::Values(
+        SourceCase{"id3v2_first", true, true, true, kPlayer, TagSource::Id3v2, "V2 Band", "V2 Song", ""},
+        SourceCase{"file_tags_before_id3v1", false, true, true, kPlayer, TagSource::Mp4, "Caf\xE9", "Mp4 Song",
+                   "Mp4 Album"},
+        SourceCase{"id3v1_before_the_player", false, false, true, kPlayer, TagSource::Id3v1, "V1 Band", "", ""},
+        SourceCase{"player_names_with_album", false, false, false, kPlayer, TagSource::Player, "P Band", "P Song",
+                   "P Album"},
+        SourceCase{"player_without_artist_is_no_source", false, false, false, TrackNames{"", "P Song", "P Album"},
+                   TagSource::WindowTitle, "Win Band", "Win Song", ""},
+        SourceCase{"player_without_title_is_no_source", false, false, false, TrackNames{"P Band", "", ""},
+                   TagSource::WindowTitle, "Win Band", "Win Song", ""},
+        SourceCase{"nothing_but_the_window", false, false, false, TrackNames{}, TagSource::WindowTitle, "Win Band",
+                   "Win Song", ""}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+TEST(TagSourceName, NamesEverySource) {
+    EXPECT_EQ(TagSourceName(TagSource::WindowTitle), "window title");
+    EXPECT_EQ(TagSourceName(TagSource::Id3v2), "id3v2");
+    EXPECT_EQ(TagSourceName(TagSource::Vorbis), "vorbis");
+    EXPECT_EQ(TagSourceName(TagSource::Mp4), "mp4");
+    EXPECT_EQ(TagSourceName(TagSource::Player), "player");
+}
+
 }  // namespace
 }  // namespace spintallies

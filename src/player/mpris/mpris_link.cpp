@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/name_storage.h"
+#include "core/text.h"
 #include "player/mpris/mpris_text.h"
 
 namespace spintallies {
@@ -75,7 +76,11 @@ MprisTrack TrackOf(const QVariantMap& meta) {
     t.trackId = ToUtf8(ToText(meta.value(QStringLiteral("mpris:trackid"))));
     t.url = ToUtf8(ToText(meta.value(QStringLiteral("xesam:url"))));
     const std::string title = ToUtf8(ToText(meta.value(QStringLiteral("xesam:title"))));
-    t.title = NameFromUtf8(ComposeWindowText(ToNames(meta.value(QStringLiteral("xesam:artist"))), title, t.url));
+    const std::vector<std::string> artists = ToNames(meta.value(QStringLiteral("xesam:artist")));
+    t.title = NameFromUtf8(ComposeWindowText(artists, title, t.url));
+    t.artistName = artists.empty() ? "" : NameFromUtf8(TrimSpaces(artists.front()));
+    t.titleName = NameFromUtf8(TrimSpaces(title));
+    t.albumName = NameFromUtf8(TrimSpaces(ToUtf8(ToText(meta.value(QStringLiteral("xesam:album"))))));
     t.filePath = LocalPathFromUrl(t.url);
     t.lengthSeconds = LengthSecondsFromMicros(ToNumber(meta.value(QStringLiteral("mpris:length"))).value_or(0));
     return t;
@@ -306,6 +311,13 @@ std::string MprisLink::GetCleanTitle() {
 std::string MprisLink::GetCurrentFilePath() {
     const auto it = players_.find(followed_);
     return it == players_.end() ? "" : it->second.track.filePath;
+}
+
+PlayerNames MprisLink::GetPlayerNames() {
+    const auto it = players_.find(followed_);
+    if (it == players_.end()) return {};
+    const MprisTrack& t = it->second.track;
+    return PlayerNames{t.artistName, t.titleName, t.albumName};
 }
 
 QString MprisLink::FollowedPlayer() const {

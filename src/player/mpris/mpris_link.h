@@ -60,6 +60,7 @@ public:
     std::string GetCleanTitle() override;
     // The local file of xesam:url ("file://", decoded), "" for anything else.
     std::string GetCurrentFilePath() override;
+    PlayerNames GetPlayerNames() override;
     // The text has no list number: a "." in a name or file name is kept.
     bool TitleHasListNumber() override { return false; }
     // A new play begins when the followed player starts another track, jumps

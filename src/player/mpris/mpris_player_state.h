@@ -15,6 +15,11 @@ namespace spintallies {
 struct MprisTrack {
     std::string trackId;        // mpris:trackid, "" when the player sends none
     std::string title;          // "Artist - Title" (or title, or file name), 8-bit
+    // xesam:artist (its first name), xesam:title and xesam:album, stored form,
+    // trimmed; "" for what the player does not send.
+    std::string artistName;
+    std::string titleName;
+    std::string albumName;
     std::string url;            // xesam:url as sent
     std::string filePath;       // the local file of the url, "" for none
     int32_t lengthSeconds = 0;  // mpris:length in whole seconds, 0 unknown

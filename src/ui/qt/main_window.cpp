@@ -30,6 +30,7 @@
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
 
 namespace spintallies {
@@ -285,8 +286,7 @@ void MainWindow::Tick() {
         if (result.Skipped) return;
         Piece(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
         if (tray_) {
-            const QString tip =
-                result.NotSaved ? QStringLiteral("SpinTallies - not saved") : QStringLiteral("SpinTallies");
+            const QString tip = QString::fromStdString(TrayTipText(result.NotSaved, result.NotCountedNoTags));
             if (tray_->toolTip() != tip) tray_->setToolTip(tip);
         }
         saved = result.Saved;

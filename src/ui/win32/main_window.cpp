@@ -13,6 +13,7 @@
 #include "app/player_tick.h"
 #include "key_press.h"
 #include "resource.h"
+#include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
 #include "window_state.h"
 
@@ -41,7 +42,7 @@ void Timer1Tick(App& app) {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.list.chart);
         if (!r.Skipped) {
             SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
-            SetTrayTip(app, r.NotSaved ? "SpinTallies - not saved" : "SpinTallies");
+            SetTrayTip(app, TrayTipText(r.NotSaved, r.NotCountedNoTags).c_str());
         }
         app.list.chart.Refresh();
         saved = r.Saved;
