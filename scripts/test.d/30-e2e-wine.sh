@@ -2,6 +2,7 @@
 # End-to-end tests: the real SpinTallies.exe under Wine on a virtual display,
 # fed by the stand-in player (tools/standin). The scenarios are in
 # tests/e2e/run_e2e.py; screenshots are kept in build/e2e-artifacts/.
+# needs: windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

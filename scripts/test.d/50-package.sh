@@ -3,6 +3,7 @@
 # release build, build/app, and the Windows build), then
 # tests/package/packages_scenario.sh checks the Debian package and the Windows
 # zip and runs their programs (the zip's under Wine).
+# needs: app windows
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Linux program end to end on the test build (tests/linux/program_scenario.sh):
 # spintallies on its own session bus, offscreen, counting an mpv play.
+# needs:
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$PWD/${SPINTALLIES_BUILD_DIR:-build/native}
