@@ -10,6 +10,9 @@ cd "$(dirname "$0")/../.."
 [ -f build/windows/build.ninja ] || cmake --preset windows >/dev/null
 cmake --build --preset windows
 
+# The Wine prefix this run makes is kept there for the package step's run (and the next ones).
+export SPINTALLIES_WINE_PREFIXES=${SPINTALLIES_WINE_PREFIXES:-$PWD/build/wine-prefixes}
+
 work=$(mktemp -d /tmp/spintallies-e2e.XXXXXX)
 cleanup() {
   # Whatever the driver left behind: the Wine processes of this prefix, then the display.

@@ -14,6 +14,9 @@ cd "$(dirname "$0")/../.."
 source tests/support/check.bash
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/app/CMakeCache.txt)
 
+# A Wine prefix kept by the end-to-end step is copied instead of made again.
+export SPINTALLIES_WINE_PREFIXES=${SPINTALLIES_WINE_PREFIXES:-$PWD/build/wine-prefixes}
+
 work=$(mktemp -d /tmp/spintallies-package.XXXXXX)
 cleanup() {
   if [ -d "$work/wine/prefix" ]; then WINEPREFIX="$work/wine/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
