@@ -19,6 +19,7 @@ export SPINTALLIES_WINE_PREFIXES=${SPINTALLIES_WINE_PREFIXES:-$PWD/build/wine-pr
 
 work=$(mktemp -d /tmp/spintallies-package.XXXXXX)
 cleanup() {
+  if [ -n "${installed_program:-}" ]; then kill "$installed_program" 2>/dev/null || true; fi
   if [ -d "$work/wine/prefix" ]; then WINEPREFIX="$work/wine/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
   if [ -f "$work/wine/xvfb.pid" ]; then kill "$(cat "$work/wine/xvfb.pid")" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -34,6 +35,12 @@ deb=${debs[0]}
 # ---------------------------------------------------------------- the Debian package
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# The installed spintallies end to end (offscreen, mpv, on its own session bus)
+# runs beside the checks below and the zip's run under Wine, which wait for
+# other things; its outcome is checked at the end.
+bash tests/linux/program_scenario.sh "$root/usr/bin/spintallies" "$root/usr/bin/spintallies-cli" \
+  > "$work/installed-program.log" 2>&1 &
+installed_program=$!
 field() { dpkg-deb -f "$deb" "$1"; }
 check "the package is spintallies $version" test "$(field Package) $(field Version)" = "spintallies $version"
 depends=$(field Depends)
@@ -86,9 +93,6 @@ mkdir -p "$work/cli"
 "$cli" record --folder "$work/cli" --artist "Deb Artist" --title "Deb Song" --album "Deb Album" >/dev/null
 check "the installed spintallies-cli records and charts a play" \
   bash -c "'$cli' charts --folder '$work/cli' | grep -Eq '^\S*\s+1\s+Deb Artist\s+Deb Song\s+Deb Album\s+1$'"
-echo "-- the installed spintallies, end to end (offscreen, mpv)"
-check "the installed spintallies counts an mpv play" \
-  bash tests/linux/program_scenario.sh "$root/usr/bin/spintallies" "$cli"
 
 # ---------------------------------------------------------------- the Windows zip
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
@@ -111,5 +115,11 @@ check "the zip's programs run under Wine from a folder named with spaces and non
   timeout --signal=TERM --kill-after=30 900 /usr/bin/python3 tests/package/zip_under_wine.py \
     --zip "$zip" --version "$version" --build build/windows --source . \
     --artifacts build/package-artifacts --work "$work/wine"
+
+echo "-- the installed spintallies, end to end (offscreen, mpv)"
+wait "$installed_program"
+status=$?
+cat "$work/installed-program.log"
+check "the installed spintallies counts an mpv play" test $status -eq 0
 
 checks_done
