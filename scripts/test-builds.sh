@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The builds the later test steps need, one after another at the lowest
-# priority, so that they use the processor time the tests leave idle (tests
-# waiting for a player, a browser or Wine) instead of time of their own:
+# priority, so that they use the processor time the foreground leaves idle (the
+# sanitizer build's links, tests waiting for a player, a browser or Wine)
+# instead of time of their own:
 #   windows  the Windows build (the end-to-end tests under Wine, the zip)
 #   fuzz     the fuzz targets (the fuzz step)
 #   app      the release build of the Linux program (the Debian package)
@@ -11,6 +12,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 logs=$1
+# Two compilers at a time each: the machine has two cores, and the foreground needs memory too.
+export CMAKE_BUILD_PARALLEL_LEVEL=2
 
 build() {  # build NAME COMMAND...
   local name=$1 start=$SECONDS rc=0

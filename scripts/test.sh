@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of SpinTallies.
 #
-# The sanitizer build (build/native) is made first, at full speed; the other
-# builds (Windows, fuzz targets, the release build of the package) are then made
-# in the background at the lowest priority (scripts/test-builds.sh) while the
-# unit tests and the first steps run, each step of scripts/test.d waiting only
-# for the builds it names on its "# needs:" line (no such line: all of them).
+# The sanitizer build (build/native) is made in the foreground; the other builds
+# (Windows, fuzz targets, the release build of the package) are made from the
+# start in the background at the lowest priority (scripts/test-builds.sh), so
+# they take only the processor time that the sanitizer build, the unit tests and
+# the scenarios leave idle. Each step of scripts/test.d waits only for the
+# builds it names on its "# needs:" line (no such line: all of them).
 # Each step's time is printed as it ends, and all of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,16 +59,16 @@ wait_build() {  # wait_build NAME: waits for a background build and shows its ou
 total_start=$SECONDS
 run_step "set-up" bash scripts/setup.sh
 run_step "layer order of the includes" python3 scripts/check-layers.py
-native_build() {
-  cmake --preset native >/dev/null && cmake --build --preset native
-}
-run_step "native build (AddressSanitizer + UndefinedBehaviorSanitizer)" native_build
 
 rm -rf "$logs"
 mkdir -p "$logs"
 setsid bash scripts/test-builds.sh "$logs" &
 background=$!
 
+native_build() {
+  cmake --preset native >/dev/null && cmake --build --preset native
+}
+run_step "native build (AddressSanitizer + UndefinedBehaviorSanitizer)" native_build
 run_step "unit tests (native build)" ctest --preset native -j2
 
 for step in scripts/test.d/*.sh; do
