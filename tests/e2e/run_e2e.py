@@ -57,7 +57,7 @@ class Run:
         self.standin_exe = os.path.join(args.build, "tools", "standin", "standin-player.exe")
         programs = os.path.join(args.build, "tests", "e2e")
         self.probe = Probe(self.session, os.path.join(programs, "e2e-probe.exe"))
-        self.link_smoke_exe = os.path.join(programs, "winamp-link-smoke.exe")
+        self.link_smoke_exe = os.path.abspath(os.path.join(programs, "winamp-link-smoke.exe"))
         self.songs = os.path.join(self.work, "music")
         self.player_folder = os.path.join(self.work, "player")
         self.running = []
