@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60):
 #   bash scripts/fuzz.sh [SECONDS]
+#   bash scripts/fuzz.sh --build    only build them (the test command builds them ahead)
 # FUZZ_TARGETS="tags playlist" picks targets (default: all); FUZZ_JOBS=2 runs
 # two at a time. Inputs found on the way go to build/fuzz/corpus/<target> (the
 # seeds in fuzz/corpus/<target> stay as they are); a crashing input is saved in
@@ -16,6 +17,7 @@ build=build/fuzz
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) >/dev/null
+[ "$seconds" = "--build" ] && exit 0
 
 run_one() {
     local t="$1" work="$build/corpus/$1" artifacts="$build/artifacts/$1/" log="$build/fuzz_$1.log"

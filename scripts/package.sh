@@ -4,8 +4,11 @@
 #   dist/SpinTallies-VERSION-windows-x64.zip     SpinTallies.exe, SpinTallies.dat,
 #                                                spintallies-cli.exe, README.txt, LICENSE.txt
 # The version is the one of project() in the top CMakeLists.txt.
+#   bash scripts/package.sh --build   only the two builds (the test command makes them ahead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+[ "${1:-}" = "--build" ] && build_only=1
 
 bash scripts/setup.sh
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
@@ -25,6 +28,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/app/CMakeCache.txt)
 echo "== Windows build (preset windows)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target SpinTallies spintallies-cli
+[ $build_only -eq 1 ] && exit 0
 
 rm -rf dist
 mkdir -p dist

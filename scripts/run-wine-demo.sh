@@ -27,7 +27,7 @@ demo=$root/build/wine-demo
 exe=$(find "$build" -name SpinTallies.exe -print -quit)
 region=$(find "$build" resources -name SpinTallies.dat -print -quit 2>/dev/null || true)
 standin=$build/tools/standin/standin-player.exe
-probe=$build/tools/standin/e2e-probe.exe
+probe=$build/tests/e2e/e2e-probe.exe
 for f in "$exe" "$region" "$standin" "$probe"; do
   [ -n "$f" ] && [ -f "$f" ] || { echo "run-wine-demo: missing build output ($f)" >&2; exit 1; }
 done

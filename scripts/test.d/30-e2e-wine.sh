@@ -2,12 +2,16 @@
 # End-to-end tests: the real SpinTallies.exe under Wine on a virtual display,
 # fed by the stand-in player (tools/standin). The scenarios are in
 # tests/e2e/run_e2e.py; screenshots are kept in build/e2e-artifacts/.
+# needs: windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # The Windows build; test.sh has made it already, so this is quick then.
 [ -f build/windows/build.ninja ] || cmake --preset windows >/dev/null
 cmake --build --preset windows
+
+# The Wine prefix this run makes is kept there for the package step's run (and the next ones).
+export SPINTALLIES_WINE_PREFIXES=${SPINTALLIES_WINE_PREFIXES:-$PWD/build/wine-prefixes}
 
 work=$(mktemp -d /tmp/spintallies-e2e.XXXXXX)
 cleanup() {

@@ -202,6 +202,23 @@ class Picture:
 
 # ---------------------------------------------------------------- Wine and X
 
+# Files of a prefix that Wine only reads (its programs and libraries): a copied
+# prefix links them instead of copying its 700 MB. Everything else (the
+# registry, win.ini, ...) is copied, since Wine rewrites it.
+READ_ONLY_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".tlb", ".ds", ".nls",
+                      ".ttf", ".fon", ".msstyles", ".mui")
+
+
+def link_or_copy(source, target):
+    if source.lower().endswith(READ_ONLY_SUFFIXES):
+        try:
+            os.link(source, target)
+            return target
+        except OSError:
+            pass
+    return shutil.copy2(source, target)
+
+
 class Session:
     """A virtual display and one throwaway Wine prefix for a whole run."""
 
@@ -242,16 +259,51 @@ class Session:
                         WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win64")
         self.env.pop("WAYLAND_DISPLAY", None)
         started = time.monotonic()
-        subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
-        self.link_fallback_font()
+        kept = self.kept_prefix()
+        if kept and os.path.isdir(kept):
+            shutil.copytree(kept, self.prefix, symlinks=True, copy_function=link_or_copy)
+            how = f"copied from {kept}"
+        else:
+            subprocess.run([WINE, "wineboot", "-i"], env=self.env, check=True, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            subprocess.run([WINESERVER, "-w"], env=self.env, timeout=300)
+            self.link_fallback_font()
+            how = "made"
+            if kept:
+                self.keep_prefix(kept)
         self.prefix_seconds = time.monotonic() - started
-        log(f"Wine prefix ready in {self.prefix_seconds:.1f} s")
+        log(f"Wine prefix ready in {self.prefix_seconds:.1f} s ({how})")
         # Keep the Wine server up between programs, so each start does not pay for it again.
         # It puts itself in the background once it is ready.
         subprocess.run([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def kept_prefix(self):
+        """Where a prefix made by an earlier run is kept for the next ones, when
+        SPINTALLIES_WINE_PREFIXES names a folder (the test steps set it): one per
+        Wine version, since a newer Wine would update the prefix at its first start.
+        Making a prefix (wineboot) costs far more than copying one."""
+        folder = os.environ.get("SPINTALLIES_WINE_PREFIXES")
+        if not folder:
+            return None
+        try:
+            version = subprocess.run([WINE, "--version"], capture_output=True, text=True, timeout=60).stdout.strip()
+        except (OSError, subprocess.SubprocessError):
+            return None
+        return os.path.join(folder, (version or "wine").replace("/", "_") + "-fonts-linked")
+
+    def keep_prefix(self, kept):
+        """Copies the fresh prefix (its server has written everything) to KEPT,
+        through a temporary name, so a run never sees half a copy."""
+        os.makedirs(os.path.dirname(kept), exist_ok=True)
+        partial = tempfile.mkdtemp(prefix=".partial-", dir=os.path.dirname(kept))
+        try:
+            shutil.copytree(self.prefix, os.path.join(partial, "prefix"), symlinks=True)
+            os.rename(os.path.join(partial, "prefix"), kept)
+        except OSError as e:
+            log(f"the prefix was not kept for later runs: {e}")
+        finally:
+            shutil.rmtree(partial, ignore_errors=True)
 
     def link_fallback_font(self):
         """Links Debian's Droid Sans Fallback (fonts-droid-fallback) to the faces the

@@ -54,9 +54,10 @@ class Run:
         self.args = args
         self.work = args.work or tempfile.mkdtemp(prefix="spintallies-e2e-")
         self.session = Session(self.work, args.artifacts)
-        tools = os.path.join(args.build, "tools", "standin")
-        self.standin_exe = os.path.join(tools, "standin-player.exe")
-        self.probe = Probe(self.session, os.path.join(tools, "e2e-probe.exe"))
+        self.standin_exe = os.path.join(args.build, "tools", "standin", "standin-player.exe")
+        programs = os.path.join(args.build, "tests", "e2e")
+        self.probe = Probe(self.session, os.path.join(programs, "e2e-probe.exe"))
+        self.link_smoke_exe = os.path.abspath(os.path.join(programs, "winamp-link-smoke.exe"))
         self.songs = os.path.join(self.work, "music")
         self.player_folder = os.path.join(self.work, "player")
         self.running = []
@@ -167,6 +168,26 @@ class Run:
         return open(path, "rb").read() if os.path.exists(path) else None
 
     # ------------------------------------------------------------ scenarios
+
+    def scenario_winamp_link(self):
+        """The Winamp link on its own (winamp-link-smoke.exe, tests/e2e/winamp_link_smoke.cpp):
+        against a window of Winamp's class it reads the play state, position, length,
+        playlist position, window text and the registered play command; with no
+        such window, nothing. Runs while no other player window is open."""
+        with tempfile.TemporaryFile() as out:
+            process = self.session.wine(self.link_smoke_exe, cwd=self.work, stdin=subprocess.DEVNULL,
+                                        stdout=out, stderr=subprocess.STDOUT)
+            try:
+                process.wait(120)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                raise Failure("winamp-link-smoke.exe did not end within 120 s")
+            out.seek(0)
+            text = out.read().decode("utf-8", "replace").replace("\r\n", "\n")
+        for line in text.splitlines():
+            log("    " + line)
+        if process.returncode != 0:
+            raise Failure(f"winamp-link-smoke.exe ended with {process.returncode}")
 
     def scenario_standin(self):
         """The stand-in answers what SpinTallies asks a player."""
@@ -1088,9 +1109,11 @@ def find_region_file(build, source):
     raise Failure("SpinTallies.dat is neither in the build nor under resources/")
 
 
-# The window comes first: its real double-click on the tray icon needs Wine's tray
-# free of the icons that programs ended at start-up leave behind.
-SCENARIOS = ["standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
+# The Winamp link's check runs before any player window is open. The window comes
+# early: its real double-click on the tray icon needs Wine's tray free of the icons
+# that programs ended at start-up leave behind (the link's check and the stand-in
+# leave none).
+SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
              "import"]
 

@@ -1,4 +1,4 @@
-# One case of the charts command-line tests (see tests/charts_cli.cmake).
+# One case of the charts command-line tests (see tests/cli/charts.cmake).
 # CLI, FIXTURE (folder to copy), WORK (scratch folder), EXPECTED_EXIT,
 # EXPECTED (file or empty), STDERR_REGEX (or empty), ARGS ("|"-separated).
 cmake_minimum_required(VERSION 3.25)

@@ -5,5 +5,5 @@ if(TARGET spintallies-cli)
   add_test(NAME report.in_browser
            COMMAND ${SPINTALLIES_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/report/in_browser.sh
                    $<TARGET_FILE:spintallies-cli> ${PROJECT_BINARY_DIR}/test-artifacts/report)
-  set_tests_properties(report.in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(report.in_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 COST 45)
 endif()

@@ -1,7 +1,7 @@
-# Command-line tests of `spintallies-cli charts` on small statistics folders:
+# `charts` and `history` of spintallies-cli on small statistics folders (charts/):
 # each case copies a folder, runs the command on it, compares the output with
 # the expected file and checks that the folder is unchanged.
-set(charts_cli_dir ${CMAKE_CURRENT_SOURCE_DIR}/charts_cli)
+set(charts_cli_dir ${CMAKE_CURRENT_SOURCE_DIR}/charts)
 
 # add_charts_cli_test(NAME FIXTURE EXIT EXPECTED STDERR_REGEX ARGS...)
 # EXPECTED: a file under the fixture's expected/ folder, or "-" for no check

@@ -5,35 +5,30 @@
 # import while it runs kept whole through its next counted play; one copy per user;
 # a missing window outline and a read-only data folder ending start-up with a
 # message.
+#
+# usage: program_scenario.sh SPINTALLIES SPINTALLIES_CLI
+# Run by scripts/test.d/40-linux.sh on the test build, and by the package
+# scenario on the installed package's programs.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
-root=$PWD
-build=$root/${SPINTALLIES_BUILD_DIR:-build/native}
-# SPINTALLIES_APP and SPINTALLIES_CLI test other copies (the installed package).
-app=${SPINTALLIES_APP:-$build/src/ui/qt/spintallies}
-cli=${SPINTALLIES_CLI:-$build/tools/cli/spintallies-cli}
-if [ ! -x "$app" ]; then
-  echo "spintallies was not built (Qt 6 missing?): nothing to test here"
-  [ -n "${CI:-}" ] && exit 1
-  exit 0
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/check.bash"
+
+if [ "${1:-}" != "--on-own-bus" ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 SPINTALLIES SPINTALLIES_CLI" >&2; exit 2; }
+  plugin=""
+  for p in /usr/lib/mpv-mpris/mpris.so /etc/mpv/scripts/mpris.so; do [ -f "$p" ] && plugin=$p && break; done
+  for tool in mpv lame id3v2 dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
+  done
+  [ -n "$plugin" ] || { echo "missing: the mpv-mpris plugin"; exit 1; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export APP=$1 CLI=$2 PLUGIN=$plugin WORK=$work
+  dbus-run-session -- bash "$0" --on-own-bus
+  exit $?
 fi
-plugin=""
-for p in /usr/lib/mpv-mpris/mpris.so /etc/mpv/scripts/mpris.so; do [ -f "$p" ] && plugin=$p && break; done
-for tool in mpv lame id3v2 dbus-run-session; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
-done
-[ -n "$plugin" ] || { echo "missing: the mpv-mpris plugin"; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export APP="$app" CLI="$cli" PLUGIN="$plugin" WORK="$work"
-
-dbus-run-session -- bash -s <<'INNER'
-set -uo pipefail
-passed=0; failed=0
-check() {  # check NAME COMMAND...
-  if "${@:2}"; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
+# From here on, on a session bus of its own.
 export QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$WORK/data
 data=$XDG_DATA_HOME/spintallies
 mkdir -p "$data" "$WORK/music"
@@ -117,6 +112,4 @@ else
   echo "skipped: a read-only data folder (mounting needs root)"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
-INNER
+checks_done
