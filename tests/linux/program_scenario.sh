@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Linux program end to end, as a person runs it: spintallies started on its
 # own session bus (offscreen, no screen needed) with a data folder of its own,
-# mpv playing a tagged file, the play landing in local.dat; a command-line
+# mpv playing a tagged MP3 and a tagged FLAC, the plays landing in local.dat; a command-line
 # import while it runs kept whole through its next counted play; one copy per user;
 # a missing window outline and a read-only data folder ending start-up with a
 # message.
@@ -17,7 +17,7 @@ if [ "${1:-}" != "--on-own-bus" ]; then
   [ $# -eq 2 ] || { echo "usage: $0 SPINTALLIES SPINTALLIES_CLI" >&2; exit 2; }
   plugin=""
   for p in /usr/lib/mpv-mpris/mpris.so /etc/mpv/scripts/mpris.so; do [ -f "$p" ] && plugin=$p && break; done
-  for tool in mpv lame id3v2 dbus-run-session; do
+  for tool in mpv lame id3v2 sox dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
   done
   [ -n "$plugin" ] || { echo "missing: the mpv-mpris plugin"; exit 1; }
@@ -88,6 +88,20 @@ echo "$alltime"
 check "local.dat keeps the 100 imported plays" test "$(plays_of "Imported Artist")" = 100
 check "local.dat keeps the first song's play" test "$(plays_of "Script Artist")" = 1
 check "local.dat holds all 102 plays" test "$(plays_of "Script Artist")$(plays_of "Imported Artist")$(plays_of "Second Artist")" = "11001"
+kill $mpv 2>/dev/null; wait $mpv 2>/dev/null
+
+# A FLAC file with Vorbis comments (made by sox, tagged by mutagen) counts with
+# only tagged songs counted, album included.
+flac=$WORK/music/third.flac
+sox -n -r 8000 -c 1 "$flac" synth 10 sine 440 vol 0.01
+/usr/bin/python3 -c 'import sys; from mutagen.flac import FLAC
+f = FLAC(sys.argv[1]); f["ARTIST"] = "Flac Artist"; f["TITLE"] = "Flac Song"; f["ALBUM"] = "Flac Album"; f.save()' "$flac"
+mpv --no-config --load-scripts=no --script="$PLUGIN" --ao=null --vo=null --no-terminal --idle=no "$flac" &
+mpv=$!
+for _ in $(seq 60); do [ "$(plays_of "Flac Artist")" = 1 ] && break; sleep 0.25; done
+check "the FLAC file is counted from its Vorbis comments" test "$(plays_of "Flac Artist")" = 1
+charts=$("$CLI" charts --folder "$data" 2>&1)
+check "the FLAC file's album is counted with it" grep -Eq '\s+Flac Artist\s+Flac Song\s+Flac Album\s+1$' <<<"$charts"
 kill $mpv 2>/dev/null; wait $mpv 2>/dev/null
 kill $pid; wait $pid 2>/dev/null
 
