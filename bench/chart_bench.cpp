@@ -16,7 +16,8 @@
 #include <string>
 
 #include "charts/build_chart.h"
-#include "charts/span_charts.h"
+#include "charts/chart_span.h"
+#include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "limits_table.h"
 #include "stats/packed_count.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "charts/group_charts.h"
+#include "charts/song_groups.h"
 #include "core/name_storage.h"
 
 namespace spintallies {

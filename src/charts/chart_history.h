@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/span_charts.h"
+#include "charts/chart_span.h"
 #include "core/clock.h"
 #include "stats/song_table.h"
 

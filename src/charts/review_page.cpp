@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "charts/chart_list.h"
-#include "charts/year_review.h"
+#include "charts/review_page.h"
 #include "core/name_storage.h"
 #include "core/text.h"
 
@@ -139,19 +138,18 @@ std::string Tile(const std::string& value, const std::string& caption) {
 }
 
 // One chart as a numbered list with a bar for the plays.
-std::string TopList(const char* title, const std::vector<ReviewRow>& rows, bool tracks) {
+std::string TopList(const char* title, const std::vector<ChartRow>& rows, bool tracks) {
     std::string out = "<section class=\"top\"><h2>" + std::string(title) + "</h2>";
     if (rows.empty()) return out + "<p class=\"none\">No plays.</p></section>";
     const int64_t most = std::max<int64_t>(rows.front().plays, 1);
     out += "<ol class=\"chart\">";
-    for (const ReviewRow& row : rows) {
-        auto cell = [&](size_t k) -> std::string { return k < row.cells.size() ? row.cells[k] : std::string(); };
+    for (const ChartRow& row : rows) {
         std::string who;
         if (tracks) {
-            who = "<span class=\"t\">" + Name(cell(1)) + "</span><span class=\"s\">" + Name(cell(0)) +
-                  (cell(2).empty() ? "" : " · " + Name(cell(2))) + "</span>";
+            who = "<span class=\"t\">" + Name(row.title) + "</span><span class=\"s\">" + Name(row.artist) +
+                  (row.album.empty() ? "" : " · " + Name(row.album)) + "</span>";
         } else {
-            who = "<span class=\"t\">" + Name(cell(0)) + "</span>";
+            who = "<span class=\"t\">" + Name(row.name) + "</span>";
         }
         const double width = 100.0 * static_cast<double>(row.plays) / static_cast<double>(most);
         out += "<li><span class=\"pos\">" + ToDecimal(row.position) + "</span>" + Mark(row.image) +
@@ -295,7 +293,7 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
     if (review.topArtists.empty()) {
         page += "<p class=\"none\">No plays.</p>";
     } else {
-        page += "<p class=\"big\">" + Name(review.topArtists.front().cells.at(0)) + "</p><p class=\"note\">" +
+        page += "<p class=\"big\">" + Name(review.topArtists.front().name) + "</p><p class=\"note\">" +
                 Plural(review.topArtists.front().plays, "play", "plays") + "</p>";
     }
     page += "</div><div class=\"card fact\"><h2>Longest run at number 1</h2>";

@@ -6,20 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "charts/chart_request.h"
+#include "charts/chart_rows.h"
 #include "core/clock.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
-
-// A chart row as the chart list shows it: the position, the movement image
-// and the cells (tracks: artist, title, album, plays; groups: name, plays).
-struct ReviewRow {
-    int32_t position = 0;
-    MovementImage image = MovementImage::None;
-    std::vector<std::string> cells;
-    int64_t plays = 0;
-};
 
 struct ReviewWeek {
     int32_t week = 0;        // week index
@@ -60,7 +51,7 @@ struct YearReview {
     int32_t listeningWeeks = 0;  // weeks of the review with at least one play
     int32_t songsPlayed = 0;
     int32_t artistsPlayed = 0;
-    std::vector<ReviewRow> topTracks, topArtists, topAlbums;
+    std::vector<ChartRow> topTracks, topArtists, topAlbums;  // the charts of the review's months
     std::vector<ReviewWeek> weeks;  // a week belongs to the year of its Wednesday
     std::vector<ArtistRun> artistRuns;
     std::vector<NewArtist> newArtists;  // the most played first
@@ -77,9 +68,5 @@ inline constexpr int32_t kReviewNewArtists = 12;
 // The review of calendar year `year` (its twelve months; movement marks against
 // the year before), or with `allTime` of everything counted.
 YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime);
-
-// The whole page: one HTML file with its styles and pictures inline, no script
-// and nothing fetched. `madeOn` is the day shown as the page's date.
-std::string RenderReviewPage(const YearReview& review, SerialDay madeOn);
 
 }  // namespace spintallies

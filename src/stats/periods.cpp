@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "stats/packed_count.h"
+#include "stats/ranking.h"
 
 namespace spintallies {
 
@@ -21,34 +22,11 @@ void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
     const int32_t previous = index - 1;
     std::vector<int64_t> counts(table.rows.size());
     for (size_t r = 0; r < table.rows.size(); ++r) counts[r] = PeriodCount(table.rows[r].*history, previous);
-    const std::vector<int32_t> places = PositionsByCounting(counts);
+    const std::vector<int32_t> places = PositionsByCount(counts);
     for (size_t r = 0; r < table.rows.size(); ++r) table.rows[r].*position = places[r];
 }
 
 }  // namespace
-
-std::vector<int32_t> PositionsByCounting(const std::vector<int64_t>& counts) {
-    int64_t most = 0;
-    for (int64_t c : counts) most = std::max(most, c);
-    // nextPlace[c]: the place of the next entry with c plays, from the number
-    // of entries with each count: one past those with more and the earlier
-    // ones with as many.
-    std::vector<int32_t> nextPlace(static_cast<size_t>(most) + 1, 0);
-    for (int64_t c : counts) {
-        if (c >= 1) ++nextPlace[static_cast<size_t>(c)];
-    }
-    int32_t place = 1;
-    for (int64_t c = most; c >= 1; --c) {
-        const int32_t held = nextPlace[static_cast<size_t>(c)];
-        nextPlace[static_cast<size_t>(c)] = place;
-        place += held;
-    }
-    std::vector<int32_t> places(counts.size(), 0);
-    for (size_t k = 0; k < counts.size(); ++k) {
-        if (counts[k] >= 1) places[k] = nextPlace[static_cast<size_t>(counts[k])]++;
-    }
-    return places;
-}
 
 int32_t CountMonths(int32_t startMonth, int32_t startYear, int32_t month, int32_t year) {
     return (year - startYear) * 12 + (month - startMonth) + 1;

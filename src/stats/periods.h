@@ -10,12 +10,6 @@
 
 namespace spintallies {
 
-// Where each entry stands when ranked by its count: more first, equal counts in
-// entry order, positions 1, 2, 3, ... never shared; 0 for a count below 1.
-// Ranks by counting, with a table as long as the largest count: meant for
-// counts no larger than a small multiple of the number of entries.
-std::vector<int32_t> PositionsByCounting(const std::vector<int64_t>& counts);
-
 // The number of the current month counted from the start month, which is 1.
 // Not limited to 255: a count begun in March 2002 is in month 298 in December
 // 2026. A current month before the start month gives 0 or less.

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "charts/group_charts.h"
 #include "charts/build_chart.h"
-#include "charts/span_charts.h"
+#include "charts/chart_span.h"
+#include "charts/song_groups.h"
 #include "chart_fixtures.h"
 #include "core/text.h"
 #include "stats/periods.h"
@@ -142,9 +142,7 @@ TEST(ChartsAgainstTheRankingRules, ThousandsOfRandomTables) {
                                                               : AlbumKey(s.Album, s.Artist)));
                     }
                     const PreviousGroupRanking ranking = RankPreviousGroups(
-                        state.table, state.periods,
-                        kind == ChartKind::Artists ? GroupKind::Artist : GroupKind::Album,
-                        static_cast<ChartPeriod>(period));
+                        state.table, state.periods, kind, static_cast<ChartPeriod>(period));
                     for (const std::string& name : names) {
                         ASSERT_EQ(ranking.PositionOf(name), oracle::LastPeriodGroupPosition(state, name))
                             << "table " << t << ", name [" << name << "]: " << DescribeTable(state);

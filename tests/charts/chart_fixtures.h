@@ -8,8 +8,7 @@
 
 #include "charts/build_chart.h"
 #include "charts/chart_request.h"
-#include "charts/group_charts.h"
-#include "charts/track_charts.h"
+#include "charts/song_groups.h"
 #include "stats/song_table.h"
 #include "stats/packed_count.h"
 #include "support/chart_state.h"
@@ -95,16 +94,10 @@ inline void ShowAllTimeTracks(const testing::ChartState& s, ChartList& list) {
     ShowTracks(s.table, s.periods, ChartPeriod::AllTime, s.request.entries, list);
 }
 inline void ShowArtistChart(const testing::ChartState& s, ChartList& list) {
-    ShowGroupChart(s.table, s.periods, GroupKind::Artist, s.request.period, s.request.entries, list);
+    ShowGroupChart(s.table, s.periods, ChartKind::Artists, s.request.period, s.request.entries, list);
 }
 inline void ShowAlbumChart(const testing::ChartState& s, ChartList& list) {
-    ShowGroupChart(s.table, s.periods, GroupKind::Album, s.request.period, s.request.entries, list);
-}
-inline GroupTable GroupSongs(const testing::ChartState& s, GroupKind kind) {
-    return GroupSongs(s.table, s.periods, kind, s.request.period);
-}
-inline void FillGroupChart(const testing::ChartState& s, const GroupTable& groups, ChartList& list) {
-    FillGroupChart(s.table, s.periods, groups, s.request.entries, list);
+    ShowGroupChart(s.table, s.periods, ChartKind::Albums, s.request.period, s.request.entries, list);
 }
 inline int32_t LastPeriodGroupPosition(const testing::ChartState& s, std::string_view name) {
     return LastPeriodGroupPosition(s.table, s.periods, s.request.kind, s.request.period, name);

@@ -1,9 +1,9 @@
-#include "charts/group_charts.h"
+#include "charts/song_groups.h"
 
 #include <gtest/gtest.h>
 
 #include "chart_fixtures.h"
-#include "charts/track_charts.h"
+#include "charts/build_chart.h"
 #include "core/errors.h"
 
 namespace spintallies {
@@ -266,17 +266,18 @@ TEST(GroupCharts, TotalsPastSixteenBitsAreShownWhole) {
 TEST(GroupSongs, KeepsEveryGroupMetAlsoWithoutPlays) {
     testing::ChartState state = ArtistState({SongWith("a", "t", "x", 0, 0, 0), SongWith("", "t", "x", 4, 0, 0),
                                   SongWith("A", "t", "y", 2, 0, 0), SongWith("b", "t", "", 1, 0, 0)});
-    GroupTable artists = GroupSongs(state, GroupKind::Artist);
-    ASSERT_EQ(artists.groups.size(), 2u);
-    EXPECT_EQ(artists.groups[0].GroupName, "a");
-    EXPECT_EQ(artists.groups[0].GroupTotal, 2);
-    EXPECT_EQ(artists.groups[1].GroupName, "b");
-    GroupTable albums = GroupSongs(state, GroupKind::Album);
-    ASSERT_EQ(albums.groups.size(), 3u);
-    EXPECT_EQ(albums.groups[0].GroupName, "x - a");
-    EXPECT_EQ(albums.groups[1].GroupName, "x - ");
-    EXPECT_EQ(albums.groups[1].GroupTotal, 4);
-    EXPECT_EQ(albums.groups[2].GroupName, "y - A");
+    const SlotSpan week2{SlotHistory::Weeks, 2, 2};
+    SongGroups artists = GroupSongsOf(state.table, ChartKind::Artists);
+    ASSERT_EQ(artists.names.size(), 2u);
+    EXPECT_EQ(artists.names[0], "a");
+    EXPECT_EQ(GroupCounts(state.table, artists, week2)[0], 2);
+    EXPECT_EQ(artists.names[1], "b");
+    SongGroups albums = GroupSongsOf(state.table, ChartKind::Albums);
+    ASSERT_EQ(albums.names.size(), 3u);
+    EXPECT_EQ(albums.names[0], "x - a");
+    EXPECT_EQ(albums.names[1], "x - ");
+    EXPECT_EQ(GroupCounts(state.table, albums, week2)[1], 4);
+    EXPECT_EQ(albums.names[2], "y - A");
 }
 
 }  // namespace
@@ -299,20 +300,17 @@ TEST(GroupMovement, LargePreviousTotalsRankByTotalThenFirstMeeting) {
     EXPECT_EQ(Images(list), (Marks{MovementImage::Same, MovementImage::Same, MovementImage::Same}));
 }
 
-TEST(FillGroupChart, TableMadeByHandRanksThePreviousPeriodByName) {
+TEST(GroupCharts, MarksAgreeWithThePreviousRankingByName) {
     std::vector<SongRow> rows = {Played("x", "", 5, 1), Played("Y", "", 1, 2)};
     testing::ChartState state = ArtistState(rows);
-    GroupTable table;
-    table.kind = GroupKind::Artist;
-    table.period = ChartPeriod::Week;
-    table.groups = {{"X", 1}, {"y", 2}};
-    RecordingChartList byHand;
-    FillGroupChart(state, table, byHand);
     RecordingChartList built;
-    FillGroupChart(state, GroupSongs(state, GroupKind::Artist), built);
-    EXPECT_EQ(Column(byHand, 1), (Strings{"y", "X"}));
-    EXPECT_EQ(Images(byHand), (Marks{MovementImage::Up, MovementImage::Down}));
-    EXPECT_EQ(Images(built), Images(byHand));
+    ShowArtistChart(state, built);
+    EXPECT_EQ(Column(built, 1), (Strings{"Y", "x"}));
+    EXPECT_EQ(Images(built), (Marks{MovementImage::Up, MovementImage::Down}));
+    for (size_t r = 0; r < built.rows.size(); ++r) {
+        const int32_t before = LastPeriodGroupPosition(state, built.rows[r].cells.at(0));
+        EXPECT_EQ(built.rows[r].image, ChooseMovementImage(2, before, static_cast<int64_t>(r + 1)));
+    }
 }
 
 // A slot whose bytes decode past 32767: only a damaged local.dat holds one.

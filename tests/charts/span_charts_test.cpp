@@ -6,7 +6,10 @@
 #include <random>
 
 #include "chart_fixtures.h"
-#include "charts/span_charts.h"
+#include "charts/build_chart.h"
+#include "charts/chart_span.h"
+#include "charts/song_groups.h"
+#include "stats/ranking.h"
 #include "core/name_storage.h"
 #include "stats/record_play.h"
 #include "support/chart_oracle.h"
@@ -21,7 +24,7 @@ SerialDay Day(int y, int m, int d) { return SerialFromCivil(y, m, d); }
 struct SpanCase {
     const char* name;
     SerialDay start;
-    SpanPeriod period;
+    ChartPeriod period;
     SerialDay day;
     bool inside;  // false: the period ends before the statistics begin
     SlotHistory history;
@@ -56,33 +59,33 @@ constexpr SlotHistory M = SlotHistory::Months;
 INSTANTIATE_TEST_SUITE_P(
     Calendar, SpanOfDayTest,
     ::testing::Values(
-        SpanCase{"first_week_on_its_start_day", kMarch4, SpanPeriod::Week, kMarch4, true, W, 1, 1, 1, true,
+        SpanCase{"first_week_on_its_start_day", kMarch4, ChartPeriod::Week, kMarch4, true, W, 1, 1, 1, true,
                  Day(2002, 3, 3), Day(2002, 3, 9)},
-        SpanCase{"first_week_on_its_saturday", kMarch4, SpanPeriod::Week, Day(2002, 3, 9), true, W, 1, 1, 1, true,
+        SpanCase{"first_week_on_its_saturday", kMarch4, ChartPeriod::Week, Day(2002, 3, 9), true, W, 1, 1, 1, true,
                  Day(2002, 3, 3), Day(2002, 3, 9)},
-        SpanCase{"second_week_on_its_sunday", kMarch4, SpanPeriod::Week, Day(2002, 3, 10), true, W, 2, 2, 2, true,
+        SpanCase{"second_week_on_its_sunday", kMarch4, ChartPeriod::Week, Day(2002, 3, 10), true, W, 2, 2, 2, true,
                  Day(2002, 3, 10), Day(2002, 3, 16)},
-        SpanCase{"the_sunday_before_the_start_is_in_week_1", kMarch4, SpanPeriod::Week, Day(2002, 3, 3), true, W,
+        SpanCase{"the_sunday_before_the_start_is_in_week_1", kMarch4, ChartPeriod::Week, Day(2002, 3, 3), true, W,
                  1, 1, 1, true, Day(2002, 3, 3), Day(2002, 3, 9)},
-        SpanCase{"a_week_before_the_start", kMarch4, SpanPeriod::Week, Day(2002, 3, 2), false, W, 0, 0, 0, true,
+        SpanCase{"a_week_before_the_start", kMarch4, ChartPeriod::Week, Day(2002, 3, 2), false, W, 0, 0, 0, true,
                  0, 0},
-        SpanCase{"week_across_a_year_boundary", kMarch4, SpanPeriod::Week, Day(2003, 1, 1), true, W, 44, 44, 44,
+        SpanCase{"week_across_a_year_boundary", kMarch4, ChartPeriod::Week, Day(2003, 1, 1), true, W, 44, 44, 44,
                  true, Day(2002, 12, 29), Day(2003, 1, 4)},
-        SpanCase{"second_month", kNov20, SpanPeriod::Month, Day(2002, 12, 31), true, M, 2, 2, 2, true,
+        SpanCase{"second_month", kNov20, ChartPeriod::Month, Day(2002, 12, 31), true, M, 2, 2, 2, true,
                  Day(2002, 12, 1), Day(2002, 12, 31)},
-        SpanCase{"month_14", kNov20, SpanPeriod::Month, Day(2003, 12, 5), true, M, 14, 14, 14, true,
+        SpanCase{"month_14", kNov20, ChartPeriod::Month, Day(2003, 12, 5), true, M, 14, 14, 14, true,
                  Day(2003, 12, 1), Day(2003, 12, 31)},
-        SpanCase{"leap_february", kNov20, SpanPeriod::Month, Day(2004, 2, 10), true, M, 16, 16, 16, true,
+        SpanCase{"leap_february", kNov20, ChartPeriod::Month, Day(2004, 2, 10), true, M, 16, 16, 16, true,
                  Day(2004, 2, 1), Day(2004, 2, 29)},
-        SpanCase{"a_month_before_the_start", kNov20, SpanPeriod::Month, Day(2002, 10, 31), false, M, 0, 0, 0,
+        SpanCase{"a_month_before_the_start", kNov20, ChartPeriod::Month, Day(2002, 10, 31), false, M, 0, 0, 0,
                  true, 0, 0},
-        SpanCase{"the_start_year_reaches_before_slot_1", kNov20, SpanPeriod::Year, Day(2002, 11, 20), true, M,
+        SpanCase{"the_start_year_reaches_before_slot_1", kNov20, ChartPeriod::Year, Day(2002, 11, 20), true, M,
                  -9, 2, 2002, true, Day(2002, 1, 1), Day(2002, 12, 31)},
-        SpanCase{"the_year_after_the_start", kNov20, SpanPeriod::Year, Day(2003, 7, 1), true, M, 3, 14, 2003,
+        SpanCase{"the_year_after_the_start", kNov20, ChartPeriod::Year, Day(2003, 7, 1), true, M, 3, 14, 2003,
                  true, Day(2003, 1, 1), Day(2003, 12, 31)},
-        SpanCase{"a_year_before_the_start", kNov20, SpanPeriod::Year, Day(2001, 12, 31), false, M, 0, 0, 0, true,
+        SpanCase{"a_year_before_the_start", kNov20, ChartPeriod::Year, Day(2001, 12, 31), false, M, 0, 0, 0, true,
                  0, 0},
-        SpanCase{"all_time_to_the_end_of_the_week", kMarch4, SpanPeriod::AllTime, Day(2002, 3, 12), true, W, 1,
+        SpanCase{"all_time_to_the_end_of_the_week", kMarch4, ChartPeriod::AllTime, Day(2002, 3, 12), true, W, 1,
                  2, 2, false, kMarch4, Day(2002, 3, 16)}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
@@ -145,7 +148,7 @@ class ChartsAtADay : public ::testing::TestWithParam<DateCase> {};
 TEST_P(ChartsAtADay, MatchTheRankingRules) {
     const SerialDay day = GetParam().day;
     const ChartKind kinds[] = {ChartKind::Tracks, ChartKind::Artists, ChartKind::Albums};
-    for (SpanPeriod period : {SpanPeriod::Week, SpanPeriod::Month, SpanPeriod::Year, SpanPeriod::AllTime}) {
+    for (ChartPeriod period : {ChartPeriod::Week, ChartPeriod::Month, ChartPeriod::Year, ChartPeriod::AllTime}) {
         DatedSpan dated;
         ASSERT_TRUE(SpanOfDay(History().StartDate, period, day, dated));
         for (const ChartKind kind : kinds) {
@@ -181,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChartsAtADay, AMonthWithoutPlaysIsEmptyAndTheNextOneAllNew) {
     DatedSpan august, september;
-    ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Month, Day(2023, 8, 1), august));
-    ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Month, Day(2023, 9, 1), september));
+    ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::Month, Day(2023, 8, 1), august));
+    ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::Month, Day(2023, 9, 1), september));
     RecordingChartList empty, next;
     BuildSpanChart(History(), {ChartKind::Artists, august.span, true, 50}, empty);
     EXPECT_TRUE(empty.rows.empty());
@@ -195,8 +198,8 @@ TEST(ChartsAtADay, AMonthWithoutPlaysIsEmptyAndTheNextOneAllNew) {
 
 TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
     DatedSpan first, all;
-    ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::Week, Day(2023, 3, 4), first));
-    ASSERT_TRUE(SpanOfDay(History().StartDate, SpanPeriod::AllTime, Day(2025, 6, 15), all));
+    ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::Week, Day(2023, 3, 4), first));
+    ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::AllTime, Day(2025, 6, 15), all));
     RecordingChartList week, tracks, artists;
     BuildSpanChart(History(), {ChartKind::Albums, first.span, true, 50}, week);
     ASSERT_FALSE(week.rows.empty());
@@ -239,8 +242,8 @@ TEST_P(PastChartsOfNamesInEveryScript, GroupCaseFree) {
     play(Day(2025, 1, 15), "Other", "Else", "Elsewhere", 4);
 
     DatedSpan week2, year;
-    ASSERT_TRUE(SpanOfDay(table.StartDate, SpanPeriod::Week, Day(2025, 1, 13), week2));
-    ASSERT_TRUE(SpanOfDay(table.StartDate, SpanPeriod::Year, Day(2025, 1, 13), year));
+    ASSERT_TRUE(SpanOfDay(table.StartDate, ChartPeriod::Week, Day(2025, 1, 13), week2));
+    ASSERT_TRUE(SpanOfDay(table.StartDate, ChartPeriod::Year, Day(2025, 1, 13), year));
     RecordingChartList artistsWeek, artistsYear, albumsWeek;
     BuildSpanChart(table, {ChartKind::Artists, week2.span, true, 50}, artistsWeek);
     BuildSpanChart(table, {ChartKind::Artists, year.span, true, 50}, artistsYear);

@@ -1,4 +1,4 @@
-#include "charts/track_charts.h"
+#include "charts/build_chart.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "charts/chart_list.h"
+#include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "core/name_storage.h"
 #include "stats/record_play.h"
@@ -35,9 +36,14 @@ SongTable SmallHistory() {
     return table;
 }
 
-std::vector<std::string> Firsts(const std::vector<ReviewRow>& rows, size_t cell) {
+// Cell `cell` of each row as a list shows it (tracks: artist, title, album;
+// artists and albums: the name).
+std::vector<std::string> Firsts(const std::vector<ChartRow>& rows, size_t cell) {
     std::vector<std::string> out;
-    for (const ReviewRow& row : rows) out.push_back(row.cells.at(cell));
+    for (const ChartRow& row : rows) {
+        const std::string cells[] = {row.song >= 0 ? row.artist : row.name, row.title, row.album};
+        out.push_back(cells[cell]);
+    }
     return out;
 }
 
@@ -145,7 +151,7 @@ TEST_P(ReviewPageNames, ShowTheLettersAndNoStoredForm) {
     AddPlayToTable(table, periods, {"Someone", "Else", ""}, Day(2025, 2, 4));
     const YearReview review = MakeYearReview(table, 2025, false);
     ASSERT_FALSE(review.topArtists.empty());
-    EXPECT_EQ(NameToUtf8(review.topArtists[0].cells.at(0)), c.typed);
+    EXPECT_EQ(NameToUtf8(review.topArtists[0].name), c.typed);
 
     const std::string page = RenderReviewPage(review, Day(2026, 1, 2));
     const std::string html = c.html;

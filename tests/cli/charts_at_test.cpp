@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "charts/span_charts.h"
+#include "charts/build_chart.h"
+#include "charts/chart_span.h"
+#include "charts/song_groups.h"
 #include "core/name_storage.h"
 #include "core/text.h"
 #include "stats/statistics_file.h"
@@ -66,11 +68,11 @@ TEST(ChartsAtCommand, MatchesTheRankingRulesOnAnImportedHistory) {
     } kinds[] = {{"tracks", ChartKind::Tracks}, {"artists", ChartKind::Artists}, {"albums", ChartKind::Albums}};
     const struct {
         const char* option;
-        SpanPeriod period;
-    } periods[] = {{"week", SpanPeriod::Week},
-                   {"month", SpanPeriod::Month},
-                   {"year", SpanPeriod::Year},
-                   {"alltime", SpanPeriod::AllTime}};
+        ChartPeriod period;
+    } periods[] = {{"week", ChartPeriod::Week},
+                   {"month", ChartPeriod::Month},
+                   {"year", ChartPeriod::Year},
+                   {"alltime", ChartPeriod::AllTime}};
     for (const char* date : dates) {
         SerialDay day = 0;
         ASSERT_TRUE(ParseIsoDate(date, day));

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "charts/build_chart.h"
-#include "charts/chart_list.h"
-#include "charts/span_charts.h"
+#include "charts/chart_span.h"
 #include "cli_common.h"
 #include "core/file_io.h"
 #include "core/name_storage.h"
@@ -34,26 +33,6 @@ struct ChartsOptions {
     CLI::Option* entriesOption = nullptr;
 };
 
-struct ShownRow {
-    std::string text;
-    MovementImage image = MovementImage::None;
-    std::vector<std::string> cells;
-};
-
-// The chart list of the command line: it keeps the rows as the list would show them.
-struct CollectedChart : ChartList {
-    std::vector<ShownRow> rows;
-    void Clear() override { rows.clear(); }
-    void AddRow(const std::string& text, MovementImage image) override { rows.push_back({text, image, {}}); }
-    void SetCell(int row, int cell, const std::string& text) override {
-        if (row < 1 || static_cast<size_t>(row) > rows.size() || cell < 1) return;
-        std::vector<std::string>& cells = rows[static_cast<size_t>(row) - 1].cells;
-        if (cells.size() < static_cast<size_t>(cell)) cells.resize(static_cast<size_t>(cell));
-        cells[static_cast<size_t>(cell) - 1] = text;
-    }
-    void Refresh() override {}
-};
-
 ChartKind KindOf(const std::string& kind) {
     if (kind == "artists") return ChartKind::Artists;
     if (kind == "albums") return ChartKind::Albums;
@@ -62,8 +41,15 @@ ChartKind KindOf(const std::string& kind) {
 
 ChartPeriod PeriodOf(const std::string& period) {
     if (period == "month") return ChartPeriod::Month;
+    if (period == "year") return ChartPeriod::Year;
     if (period == "alltime") return ChartPeriod::AllTime;
     return ChartPeriod::Week;
+}
+
+// A row's cells in the order of the chart's columns after the position.
+std::vector<std::string> CellsOf(const Chart& chart, const ChartRow& row) {
+    if (chart.kind == ChartKind::Tracks) return {row.artist, row.title, row.album, ToDecimal(row.plays)};
+    return {row.name, ToDecimal(row.plays)};
 }
 
 std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
@@ -128,10 +114,10 @@ std::string HeadingOf(const ChartsOptions& options, SerialDay startDate, const P
     if (dated == nullptr) return PeriodHeading(options.period, startDate, periods);
     Periods at = periods;
     switch (dated->period) {
-        case SpanPeriod::Week: at.WeekIndex = dated->number; return PeriodHeading("week", startDate, at);
-        case SpanPeriod::Month: at.MonthIndex = dated->number; return PeriodHeading("month", startDate, at);
-        case SpanPeriod::Year: return ToDecimal(dated->number);
-        case SpanPeriod::AllTime:
+        case ChartPeriod::Week: at.WeekIndex = dated->number; return PeriodHeading("week", startDate, at);
+        case ChartPeriod::Month: at.MonthIndex = dated->number; return PeriodHeading("month", startDate, at);
+        case ChartPeriod::Year: return ToDecimal(dated->number);
+        case ChartPeriod::AllTime:
             at.WeekIndex = dated->number;
             return "all time to the end of " + PeriodHeading("week", startDate, at);
     }
@@ -139,16 +125,23 @@ std::string HeadingOf(const ChartsOptions& options, SerialDay startDate, const P
 }
 
 // Widths are counted in terminal columns of the names as shown.
-void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns,
-               const std::vector<ShownRow>& rows) {
+void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns, const Chart& chart) {
     Print("Top " + heading + "\n");
 
     std::vector<size_t> widths;
     for (const ChartColumn& c : columns) widths.push_back(c.caption.size());
+    struct ShownRow {
+        MovementImage image;
+        std::vector<std::string> cells;  // the position, then the cells
+    };
+    std::vector<ShownRow> rows;
+    for (const ChartRow& row : chart.rows) {
+        rows.push_back({row.image, CellsOf(chart, row)});
+        rows.back().cells.insert(rows.back().cells.begin(), ToDecimal(row.position));
+    }
     auto cellOf = [&](const ShownRow& row, size_t column) -> const std::string& {
         static const std::string none;
-        if (column == 0) return row.text;
-        return column <= row.cells.size() ? row.cells[column - 1] : none;
+        return column < row.cells.size() ? row.cells[column] : none;
     };
     auto widthOf = [](const std::string& stored) {
         size_t columns = 0;
@@ -181,7 +174,7 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
 }
 
 void PrintJson(const ChartsOptions& options, const SongTable& table, const Periods& periods,
-               const DatedSpan* dated, const std::vector<ChartColumn>& columns, const std::vector<ShownRow>& rows) {
+               const DatedSpan* dated, const std::vector<ChartColumn>& columns, const Chart& chart) {
     nlohmann::ordered_json out;
     out["kind"] = options.kind;
     out["period"] = options.period;
@@ -194,19 +187,19 @@ void PrintJson(const ChartsOptions& options, const SongTable& table, const Perio
         const CivilDate last = CivilFromSerial(dated->lastDay);
         out["weekIndex"] = CountWeeks(table.StartDate, dated->lastDay);
         out["monthIndex"] = CountMonths(start.month, start.year, last.month, last.year);
-        if (dated->period == SpanPeriod::Year) out["year"] = dated->number;
+        if (dated->period == ChartPeriod::Year) out["year"] = dated->number;
         out["firstDay"] = FormatIsoDate(dated->firstDay);
         out["lastDay"] = FormatIsoDate(dated->lastDay);
     }
     out["columns"] = nlohmann::ordered_json::array();
     for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
     out["rows"] = nlohmann::ordered_json::array();
-    for (const ShownRow& row : rows) {
+    for (const ChartRow& row : chart.rows) {
         nlohmann::ordered_json r;
-        r["text"] = NameToUtf8(row.text);
+        r["text"] = ToDecimal(row.position);
         r["image"] = static_cast<int>(row.image);
         r["cells"] = nlohmann::ordered_json::array();
-        for (const std::string& cell : row.cells) r["cells"].push_back(NameToUtf8(cell));
+        for (const std::string& cell : CellsOf(chart, row)) r["cells"].push_back(NameToUtf8(cell));
         out["rows"].push_back(std::move(r));
     }
     Print(out.dump(2) + "\n");
@@ -218,12 +211,8 @@ DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialD
     if (!options.at.empty() && !ParseIsoDate(options.at, day)) {
         throw CLI::ValidationError("--at", "'" + options.at + "' is no date of the form YYYY-MM-DD");
     }
-    const SpanPeriod period = options.period == "month"     ? SpanPeriod::Month
-                              : options.period == "year"    ? SpanPeriod::Year
-                              : options.period == "alltime" ? SpanPeriod::AllTime
-                                                            : SpanPeriod::Week;
     DatedSpan dated;
-    if (!SpanOfDay(startDate, period, day, dated)) {
+    if (!SpanOfDay(startDate, PeriodOf(options.period), day, dated)) {
         throw CLI::ValidationError("--at", "the " + options.period + " of " + FormatIsoDate(day) +
                                                " ends before the statistics begin on " +
                                                FormatIsoDate(startDate));
@@ -243,20 +232,20 @@ void RunCharts(const ChartsOptions& options) {
     const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
                                options.entriesOption->count() > 0 ? options.entries : settings.Entries};
 
-    CollectedChart chart;
+    Chart chart;
     std::optional<DatedSpan> dated;
     if (!options.at.empty() || options.period == "year") {
         dated = DatedSpanOf(options, table.StartDate, today);
-        BuildSpanChart(table, {request.kind, dated->span, dated->movement, request.entries}, chart);
+        chart = MakeChart(table, SpanChartRequest{request.kind, dated->span, dated->movement, request.entries});
     } else {
-        BuildChart(table, periods, request, chart);
+        chart = MakeChart(table, periods, request);
     }
     const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
     const DatedSpan* shown = dated ? &*dated : nullptr;
     if (options.format == "json") {
-        PrintJson(options, table, periods, shown, columns, chart.rows);
+        PrintJson(options, table, periods, shown, columns, chart);
     } else {
-        PrintText(options.kind + " of " + HeadingOf(options, table.StartDate, periods, shown), columns, chart.rows);
+        PrintText(options.kind + " of " + HeadingOf(options, table.StartDate, periods, shown), columns, chart);
     }
 }
 

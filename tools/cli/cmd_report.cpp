@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "cli_common.h"
 #include "core/file_io.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "charts/group_charts.h"
-#include "charts/track_charts.h"
+#include "charts/build_chart.h"
 
 namespace spintallies {
 
@@ -53,7 +52,7 @@ bool KindOfCaption(std::string_view caption, ChartKind& kind) {
     return true;
 }
 
-void ShowGroupChartOf(const AppState& state, GroupKind kind, ChartList& list) {
+void ShowGroupChartOf(const AppState& state, ChartKind kind, ChartList& list) {
     ShowGroupChart(state.table, state.periods, kind, state.CurrentChartPeriod, state.settings.Entries, list);
 }
 
@@ -80,12 +79,12 @@ void SwitchKind(AppState& state, ChartView& view, ChartKind kind, int32_t pldWid
     } else if (kind == ChartKind::Artists) {
         view.columns = ArtistColumns();
         state.CurrentChartKind = ChartKind::Artists;
-        ShowGroupChartOf(state, GroupKind::Artist, list);
+        ShowGroupChartOf(state, ChartKind::Artists, list);
         change.build = ChartBuild::ArtistChart;
     } else {
         view.columns = AlbumColumns();
         state.CurrentChartKind = ChartKind::Albums;
-        ShowGroupChartOf(state, GroupKind::Album, list);
+        ShowGroupChartOf(state, ChartKind::Albums, list);
         change.build = ChartBuild::AlbumChart;
     }
 }
@@ -128,10 +127,10 @@ ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button
         ShowTracks(state.table, state.periods, period, state.settings.Entries, list);
         change.build = TrackBuildOf(period);
     } else if (state.CurrentChartKind == ChartKind::Artists) {
-        ShowGroupChartOf(state, GroupKind::Artist, list);
+        ShowGroupChartOf(state, ChartKind::Artists, list);
         change.build = ChartBuild::ArtistChart;
     } else if (state.CurrentChartKind == ChartKind::Albums) {
-        ShowGroupChartOf(state, GroupKind::Album, list);
+        ShowGroupChartOf(state, ChartKind::Albums, list);
         change.build = ChartBuild::AlbumChart;
     }
     return change;

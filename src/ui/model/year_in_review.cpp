@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "core/text.h"
 

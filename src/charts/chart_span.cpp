@@ -1,0 +1,74 @@
+#include "charts/chart_span.h"
+
+#include <algorithm>
+
+#include "stats/periods.h"
+
+namespace spintallies {
+
+namespace {
+
+SerialDay FirstOfMonth(int year, int month) { return SerialFromCivil(year, month, 1); }
+
+SerialDay FirstOfNextMonth(int year, int month) {
+    return month == 12 ? FirstOfMonth(year + 1, 1) : FirstOfMonth(year, month + 1);
+}
+
+}  // namespace
+
+SlotSpan PreviousSpan(const SlotSpan& span) {
+    const int32_t length = span.last - span.first + 1;
+    return {span.history, span.first - length, span.first - 1};
+}
+
+int64_t PlaysInSpan(const SongRow& song, const SlotSpan& span) {
+    const std::string& history = HistoryOf(song, span.history);
+    const int32_t last = std::min(span.last, static_cast<int32_t>(history.size() / 2));
+    int64_t sum = 0;
+    for (int32_t k = std::max(span.first, 1); k <= last; ++k) sum += SlotPlays(history, k);
+    return sum;
+}
+
+bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan& out) {
+    const CivilDate start = CivilFromSerial(startDate);
+    const CivilDate date = CivilFromSerial(day);
+    const SerialDay sunday = day - (WeekdayOf(day) - 1);
+    DatedSpan span;
+    span.period = period;
+    switch (period) {
+        case ChartPeriod::Week:
+        case ChartPeriod::AllTime: {
+            const int32_t week = CountWeeks(startDate, day);
+            if (week < 1) return false;
+            span.number = week;
+            span.span = {SlotHistory::Weeks, period == ChartPeriod::Week ? week : 1, week};
+            span.movement = period == ChartPeriod::Week;
+            span.firstDay = period == ChartPeriod::Week ? sunday : startDate;
+            span.lastDay = sunday + 6;
+            break;
+        }
+        case ChartPeriod::Month: {
+            const int32_t month = CountMonths(start.month, start.year, date.month, date.year);
+            if (month < 1) return false;
+            span.number = month;
+            span.span = {SlotHistory::Months, month, month};
+            span.firstDay = FirstOfMonth(date.year, date.month);
+            span.lastDay = FirstOfNextMonth(date.year, date.month) - 1;
+            break;
+        }
+        case ChartPeriod::Year: {
+            const int32_t january = CountMonths(start.month, start.year, 1, date.year);
+            if (january + 11 < 1) return false;
+            span.number = date.year;
+            span.span = {SlotHistory::Months, january, january + 11};
+            span.firstDay = FirstOfMonth(date.year, 1);
+            span.lastDay = FirstOfMonth(date.year + 1, 1) - 1;
+            break;
+        }
+        default: return false;
+    }
+    out = span;
+    return true;
+}
+
+}  // namespace spintallies
