@@ -21,19 +21,6 @@ int32_t SlotsHeld(const SongTable& table, const std::vector<size_t>& songs, Slot
 
 }  // namespace
 
-SerialDay FirstDayOfWeek(SerialDay startDate, int32_t week) {
-    const SerialDay sunday = startDate - (WeekdayOf(startDate) - 1);
-    return sunday + 7 * (week - 1);
-}
-
-SerialDay FirstDayOfMonth(SerialDay startDate, int32_t month) {
-    const CivilDate start = CivilFromSerial(startDate);
-    const int32_t months = start.year * 12 + (start.month - 1) + (month - 1);
-    return SerialFromCivil(months / 12, months % 12 + 1, 1);
-}
-
-SerialDay LastDayOfMonth(SerialDay startDate, int32_t month) { return FirstDayOfMonth(startDate, month + 1) - 1; }
-
 std::vector<HistoryMatch> FindHistoryMatches(const SongTable& table, const HistoryQuery& query) {
     std::vector<HistoryMatch> matches;
     if (query.subject == ChartKind::Tracks) {

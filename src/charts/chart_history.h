@@ -8,6 +8,7 @@
 
 #include "charts/chart_span.h"
 #include "core/clock.h"
+#include "stats/periods.h"  // the days of a week or month index
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -52,10 +53,5 @@ struct ChartHistory {
 
 // The history of a match of `subject`.
 ChartHistory MakeChartHistory(const SongTable& table, ChartKind subject, const HistoryMatch& match);
-
-// The days of week or month `index` of statistics that began on `startDate`.
-SerialDay FirstDayOfWeek(SerialDay startDate, int32_t week);
-SerialDay FirstDayOfMonth(SerialDay startDate, int32_t month);
-SerialDay LastDayOfMonth(SerialDay startDate, int32_t month);
 
 }  // namespace spintallies

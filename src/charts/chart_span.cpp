@@ -6,16 +6,6 @@
 
 namespace spintallies {
 
-namespace {
-
-SerialDay FirstOfMonth(int year, int month) { return SerialFromCivil(year, month, 1); }
-
-SerialDay FirstOfNextMonth(int year, int month) {
-    return month == 12 ? FirstOfMonth(year + 1, 1) : FirstOfMonth(year, month + 1);
-}
-
-}  // namespace
-
 SlotSpan PreviousSpan(const SlotSpan& span) {
     const int32_t length = span.last - span.first + 1;
     return {span.history, span.first - length, span.first - 1};
@@ -32,7 +22,7 @@ int64_t PlaysInSpan(const SongRow& song, const SlotSpan& span) {
 bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan& out) {
     const CivilDate start = CivilFromSerial(startDate);
     const CivilDate date = CivilFromSerial(day);
-    const SerialDay sunday = day - (WeekdayOf(day) - 1);
+    const SerialDay sunday = SundayOf(day);
     DatedSpan span;
     span.period = period;
     switch (period) {
@@ -52,8 +42,8 @@ bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan
             if (month < 1) return false;
             span.number = month;
             span.span = {SlotHistory::Months, month, month};
-            span.firstDay = FirstOfMonth(date.year, date.month);
-            span.lastDay = FirstOfNextMonth(date.year, date.month) - 1;
+            span.firstDay = FirstDayOfMonth(startDate, month);
+            span.lastDay = LastDayOfMonth(startDate, month);
             break;
         }
         case ChartPeriod::Year: {
@@ -61,8 +51,8 @@ bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan
             if (january + 11 < 1) return false;
             span.number = date.year;
             span.span = {SlotHistory::Months, january, january + 11};
-            span.firstDay = FirstOfMonth(date.year, 1);
-            span.lastDay = FirstOfMonth(date.year + 1, 1) - 1;
+            span.firstDay = SerialFromCivil(date.year, 1, 1);
+            span.lastDay = SerialFromCivil(date.year, 12, 31);
             break;
         }
         default: return false;

@@ -11,9 +11,6 @@ namespace spintallies {
 
 namespace {
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-
 // A stored name as UTF-8, escaped for HTML text and attributes.
 std::string Html(std::string_view stored) {
     const std::string utf8 = NameToUtf8(stored);
@@ -38,29 +35,18 @@ std::string Name(std::string_view stored) {
     return "<bdi>" + Html(stored) + "</bdi>";
 }
 
-// 12,345
-std::string Thousands(int64_t n) {
-    std::string digits = ToDecimal(n < 0 ? -n : n);
-    std::string out;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return n < 0 ? "-" + out : out;
-}
-
 std::string Plural(int64_t n, const char* one, const char* many) {
-    return Thousands(n) + " " + (n == 1 ? one : many);
+    return WithThousands(n) + " " + (n == 1 ? one : many);
 }
 
 std::string LongDate(SerialDay day) {
     const CivilDate d = CivilFromSerial(day);
-    return ToDecimal(d.day) + " " + kMonthNames[d.month - 1] + " " + ToDecimal(d.year);
+    return ToDecimal(d.day) + " " + MonthName(d.month) + " " + ToDecimal(d.year);
 }
 
 std::string ShortDate(SerialDay day) {
     const CivilDate d = CivilFromSerial(day);
-    return ToDecimal(d.day) + " " + std::string(kMonthNames[d.month - 1]).substr(0, 3);
+    return ToDecimal(d.day) + " " + ShortMonthName(d.month);
 }
 
 std::string DayRange(SerialDay first, SerialDay last) {
@@ -154,7 +140,7 @@ std::string TopList(const char* title, const std::vector<ChartRow>& rows, bool t
         const double width = 100.0 * static_cast<double>(row.plays) / static_cast<double>(most);
         out += "<li><span class=\"pos\">" + ToDecimal(row.position) + "</span>" + Mark(row.image) +
                "<span class=\"who\">" + who + "<span class=\"bar\" style=\"width:" + Fixed(width) +
-               "%\"></span></span><span class=\"plays\">" + Thousands(row.plays) + "</span></li>";
+               "%\"></span></span><span class=\"plays\">" + WithThousands(row.plays) + "</span></li>";
     }
     return out + "</ol></section>";
 }
@@ -180,7 +166,7 @@ std::string WeekBars(const YearReview& review) {
         svg += "<line x1=\"" + Fixed(left) + "\" x2=\"" + Fixed(width - right) + "\" y1=\"" + Fixed(y) + "\" y2=\"" +
                Fixed(y) + "\" stroke=\"#e6e3f0\"/>";
         svg += "<text x=\"" + Fixed(left - 6) + "\" y=\"" + Fixed(y + 4) + "\" font-size=\"14\" text-anchor=\"end\">" +
-               Thousands(v) + "</text>";
+               WithThousands(v) + "</text>";
     }
     const size_t n = review.weeks.size();
     const double slot = n == 0 ? plotW : plotW / static_cast<double>(n);
@@ -208,7 +194,7 @@ std::string WeekBars(const YearReview& review) {
                 if (d.year != lastLabelYear) text = ToDecimal(d.year);
                 lastLabelYear = d.year;
             } else {
-                text = std::string(kMonthNames[d.month - 1]).substr(0, 3);
+                text = ShortMonthName(d.month);
             }
             svg += "<text x=\"" + Fixed(x) + "\" y=\"" + Fixed(height - 8) + "\" font-size=\"14\">" + text + "</text>";
         }
@@ -282,10 +268,10 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
             " in review</p><h1>" + (review.allTime ? std::string("Your music, all time") : "Your " + what + " in music") +
             "</h1><p class=\"range\">" + LongDate(review.firstDay) + " – " + LongDate(review.lastDay) + "</p></header>";
 
-    page += "<div class=\"tiles\">" + Tile(Thousands(review.totalPlays), "plays") +
-            Tile(Thousands(review.listeningWeeks), "listening weeks of " + Thousands(static_cast<int64_t>(review.weeks.size()))) +
-            Tile(Thousands(review.songsPlayed), "songs played") + Tile(Thousands(review.artistsPlayed), "artists played");
-    if (!review.allTime) page += Tile(Thousands(review.newArtistCount), "new artists");
+    page += "<div class=\"tiles\">" + Tile(WithThousands(review.totalPlays), "plays") +
+            Tile(WithThousands(review.listeningWeeks), "listening weeks of " + WithThousands(static_cast<int64_t>(review.weeks.size()))) +
+            Tile(WithThousands(review.songsPlayed), "songs played") + Tile(WithThousands(review.artistsPlayed), "artists played");
+    if (!review.allTime) page += Tile(WithThousands(review.newArtistCount), "new artists");
     page += "</div>";
 
     page += "<div class=\"cards\">";
@@ -353,13 +339,13 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
             page += "<ul class=\"chips\">";
             for (const NewArtist& a : review.newArtists) {
                 const CivilDate d = CivilFromSerial(a.firstMonth);
-                page += "<li>" + Name(a.name) + " <small>" + Thousands(a.plays) + " · since " +
-                        std::string(kMonthNames[d.month - 1]).substr(0, 3) + "</small></li>";
+                page += "<li>" + Name(a.name) + " <small>" + WithThousands(a.plays) + " · since " +
+                        ShortMonthName(d.month) + "</small></li>";
             }
             page += "</ul>";
             if (review.newArtistCount > static_cast<int32_t>(review.newArtists.size())) {
                 page += "<p class=\"legend\">The " + ToDecimal(static_cast<int64_t>(review.newArtists.size())) +
-                        " most played of " + Thousands(review.newArtistCount) + " artists first heard this year.</p>";
+                        " most played of " + WithThousands(review.newArtistCount) + " artists first heard this year.</p>";
             }
         }
         page += "</section>";

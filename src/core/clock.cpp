@@ -18,17 +18,14 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// Serial day of 1970-01-01.
-constexpr int64_t kUnixEpochSerial = 25569;
+}  // namespace
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+    return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
 }
-
-}  // namespace
 
 SerialDay SerialFromCivil(int year, int month, int day) {
     return static_cast<SerialDay>(DaysFromCivil(year, static_cast<unsigned>(month),
@@ -53,6 +50,15 @@ int WeekdayOf(SerialDay serial) {
     // Day 0 (30 December 1899) was a Saturday.
     int r = static_cast<int>(((static_cast<int64_t>(serial) % 7) + 7) % 7);  // 0 = Saturday
     return r == 0 ? 7 : r;
+}
+
+SerialDay SundayOf(SerialDay day) { return day - (WeekdayOf(day) - 1); }
+
+int64_t UnixMsOfDay(SerialDay day) { return (static_cast<int64_t>(day) - kUnixEpochSerial) * kMsPerDay; }
+
+SerialDay DayOfUnixMs(int64_t ms) {
+    const int64_t days = ms / kMsPerDay - (ms % kMsPerDay < 0 ? 1 : 0);
+    return static_cast<SerialDay>(days + kUnixEpochSerial);
 }
 
 bool ParseIsoDate(std::string_view text, SerialDay& out) {

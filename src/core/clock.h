@@ -39,10 +39,27 @@ struct CivilDate {
     int day = 0;    // 1..31
 };
 
+// The serial day of 1 January 1970, where Unix time begins.
+inline constexpr SerialDay kUnixEpochSerial = 25569;
+inline constexpr int64_t kMsPerDay = 86400000;
+
+// The Gregorian leap rule: every fourth year, but not a hundredth unless a
+// four-hundredth.
+bool IsLeapYear(int year);
+// 28 to 31; `month` from 1 to 12.
+int DaysInMonth(int year, int month);
+
 SerialDay SerialFromCivil(int year, int month, int day);
 CivilDate CivilFromSerial(SerialDay serial);
 // 1 for Sunday .. 7 for Saturday.
 int WeekdayOf(SerialDay serial);
+// The Sunday that begins the week (Sunday to Saturday) holding `day`.
+SerialDay SundayOf(SerialDay day);
+
+// Unix milliseconds at the start (00:00 UTC) of a day, and the day that holds
+// a Unix time in milliseconds (also before 1970).
+int64_t UnixMsOfDay(SerialDay day);
+SerialDay DayOfUnixMs(int64_t ms);
 // Parses "YYYY-MM-DD" strictly; returns false when it is no valid date.
 bool ParseIsoDate(const std::string_view text, SerialDay& out);
 std::string FormatIsoDate(SerialDay serial);

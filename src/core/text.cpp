@@ -163,4 +163,31 @@ std::string TrimSpaces(std::string_view text) {
 
 std::string ToDecimal(long long n) { return std::to_string(n); }
 
+std::string WithThousands(long long n) {
+    const std::string digits = ToDecimal(n);
+    const size_t sign = digits[0] == '-' ? 1 : 0;
+    std::string out = digits.substr(0, sign);
+    for (size_t i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+const char* MonthName(int month) {
+    static const char* const kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+}
+
+std::string ShortMonthName(int month) { return std::string(MonthName(month)).substr(0, 3); }
+
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (NextUtf8(text, i) == kMalformedUtf8) return false;
+    }
+    return true;
+}
+
 }  // namespace spintallies

@@ -46,4 +46,16 @@ std::string TrimSpaces(std::string_view text);
 
 std::string ToDecimal(long long n);
 
+// A number with a comma between each group of three digits: "12,345".
+std::string WithThousands(long long n);
+
+// The English name of month 1 to 12 ("January"); ShortMonthName gives its
+// first three letters ("Jan").
+const char* MonthName(int month);
+std::string ShortMonthName(int month);
+
+// Whether a text is well-formed UTF-8: no stray or missing continuation byte,
+// no overlong form, no surrogate, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text);
+
 }  // namespace spintallies

@@ -85,7 +85,7 @@ struct SongReader {
             int32_t index;
             if (weeks) {
                 index = CountWeeks(start, day);
-                if (WeekStartDay(start, index) != day) Bad(entry[0].get<std::string>() + " does not begin a week");
+                if (FirstDayOfWeek(start, index) != day) Bad(entry[0].get<std::string>() + " does not begin a week");
             } else {
                 const CivilDate d = CivilFromSerial(day);
                 index = CountMonths(s.month, s.year, d.month, d.year);
@@ -101,21 +101,11 @@ struct SongReader {
 
 }  // namespace
 
-SerialDay WeekStartDay(SerialDay startDate, int32_t index) {
-    return startDate - (WeekdayOf(startDate) - 1) + 7 * (index - 1);
-}
-
-SerialDay MonthStartDay(SerialDay startDate, int32_t index) {
-    const CivilDate s = CivilFromSerial(startDate);
-    const int32_t months = s.year * 12 + (s.month - 1) + (index - 1);
-    return SerialFromCivil(months / 12, months % 12 + 1, 1);
-}
-
 std::string FormatCountsCsv(const SongTable& table) {
     std::string out = "period,start,artist,title,album,plays\r\n";
     for (const SongRow& row : table.rows) {
-        CsvLines(out, row, row.WeekHistory, "week", WeekStartDay, table.StartDate);
-        CsvLines(out, row, row.MonthHistory, "month", MonthStartDay, table.StartDate);
+        CsvLines(out, row, row.WeekHistory, "week", FirstDayOfWeek, table.StartDate);
+        CsvLines(out, row, row.MonthHistory, "month", FirstDayOfMonth, table.StartDate);
     }
     return out;
 }
@@ -130,9 +120,9 @@ std::string FormatCountsJson(const SongTable& table) {
         song["title"] = NameToUtf8(row.Title);
         song["album"] = NameToUtf8(row.Album);
         song["plays"] = row.TotalPlays;
-        song["weeks"] = PeriodList(row.WeekHistory, WeekStartDay, table.StartDate);
+        song["weeks"] = PeriodList(row.WeekHistory, FirstDayOfWeek, table.StartDate);
         song["weekSlots"] = Slots(row.WeekHistory);
-        song["months"] = PeriodList(row.MonthHistory, MonthStartDay, table.StartDate);
+        song["months"] = PeriodList(row.MonthHistory, FirstDayOfMonth, table.StartDate);
         song["monthSlots"] = Slots(row.MonthHistory);
         out += first ? "\n  " : ",\n  ";
         out += song.dump();

@@ -27,9 +27,4 @@ std::string FormatCountsJson(const SongTable& table);
 // it (or past the file's limits).
 SongTable ParseCountsJson(std::string_view text, const std::string& fileName);
 
-// The first day of week `index` (the Sunday) and of month `index` counted from
-// a start day.
-SerialDay WeekStartDay(SerialDay startDate, int32_t index);
-SerialDay MonthStartDay(SerialDay startDate, int32_t index);
-
 }  // namespace spintallies

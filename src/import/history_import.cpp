@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/name_storage.h"
+#include "core/text.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/record_play.h"
@@ -25,16 +26,6 @@ constexpr int64_t kDayOnlySpacingMs = 31000;
 [[noreturn]] void Refuse(const std::string& why) {
     throw SpinTalliesError(ErrorKind::Full, kStatisticsFileName,
                            "the history does not fit the statistics: " + why + "; nothing was imported");
-}
-
-std::string Decimal(int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return (n < 0 ? "-" : "") + out;
 }
 
 int32_t MonthsBetween(SerialDay start, SerialDay day) {
@@ -194,9 +185,9 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
     out.summary.newSongs = static_cast<int32_t>(work.rows.size() - songsBefore);
     out.summary.songsNeeded = static_cast<int32_t>(work.rows.size());
     if (work.rows.size() > static_cast<size_t>(kMaxPackedCount)) {
-        Refuse("it needs " + Decimal(static_cast<int64_t>(work.rows.size())) + " songs (" +
-               Decimal(static_cast<int64_t>(songsBefore)) + " there and " +
-               Decimal(static_cast<int64_t>(work.rows.size() - songsBefore)) +
+        Refuse("it needs " + WithThousands(static_cast<int64_t>(work.rows.size())) + " songs (" +
+               WithThousands(static_cast<int64_t>(songsBefore)) + " there and " +
+               WithThousands(static_cast<int64_t>(work.rows.size() - songsBefore)) +
                " new) and the file holds 32,639");
     }
 

@@ -6,16 +6,11 @@ namespace spintallies {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
-constexpr SerialDay kUnixEpochSerial = 25569;
-
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
 
-SerialDay UtcDayOf(int64_t ms) {
-    return static_cast<SerialDay>(FloorDiv(ms, kMsPerDay) + kUnixEpochSerial);
-}
+SerialDay UtcDayOf(int64_t ms) { return DayOfUnixMs(ms); }
 
 SerialDay SystemTimeZone::LocalDayOf(int64_t utcMs) const {
     const std::time_t t = static_cast<std::time_t>(FloorDiv(utcMs, 1000));
@@ -57,7 +52,7 @@ void ResolvePlayTimes(std::vector<ImportedPlay>& plays, const TimeZoneRules& zon
                 play.ms = zone.UtcOfWallClock(play.ms);
                 break;
             case PlayTimeBase::LocalDay:
-                play.ms = zone.UtcOfWallClock((static_cast<int64_t>(play.day) - kUnixEpochSerial) * kMsPerDay);
+                play.ms = zone.UtcOfWallClock(UnixMsOfDay(play.day));
                 play.dayOnly = true;
                 break;
         }

@@ -9,9 +9,6 @@ namespace spintallies {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
-constexpr SerialDay kUnixEpochSerial = 25569;
-
 bool Digits(std::string_view text, size_t from, size_t count, int& value) {
     if (from + count > text.size()) return false;
     value = 0;
@@ -22,13 +19,9 @@ bool Digits(std::string_view text, size_t from, size_t count, int& value) {
     return true;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 bool ValidCivil(int year, int month, int day, int hour, int minute, int second) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    const int days = month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-    return day <= days && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
+    return day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
            second <= 60;
 }
 
@@ -69,44 +62,6 @@ std::string_view WithoutBom(std::string_view text) {
     return text;
 }
 
-bool IsUtf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
 std::string LineAt(uint32_t line) { return "line " + std::to_string(line); }
 std::string RecordAt(uint32_t record) { return "record " + std::to_string(record); }
 
@@ -145,8 +100,8 @@ void SplitTabs(std::string_view line, std::vector<std::string_view>& fields) {
 }
 
 int64_t UnixMsOf(int year, int month, int day, int hour, int minute, int second) {
-    const int64_t days = static_cast<int64_t>(SerialFromCivil(year, month, day)) - kUnixEpochSerial;
-    return days * kMsPerDay + (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * 1000;
+    return UnixMsOfDay(SerialFromCivil(year, month, day)) +
+           (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * 1000;
 }
 
 bool ParseUnixSeconds(std::string_view text, int64_t& ms) {
@@ -241,8 +196,6 @@ bool ParseDateMinute(std::string_view text, int64_t& ms) {
 }
 
 bool ParseLastfmDate(std::string_view text, int64_t& ms) {
-    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     // The day may have one or two digits.
     size_t i = 0;
     int d = 0;
@@ -256,7 +209,7 @@ bool ParseLastfmDate(std::string_view text, int64_t& ms) {
     }
     int mo = 0;
     for (int m = 0; m < 12; ++m) {
-        if (rest.substr(0, 3) == kMonths[m]) mo = m + 1;
+        if (rest.substr(0, 3) == ShortMonthName(m + 1)) mo = m + 1;
     }
     if (mo == 0 || !ValidCivil(y, mo, d, h, mi, 0)) return false;
     ms = UnixMsOf(y, mo, d, h, mi, 0);

@@ -7,15 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"  // IsUtf8, which every reader checks its text with
 #include "import/play.h"
 
 namespace spintallies {
 
 // The text without a leading UTF-8 byte-order mark.
 std::string_view WithoutBom(std::string_view text);
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(std::string_view text);
 
 // Where in a file a problem is: "line 12", "record 3", "listens/2021/3.jsonl line 5".
 std::string LineAt(uint32_t line);

@@ -32,11 +32,17 @@ int32_t CountMonths(int32_t startMonth, int32_t startYear, int32_t month, int32_
     return (year - startYear) * 12 + (month - startMonth) + 1;
 }
 
-int32_t CountWeeks(SerialDay startDate, SerialDay today) {
-    const SerialDay a = startDate - (WeekdayOf(startDate) - 1);
-    const SerialDay b = today - (WeekdayOf(today) - 1);
-    return (b - a) / 7 + 1;
+int32_t CountWeeks(SerialDay startDate, SerialDay today) { return (SundayOf(today) - SundayOf(startDate)) / 7 + 1; }
+
+SerialDay FirstDayOfWeek(SerialDay startDate, int32_t week) { return SundayOf(startDate) + 7 * (week - 1); }
+
+SerialDay FirstDayOfMonth(SerialDay startDate, int32_t month) {
+    const CivilDate start = CivilFromSerial(startDate);
+    const int32_t months = start.year * 12 + (start.month - 1) + (month - 1);
+    return SerialFromCivil(months / 12, months % 12 + 1, 1);
 }
+
+SerialDay LastDayOfMonth(SerialDay startDate, int32_t month) { return FirstDayOfMonth(startDate, month + 1) - 1; }
 
 void UpdatePeriods(SongTable& table, Periods& periods, SerialDay today) {
     const CivilDate start = CivilFromSerial(table.StartDate);

@@ -19,6 +19,12 @@ int32_t CountMonths(int32_t startMonth, int32_t startYear, int32_t month, int32_
 // `startDate`, which is 1. A day before that week gives 0 or less.
 int32_t CountWeeks(SerialDay startDate, SerialDay today);
 
+// The days of week or month `index` (from 1) of statistics that began on
+// `startDate`: the week's Sunday, the month's first and last day.
+SerialDay FirstDayOfWeek(SerialDay startDate, int32_t week);
+SerialDay FirstDayOfMonth(SerialDay startDate, int32_t month);
+SerialDay LastDayOfMonth(SerialDay startDate, int32_t month);
+
 // Sets WeekIndex and MonthIndex for `today` and re-ranks the previous week or
 // month when its index has changed. A clock set back before the start holds
 // both indices at 1, so plays count in the first week and month. Never fails.

@@ -68,23 +68,18 @@ char MarkOf(MovementImage image) {
     }
 }
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
-
 // The period on show named by its dates, its index beside it: "the week of
 // 10 Mar 2002 (week 2)", "March 2002 (month 1)", "all time". A week runs from
 // Sunday to Saturday; week 1 and month 1 are those of the first day counted.
 std::string PeriodHeading(const std::string& period, SerialDay startDate, const Periods& periods) {
     if (period == "week") {
-        const SerialDay firstSunday = startDate - (WeekdayOf(startDate) - 1);
-        const CivilDate sunday = CivilFromSerial(firstSunday + 7 * (periods.WeekIndex - 1));
-        return "the week of " + ToDecimal(sunday.day) + " " + std::string(kMonthNames[sunday.month - 1], 3) + " " +
+        const CivilDate sunday = CivilFromSerial(FirstDayOfWeek(startDate, periods.WeekIndex));
+        return "the week of " + ToDecimal(sunday.day) + " " + ShortMonthName(sunday.month) + " " +
                ToDecimal(sunday.year) + " (week " + ToDecimal(periods.WeekIndex) + ")";
     }
     if (period == "month") {
-        const CivilDate start = CivilFromSerial(startDate);
-        const int months = start.year * 12 + (start.month - 1) + (periods.MonthIndex - 1);
-        return std::string(kMonthNames[months % 12]) + " " + ToDecimal(months / 12) + " (month " +
+        const CivilDate first = CivilFromSerial(FirstDayOfMonth(startDate, periods.MonthIndex));
+        return std::string(MonthName(first.month)) + " " + ToDecimal(first.year) + " (month " +
                ToDecimal(periods.MonthIndex) + ")";
     }
     return "all time";

@@ -1,22 +1,13 @@
 #include "ui/model/import_window.h"
 
+#include "core/text.h"
+
 namespace spintallies {
 
 namespace {
 
-// 12345 as "12,345".
-std::string Decimal(int64_t n) {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out = n < 0 ? "-" : "";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 std::string Plural(int64_t n, const char* one, const char* many) {
-    return Decimal(n) + " " + (n == 1 ? one : many);
+    return WithThousands(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -34,7 +25,7 @@ std::string ImportSummaryText(const ImportReport& report) {
     for (size_t r = 0; r < kSkipReasonCount; ++r) {
         if (s.skipped[r] == 0) continue;
         skipped += s.skipped[r];
-        reasons += (reasons.empty() ? "" : ", ") + Decimal(s.skipped[r]) + " " +
+        reasons += (reasons.empty() ? "" : ", ") + WithThousands(s.skipped[r]) + " " +
                    SkipReasonText(static_cast<SkipReason>(r));
     }
     if (skipped > 0) text += "Skipped " + Plural(skipped, "play", "plays") + ": " + reasons + ".\n";
