@@ -30,6 +30,7 @@
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/skin_palette.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
 
@@ -37,12 +38,17 @@ namespace spintallies {
 
 namespace {
 
+QColor ColourOf(SkinColour c) { return QColor(c.r, c.g, c.b); }
+
+// A colour as a style sheet takes it ("#2e3850").
+QString StyleColour(SkinColour c) { return ColourOf(c).name(QColor::HexRgb); }
+
 QPixmap Skin(const char* name) { return QPixmap(QStringLiteral(":/skin/") + QString::fromLatin1(name)); }
 
 // A movement picture, its magenta background left out.
 QIcon Movement(const char* name) {
     QPixmap picture = Skin(name);
-    picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+    picture.setMask(picture.createMaskFromColor(ColourOf(kMovementMaskKey), Qt::MaskInColor));
     return QIcon(picture);
 }
 
@@ -153,17 +159,22 @@ void MainWindow::BuildSkin() {
     QPalette palette = tree_->palette();
     palette.setBrush(QPalette::Base, QBrush(SkinBitmap(kSkinListBackground)));
     palette.setBrush(QPalette::AlternateBase, QBrush(SkinBitmap(kSkinListBackground)));
-    palette.setColor(QPalette::Text, QColor(0xd8, 0xe2, 0xf4));
-    palette.setColor(QPalette::Highlight, QColor(0x2d, 0x4a, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::Text, ColourOf(kListText));
+    palette.setColor(QPalette::Highlight, ColourOf(kListSelected));
+    palette.setColor(QPalette::HighlightedText, ColourOf(kListSelectedText));
     tree_->setPalette(palette);
     tree_->viewport()->setPalette(palette);
     // Rows sit close together and the position keeps its few pixels beside the picture.
     tree_->setStyleSheet(QStringLiteral("QTreeView::item { padding: 0px 1px; border: none; }"));
-    tree_->header()->setStyleSheet(QStringLiteral(
-        "QHeaderView { background: #141b27; }"
-        "QHeaderView::section { background: #1c2536; color: #9fc2ee; border: none;"
-        " border-right: 1px solid #0c1119; border-bottom: 1px solid #0c1119; padding: 1px 3px; }"));
+    // The header runs from the frame's top colour down, as on Windows, with a
+    // dark line under it and a light line at each column's edge.
+    const QString headerFace = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+                                   .arg(StyleColour(kHeaderTop), StyleColour(kHeaderBottom));
+    tree_->header()->setStyleSheet(
+        QStringLiteral("QHeaderView { background: %1; }"
+                       "QHeaderView::section { background: %1; color: %2; border: none;"
+                       " border-right: 1px solid %3; border-bottom: 1px solid %4; padding: 1px 3px 1px 4px; }")
+            .arg(headerFace, StyleColour(kHeaderText), StyleColour(kHeaderLight), StyleColour(kHeaderLine)));
     list_ = std::make_unique<QtChartList>(
         tree_, std::array<QIcon, 5>{QIcon(), Movement(MovementPictureFile(1)), Movement(MovementPictureFile(2)),
                                     Movement(MovementPictureFile(3)), Movement(MovementPictureFile(4))});

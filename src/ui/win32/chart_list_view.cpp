@@ -12,6 +12,7 @@
 #include "ui/model/keys.h"
 #include "ui/model/list_text.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/skin_palette.h"
 
 namespace spintallies::win32 {
 namespace {
@@ -28,16 +29,6 @@ constexpr int kPositionLeft = kPictureLeft + kMovementCellWidth + 2;
 constexpr int kCellTextLeft = 4;
 constexpr int kCellTextRight = 3;
 
-// Colours of the chart list, matching the skin.
-constexpr COLORREF kListText = RGB(0xd6, 0xde, 0xeb);
-constexpr COLORREF kListBack = RGB(0x10, 0x15, 0x20);
-constexpr COLORREF kHeaderTop = RGB(0x2e, 0x38, 0x50);
-constexpr COLORREF kHeaderBottom = RGB(0x1a, 0x20, 0x2e);
-constexpr COLORREF kHeaderText = RGB(0x8f, 0xe8, 0xff);
-constexpr COLORREF kHeaderLine = RGB(0x06, 0x08, 0x0c);
-constexpr COLORREF kHeaderLight = RGB(0x4b, 0x5b, 0x80);
-constexpr COLORREF kRowSelected = RGB(0x2d, 0x4a, 0x78);
-constexpr COLORREF kRowSelectedText = RGB(0xff, 0xff, 0xff);
 
 // What the header's watch needs: the list and where to report clicks.
 struct HeaderWatch {
@@ -45,8 +36,8 @@ struct HeaderWatch {
     UINT columnClickMessage;
 };
 
-TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
-    return {x, y, COLOR16(GetRValue(c) << 8), COLOR16(GetGValue(c) << 8), COLOR16(GetBValue(c) << 8), 0};
+TRIVERTEX Vertex(LONG x, LONG y, SkinColour c) {
+    return {x, y, COLOR16(c.r << 8), COLOR16(c.g << 8), COLOR16(c.b << 8), 0};
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
@@ -61,8 +52,8 @@ void PaintHeader(const ChartListView& view, HWND header) {
     GetClientRect(header, &client);
     MemoryDc mem(paint.get());
     BitmapOwner canvas(CreateCompatibleBitmap(paint.get(), client.right, client.bottom > 0 ? client.bottom : 1));
-    PenOwner dark(CreatePen(PS_SOLID, 1, kHeaderLine));
-    PenOwner light(CreatePen(PS_SOLID, 1, kHeaderLight));
+    PenOwner dark(CreatePen(PS_SOLID, 1, ColourRef(kHeaderLine)));
+    PenOwner light(CreatePen(PS_SOLID, 1, ColourRef(kHeaderLight)));
     Selected onCanvas(mem.get(), canvas.get());
     TRIVERTEX v[2] = {Vertex(0, 0, kHeaderTop), Vertex(client.right, client.bottom, kHeaderBottom)};
     GRADIENT_RECT gr{0, 1};
@@ -84,7 +75,7 @@ void PaintHeader(const ChartListView& view, HWND header) {
         RECT tr = r;
         tr.left += 5;
         tr.right -= 3;
-        SetTextColor(mem.get(), kHeaderText);
+        SetTextColor(mem.get(), ColourRef(kHeaderText));
         DrawTextA(mem.get(), text, -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(mem.get(), dark.get());
         Line(mem.get(), r.right - 2, r.top + 2, r.right - 2, r.bottom - 2);
@@ -350,7 +341,7 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UIN
 
 // imlSmallIcons: the movement pictures, each centred in its cell.
 HIMAGELIST MakeMovementPictures(HINSTANCE instance) {
-    const COLORREF key = RGB(255, 0, 255);
+    const COLORREF key = ColourRef(kMovementMaskKey);
     const int w = kMovementCellWidth, h = kMovementCellHeight;
     HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 4, 0);
     ScreenDc screen;
@@ -395,8 +386,8 @@ bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, U
     SendMessageA(view.list, WM_SETFONT, reinterpret_cast<WPARAM>(view.font.get()), FALSE);
     SendMessageA(view.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    SendMessageA(view.list, LVM_SETBKCOLOR, 0, kListBack);
-    SendMessageA(view.list, LVM_SETTEXTCOLOR, 0, kListText);
+    SendMessageA(view.list, LVM_SETBKCOLOR, 0, ColourRef(kListBack));
+    SendMessageA(view.list, LVM_SETTEXTCOLOR, 0, ColourRef(kListText));
     SendMessageA(view.list, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
     view.movementPictures.Reset(MakeMovementPictures(instance));
     SendMessageA(view.list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(view.movementPictures.get()));
@@ -433,7 +424,7 @@ void DrawChartRow(const ChartListView& view, const DRAWITEMSTRUCT& item) {
     const RECT& bounds = item.rcItem;
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     if (selected) {
-        BrushOwner highlight(CreateSolidBrush(kRowSelected));
+        BrushOwner highlight(CreateSolidBrush(ColourRef(kListSelected)));
         FillRect(dc, &bounds, highlight.get());
     }
     // The movement picture, centred in its cell before the position.
@@ -448,7 +439,7 @@ void DrawChartRow(const ChartListView& view, const DRAWITEMSTRUCT& item) {
     }
     Selected font(dc, view.font.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, selected ? kRowSelectedText : kListText);
+    SetTextColor(dc, ColourRef(selected ? kListSelectedText : kListText));
     for (const CellShown& cell : LayOutRow(view, dc, row, bounds)) {
         RECT r = cell.text;
         DrawTextW(dc, cell.shown.c_str(), static_cast<int>(cell.shown.size()), &r,
