@@ -30,9 +30,9 @@ class MprisQuirks : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadProgramData(state, folder.path, clock, files);
-        state.settings.TargetType = 1;
+        state.settings.Unit = TargetUnit::Seconds;
         state.settings.Target = 2;
-        state.settings.IDchklog = 0;
+        state.settings.Counting = TagRule::AnySong;
     }
 
     // Runs the 250 ms tick for `seconds`; the plays recorded. Keeps the longest tick.

@@ -53,7 +53,7 @@ struct StillPlayer : PlayerLink {
         if (broken) throw std::runtime_error("the player cannot be asked");
         return running;
     }
-    int32_t GetPlayState() override { return 0; }
+    PlayState GetPlayState() override { return PlayState::Stopped; }
     double GetPlayPositionMs() override { return 0; }
     int32_t GetTrackLengthSeconds() override { return 0; }
     std::string GetCleanTitle() override { return ""; }
@@ -518,9 +518,9 @@ private slots:
         QTest::mouseClick(d->LogCheck(), Qt::LeftButton);
         d->EntriesBox()->setText(QStringLiteral("2"));
         QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
-        QCOMPARE(state.settings.TargetType, 0);
+        QCOMPARE(state.settings.Unit, TargetUnit::Percentage);
         QCOMPARE(state.settings.Target, 100);
-        QCOMPARE(state.settings.IDchklog, 0);
+        QCOMPARE(state.settings.Counting, TagRule::AnySong);
         QCOMPARE(state.settings.Entries, 2);
         QVERIFY(folder->Has("prefs.dat"));
         QCOMPARE(RowsOf(Tree()).size(), size_t{2});
@@ -720,7 +720,7 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("prefs.dat")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("not saved")), qPrintable(told));
         QCOMPARE(state.settings.Entries, before.Entries);
-        QCOMPARE(state.settings.TargetType, before.TargetType);
+        QCOMPARE(state.settings.Unit, before.Unit);
         QCOMPARE(state.settings.Target, before.Target);
         QVERIFY(!folder->Has("prefs.dat"));
         QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
