@@ -65,7 +65,7 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
       clock_(clock),
       files_(files),
       view_(InitialChartView()) {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("SpinTallies"));
     setWindowIcon(QIcon(QStringLiteral(":/skin/SpinTallies.ico")));
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
@@ -182,10 +182,8 @@ void MainWindow::BuildSkin() {
     // Header clicks switch charts; they never sort. The header reports left
     // clicks itself; the middle and right buttons are watched in eventFilter.
     tree_->header()->viewport()->installEventFilter(this);
-    connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int index) {
-        const QString caption = tree_->headerItem()->text(index);
-        ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
-    });
+    connect(tree_->header(), &QHeaderView::sectionClicked, this,
+            [this](int index) { ApplyChange(ClickColumnHeader(state_, view_, index, *list_)); });
 
     auto hotMinim = new HotSpot(this, ToRect(kMinimiseSpot));
     hotMinim->setObjectName(QStringLiteral("imgMinim"));
@@ -437,8 +435,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         pressedHeaderSection_ = section;
     } else {
         if (section >= 0 && section == pressedHeaderSection_) {
-            const QString caption = tree_->headerItem()->text(section);
-            ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
+            ApplyChange(ClickColumnHeader(state_, view_, section, *list_));
         }
         pressedHeaderSection_ = -1;
     }

@@ -501,17 +501,6 @@ void SyncColumns(ChartListView& view, const std::vector<ChartColumn>& columns) {
     if (view.header) InvalidateRect(view.header, nullptr, FALSE);
 }
 
-std::string ColumnCaption(const ChartListView& view, int column) {
-    char text[128] = {};
-    LVCOLUMNA col{};
-    col.mask = LVCF_TEXT;
-    col.pszText = text;
-    col.cchTextMax = sizeof(text);
-    if (!SendMessageA(view.list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col)))
-        return {};
-    return text;
-}
-
 void SetListBackground(ChartListView& view, HINSTANCE instance) {
     // The list takes the picture over when it accepts it.
     LVBKIMAGEA bk{};

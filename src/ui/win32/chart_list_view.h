@@ -48,9 +48,6 @@ POINT KeyboardMenuPlace(const ChartListView& view);
 // end, then every caption and width set.
 void SyncColumns(ChartListView& view, const std::vector<ChartColumn>& columns);
 
-// The caption of a column, "" when there is none.
-std::string ColumnCaption(const ChartListView& view, int column);
-
 // Skin picture 1 behind the rows.
 void SetListBackground(ChartListView& view, HINSTANCE instance);
 
