@@ -11,6 +11,8 @@
 
 #include "app.h"
 #include "app/player_tick.h"
+#include "chart_columns.h"
+#include "chart_rows.h"
 #include "key_press.h"
 #include "resource.h"
 #include "ui/model/tray_tip.h"
