@@ -30,10 +30,16 @@ QPoint KeyboardMenuPlace(const QTreeWidget& tree) {
 }
 
 ChartTreeWatch::ChartTreeWatch(QTreeWidget* tree, ChartCellDelegate* delegate, const ChartView& view)
-    : QObject(tree), tree_(tree), delegate_(delegate), view_(view) {
+    : QObject(tree),
+      tree_(tree),
+      rows_(tree->viewport()),
+      header_(tree->header()),
+      headerSections_(tree->header()->viewport()),
+      delegate_(delegate),
+      view_(view) {
     tree_->installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
-    tree_->header()->viewport()->installEventFilter(this);
+    rows_->installEventFilter(this);
+    headerSections_->installEventFilter(this);
 }
 
 // The tip of the row under the mouse: the whole row when a cell shows cut.
@@ -65,17 +71,16 @@ bool ChartTreeWatch::eventFilter(QObject* watched, QEvent* event) {
         if (openMenu) openMenu();
         return true;
     }
-    if (watched == tree_->viewport() && event->type() == QEvent::ToolTip) {
+    if (watched == rows_ && event->type() == QEvent::ToolTip) {
         ShowRowTip(static_cast<QHelpEvent*>(event));
         return true;
     }
-    QHeaderView* header = tree_->header();
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (watched != header->viewport() || (!press && event->type() != QEvent::MouseButtonRelease)) return false;
+    if (watched != headerSections_ || (!press && event->type() != QEvent::MouseButtonRelease)) return false;
     auto* e = static_cast<QMouseEvent*>(event);
     // The header reports left clicks itself (sectionClicked).
     if (e->button() == Qt::LeftButton || !WorksChartControls(MouseButtonOf(e->button()))) return false;
-    const int section = header->logicalIndexAt(e->position().toPoint());
+    const int section = header_->logicalIndexAt(e->position().toPoint());
     if (press) {
         pressedHeaderSection_ = section;
     } else {

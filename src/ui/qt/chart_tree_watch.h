@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPoint>
@@ -39,7 +40,12 @@ protected:
 private:
     void ShowRowTip(const QHelpEvent* e);
 
+    // Looked at by address only: the filter also hears the list's parts while
+    // the list is being destroyed.
     QTreeWidget* tree_;
+    QObject* rows_;            // the tree's viewport
+    QHeaderView* header_;
+    QObject* headerSections_;  // the header's viewport
     ChartCellDelegate* delegate_;
     const ChartView& view_;
     int pressedHeaderSection_ = -1;  // the section a middle or right press began on
