@@ -131,8 +131,8 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
 // tagged songs), album included.
 TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
     SPINTALLIES_REQUIRE_MPV();
-    state.settings.IDchklog = Settings{}.IDchklog;
-    ASSERT_EQ(state.settings.IDchklog, 1);
+    state.settings.Counting = Settings{}.Counting;
+    ASSERT_EQ(state.settings.Counting, TagRule::OnlyTagged);
     const std::string file = music.File("02 track.flac");
     MakeFlac(file, 8, "Flac Band", "Flac Song", "Flac Album");
     MpvPlayer mpv({file});
