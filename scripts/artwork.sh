@@ -8,14 +8,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tool_dir="build/artwork-tool"
-mkdir -p "$tool_dir"
-g++ -std=c++20 -O2 -Wall -Wextra -o "$tool_dir/artwork" tools/artwork/artwork.cpp
+# The tool is a target of the native build (tools/artwork); that build is
+# configured here when it is not yet, and only this target is built.
+build_dir="${SPINTALLIES_BUILD_DIR:-build/native}"
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake --preset native >/dev/null
+  build_dir="build/native"
+fi
+cmake --build "$build_dir" --target spintallies-artwork >/dev/null
+tool="$build_dir/tools/artwork/spintallies-artwork"
 
 if [ "${1:-}" = "--check" ]; then
   out_dir="$(mktemp -d)"
   trap 'rm -rf "$out_dir"' EXIT
-  "$tool_dir/artwork" "$out_dir"
+  "$tool" "$out_dir"
   diff -r "$out_dir" resources >/dev/null || {
     echo "resources/ differs from what tools/artwork draws; run: bash scripts/artwork.sh" >&2
     exit 1
@@ -24,5 +30,5 @@ if [ "${1:-}" = "--check" ]; then
   exit 0
 fi
 
-"$tool_dir/artwork" resources
+"$tool" resources
 echo "artwork written to resources/"

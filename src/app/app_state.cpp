@@ -18,7 +18,7 @@ void RefreshChart(const AppState& state, ChartList& list) {
 }
 
 PlayTarget PlayTargetOf(const Settings& settings) {
-    return PlayTarget{settings.TargetType == 0, settings.Target};
+    return PlayTarget{settings.Unit == TargetUnit::Percentage, settings.Target};
 }
 
 }  // namespace spintallies

@@ -17,7 +17,8 @@ void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
     }
     // Only a play the setting passed over is looked at again; one already
     // counted stays counted once.
-    if (before.IDchklog != 0 && state.settings.IDchklog == 0 && !d.PlayCounted) d.PlayLogged = false;
+    const bool nowCountsAnySong = before.Counting != TagRule::AnySong && state.settings.Counting == TagRule::AnySong;
+    if (nowCountsAnySong && !d.PlayCounted) d.PlayLogged = false;
 }
 
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {

@@ -19,11 +19,8 @@ struct TickRunningMark {
     DetectorState& detector;
 };
 
-// The only-tagged setting: 1 counts only songs named by their tags, 0 every
-// song, any other value none.
-bool MayRecord(int32_t onlyTagged, TagSource source) {
-    return onlyTagged == 0 || (onlyTagged == 1 && IsTagged(source));
-}
+// Whether the counting rule lets a song named from `source` count.
+bool MayRecord(TagRule rule, TagSource source) { return RuleCounts(rule, IsTagged(source)); }
 
 // A save that failed, at every tick it fails (the windows decide how often to
 // show it). Another writer's lock is no failure: it is let go within moments.
@@ -48,8 +45,8 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
         state.tagSource = track.source;
         d.PlayLogged = true;
         result.PlayHandled = true;
-        if (!MayRecord(state.settings.IDchklog, state.tagSource)) {
-            state.notCountedNoTags = state.settings.IDchklog == 1 && !IsTagged(state.tagSource);
+        if (!MayRecord(state.settings.Counting, state.tagSource)) {
+            state.notCountedNoTags = state.settings.Counting == TagRule::OnlyTagged && !IsTagged(state.tagSource);
             return;
         }
         try {

@@ -43,7 +43,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
     step.PlayerPresent = player.IsPlayerRunning();
 
     // 2. Play state.
-    switch (PlayStateOf(player.GetPlayState())) {
+    switch (player.GetPlayState()) {
         case PlayState::Playing:
             d.PauseSeen = false;
             break;

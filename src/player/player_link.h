@@ -11,19 +11,9 @@
 
 namespace spintallies {
 
-// The play-state codes a link answers with, as Winamp numbers them.
-inline constexpr int32_t kStopped = 0;
-inline constexpr int32_t kPlaying = 1;
-inline constexpr int32_t kPaused = 3;
-
+// What the player is doing. Each link turns its player's own answer into
+// this at its edge (Winamp's numbers, MPRIS's status names).
 enum class PlayState { Stopped, Playing, Paused };
-
-// What a link's code means: 1 playing, 0 stopped, any other value paused.
-inline PlayState PlayStateOf(int32_t code) {
-    if (code == kPlaying) return PlayState::Playing;
-    if (code == kStopped) return PlayState::Stopped;
-    return PlayState::Paused;
-}
 
 // The names a player itself reports for the song playing (MPRIS players read
 // every format with their own tag library), in the stored form of names;
@@ -38,8 +28,8 @@ struct PlayerLink {
     virtual ~PlayerLink() = default;
     // Looks for the player again; true when it runs. Later queries go to what was found.
     virtual bool IsPlayerRunning() = 0;
-    // 1 playing, 0 stopped (also when no player runs), any other value paused.
-    virtual int32_t GetPlayState() = 0;
+    // Playing, paused or stopped; stopped also when no player runs.
+    virtual PlayState GetPlayState() = 0;
     // Position within the song in milliseconds.
     virtual double GetPlayPositionMs() = 0;
     // Length of the song in seconds, 0 (or negative) when unknown.

@@ -35,11 +35,11 @@ int ClampToSlider(const SliderConfig& config, int value) {
 
 OptionsView OptionsViewFromSettings(const Settings& settings) {
     OptionsView view;
-    if (settings.TargetType == 0) view.Choice = TargetChoice::Percentage;
-    if (settings.TargetType == 1) view.Choice = TargetChoice::Seconds;
+    if (settings.Unit == TargetUnit::Percentage) view.Choice = TargetChoice::Percentage;
+    if (settings.Unit == TargetUnit::Seconds) view.Choice = TargetChoice::Seconds;
     view.Slider = SliderConfigFor(view.Choice);
     view.SliderValue = ClampToSlider(view.Slider, settings.Target);
-    view.LogChecked = settings.IDchklog == 1;
+    view.LogChecked = settings.Counting == TagRule::OnlyTagged;
     view.EntriesText = SettleEntriesText(std::to_string(settings.Entries));
     return view;
 }
@@ -47,9 +47,9 @@ OptionsView OptionsViewFromSettings(const Settings& settings) {
 Settings ApplyOptions(const OptionsInput& input, const Settings& before) {
     Settings settings = before;
     settings.Target = input.SliderValue;
-    if (input.Choice == TargetChoice::Percentage) settings.TargetType = 0;
-    if (input.Choice == TargetChoice::Seconds) settings.TargetType = 1;
-    settings.IDchklog = input.LogChecked ? 1 : 0;
+    if (input.Choice == TargetChoice::Percentage) settings.Unit = TargetUnit::Percentage;
+    if (input.Choice == TargetChoice::Seconds) settings.Unit = TargetUnit::Seconds;
+    settings.Counting = input.LogChecked ? TagRule::OnlyTagged : TagRule::AnySong;
     const std::string digits = SettleEntriesText(input.EntriesText);
     if (!digits.empty()) settings.Entries = std::stoi(digits);
     return settings;

@@ -51,20 +51,16 @@ int32_t DigitAfter(std::string_view bytes, size_t at, const std::string& fileNam
 }  // namespace
 
 bool PrefsCanBeSaved(const Settings& s) {
-    return s.Target >= 0 && s.Target <= kMaxPackedCount && s.Entries >= 0 &&
-           s.Entries <= kMaxPackedCount && s.TargetType >= 0 && s.TargetType <= 255 &&
-           s.IDchklog >= 0 && s.IDchklog <= 255;
+    return s.Target >= 0 && s.Target <= kMaxPackedCount && s.Entries >= 0 && s.Entries <= kMaxPackedCount;
 }
 
 std::string FormatPrefs(const Settings& s) {
     CheckRange(s.Target, kMaxPackedCount, "Target");
-    CheckRange(s.TargetType, 255, "TargetType");
-    CheckRange(s.IDchklog, 255, "IDchklog");
     CheckRange(s.Entries, kMaxPackedCount, "Entries");
     std::string out;
     AppendLine(out, "Target=", PackCount(s.Target));
-    AppendLine(out, "TargetType=", std::to_string(s.TargetType));
-    AppendLine(out, "IDchklog=", std::to_string(s.IDchklog));
+    AppendLine(out, "TargetType=", std::to_string(static_cast<unsigned>(s.Unit)));
+    AppendLine(out, "IDchklog=", std::to_string(static_cast<unsigned>(s.Counting)));
     AppendLine(out, "Entries=", PackCount(s.Entries));
     return out;
 }
@@ -79,9 +75,11 @@ Settings ParsePrefs(std::string_view bytes, const std::string& fileName) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (KeyAt(bytes, i, "Entries=")) s.Entries = CountAfter(bytes, i + 8, fileName, "Entries=");
         if (KeyAt(bytes, i, "Target=")) s.Target = CountAfter(bytes, i + 7, fileName, "Target=");
-        if (KeyAt(bytes, i, "IDchklog=")) s.IDchklog = DigitAfter(bytes, i + 9, fileName, "IDchklog=");
+        if (KeyAt(bytes, i, "IDchklog=")) {
+            s.Counting = static_cast<TagRule>(DigitAfter(bytes, i + 9, fileName, "IDchklog="));
+        }
         if (KeyAt(bytes, i, "TargetType=")) {
-            s.TargetType = DigitAfter(bytes, i + 11, fileName, "TargetType=");
+            s.Unit = static_cast<TargetUnit>(DigitAfter(bytes, i + 11, fileName, "TargetType="));
         }
     }
     return s;

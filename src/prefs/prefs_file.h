@@ -14,7 +14,8 @@ namespace spintallies {
 inline constexpr const char* kPrefsFileName = "prefs.dat";
 
 // True when the settings can be written: Target and Entries within 0 to
-// 32,639, TargetType and IDchklog within 0 to 255.
+// 32,639. The unit and the counting rule are written as their numbers, 0 to
+// 255 (a file gives them one digit).
 bool PrefsCanBeSaved(const Settings& settings);
 
 // The exact bytes of prefs.dat. Throws SpinTalliesError (Overflow, naming

@@ -46,8 +46,8 @@ TEST_P(ApplyOptionsTest, SettingsAndPlayInProgress) {
     const Settings& s = state.settings;
     const DetectorState& d = state.detector;
     EXPECT_EQ(s.Target, c.after.Target);
-    EXPECT_EQ(s.TargetType, c.after.TargetType);
-    EXPECT_EQ(s.IDchklog, c.after.IDchklog);
+    EXPECT_EQ(s.Unit, c.after.Unit);
+    EXPECT_EQ(s.Counting, c.after.Counting);
     EXPECT_EQ(s.Entries, c.after.Entries);
     EXPECT_EQ(d.TargetSeconds, c.targetSeconds);
     EXPECT_EQ(d.PlayLogged, c.playLogged);
@@ -57,42 +57,42 @@ TEST_P(ApplyOptionsTest, SettingsAndPlayInProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyOptionsTest,
     ::testing::Values(
-        ApplyCase{"SecondsUnchanged", {50, 30, 1, 1}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 30, true, "50"}, {50, 30, 1, 1}, 30, 1},
-        ApplyCase{"SecondsNewTarget", {50, 30, 1, 1}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 120, true, "20"}, {20, 120, 1, 1}, 120, 1},
+        ApplyCase{"SecondsUnchanged", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 30, true, "50"}, {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 1},
+        ApplyCase{"SecondsNewTarget", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 120, true, "20"}, {20, 120, TargetUnit::Seconds, TagRule::OnlyTagged}, 120, 1},
         // 245 / 100 * 30 = 73.5, which goes to the even neighbour 74.
-        ApplyCase{"PercentageHalfGoesToEven", {50, 30, 1, 1}, Detector(245, 30, 0),
-                  {TargetChoice::Percentage, 30, true, "50"}, {50, 30, 0, 1}, 74, 0},
+        ApplyCase{"PercentageHalfGoesToEven", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(245, 30, 0),
+                  {TargetChoice::Percentage, 30, true, "50"}, {50, 30, TargetUnit::Percentage, TagRule::OnlyTagged}, 74, 0},
         // 5 / 100 * 50 = 2.5 goes down to 2.
-        ApplyCase{"PercentageHalfDownToEven", {50, 30, 1, 1}, Detector(5, 30, 0),
-                  {TargetChoice::Percentage, 50, true, "50"}, {50, 50, 0, 1}, 2, 0},
-        ApplyCase{"PercentageUnknownLength", {50, 30, 1, 1}, Detector(0, 30, 0),
-                  {TargetChoice::Percentage, 60, true, "50"}, {50, 60, 0, 1}, 0, 0},
+        ApplyCase{"PercentageHalfDownToEven", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(5, 30, 0),
+                  {TargetChoice::Percentage, 50, true, "50"}, {50, 50, TargetUnit::Percentage, TagRule::OnlyTagged}, 2, 0},
+        ApplyCase{"PercentageUnknownLength", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(0, 30, 0),
+                  {TargetChoice::Percentage, 60, true, "50"}, {50, 60, TargetUnit::Percentage, TagRule::OnlyTagged}, 0, 0},
         // Neither button: only Target follows the slider.
-        ApplyCase{"NeitherButton", {50, 30, 5, 1}, Detector(200, 44, 0),
-                  {TargetChoice::None, 90, true, "50"}, {50, 90, 5, 1}, 44, 0},
+        ApplyCase{"NeitherButton", {50, 30, TargetUnit{5}, TagRule::OnlyTagged}, Detector(200, 44, 0),
+                  {TargetChoice::None, 90, true, "50"}, {50, 90, TargetUnit{5}, TagRule::OnlyTagged}, 44, 0},
         // Switching only-tagged-songs off lets the play in progress count again.
-        ApplyCase{"LogSwitchedOffReopensPlay", {50, 30, 1, 1}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
+        ApplyCase{"LogSwitchedOffReopensPlay", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, TargetUnit::Seconds, TagRule::AnySong}, 30, 0},
         // ... but never a play already counted: it would count twice.
-        ApplyCase{"LogSwitchedOffKeepsACountedPlayHandled", {50, 30, 1, 1}, Counted(Detector(200, 30, 1)),
-                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 1},
-        ApplyCase{"LogSwitchedOffFromOddValue", {50, 30, 1, 2}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 0},
-        ApplyCase{"LogStaysOffPlayStaysHandled", {50, 30, 1, 0}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, 1, 0}, 30, 1},
-        ApplyCase{"LogSwitchedOnPlayStaysHandled", {50, 30, 1, 0}, Detector(200, 30, 1),
-                  {TargetChoice::Seconds, 30, true, "50"}, {50, 30, 1, 1}, 30, 1},
-        ApplyCase{"EntriesZero", {50, 30, 1, 1}, Detector(200, 30, 0),
-                  {TargetChoice::Seconds, 30, true, "0"}, {0, 30, 1, 1}, 30, 0},
-        ApplyCase{"EntriesLeadingZeros", {50, 30, 1, 1}, Detector(200, 30, 0),
-                  {TargetChoice::Seconds, 30, true, "007"}, {7, 30, 1, 1}, 30, 0},
-        ApplyCase{"EntriesMostTheBoxHolds", {50, 30, 1, 1}, Detector(200, 30, 0),
-                  {TargetChoice::Seconds, 30, true, "999"}, {999, 30, 1, 1}, 30, 0},
+        ApplyCase{"LogSwitchedOffKeepsACountedPlayHandled", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Counted(Detector(200, 30, 1)),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, TargetUnit::Seconds, TagRule::AnySong}, 30, 1},
+        ApplyCase{"LogSwitchedOffFromOddValue", {50, 30, TargetUnit::Seconds, TagRule{2}}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, TargetUnit::Seconds, TagRule::AnySong}, 30, 0},
+        ApplyCase{"LogStaysOffPlayStaysHandled", {50, 30, TargetUnit::Seconds, TagRule::AnySong}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 30, false, "50"}, {50, 30, TargetUnit::Seconds, TagRule::AnySong}, 30, 1},
+        ApplyCase{"LogSwitchedOnPlayStaysHandled", {50, 30, TargetUnit::Seconds, TagRule::AnySong}, Detector(200, 30, 1),
+                  {TargetChoice::Seconds, 30, true, "50"}, {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 1},
+        ApplyCase{"EntriesZero", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 0),
+                  {TargetChoice::Seconds, 30, true, "0"}, {0, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 0},
+        ApplyCase{"EntriesLeadingZeros", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 0),
+                  {TargetChoice::Seconds, 30, true, "007"}, {7, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 0},
+        ApplyCase{"EntriesMostTheBoxHolds", {50, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 0),
+                  {TargetChoice::Seconds, 30, true, "999"}, {999, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 0},
         // An empty entries box has no number: the previous Entries stay.
-        ApplyCase{"EmptyEntriesKeepsPrevious", {75, 30, 1, 1}, Detector(200, 30, 0),
-                  {TargetChoice::Seconds, 30, true, ""}, {75, 30, 1, 1}, 30, 0}),
+        ApplyCase{"EmptyEntriesKeepsPrevious", {75, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, Detector(200, 30, 0),
+                  {TargetChoice::Seconds, 30, true, ""}, {75, 30, TargetUnit::Seconds, TagRule::OnlyTagged}, 30, 0}),
     [](const ::testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
 
 TEST(ApplyOptionsToProgram, PercentageChosenAboveHundredTakesTheClampedSlider) {
@@ -102,7 +102,7 @@ TEST(ApplyOptionsToProgram, PercentageChosenAboveHundredTakesTheClampedSlider) {
     state.detector = Detector(300, 30, 0);
     ApplyOptionsToProgram(state, {TargetChoice::Percentage, value, true, "50"});
     EXPECT_EQ(state.settings.Target, 100);
-    EXPECT_EQ(state.settings.TargetType, 0);
+    EXPECT_EQ(state.settings.Unit, TargetUnit::Percentage);
     EXPECT_EQ(state.detector.TargetSeconds, 300);
 }
 

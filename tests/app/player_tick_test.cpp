@@ -78,7 +78,7 @@ protected:
     void SetUp() override {
         clock.Set(46004, kNoon);
         LoadProgramData(state, folder.path, clock, files);
-        state.settings.IDchklog = 0;  // most cases count untagged songs too
+        state.settings.Counting = TagRule::AnySong;  // most cases count untagged songs too
         player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}});
     }
 
@@ -241,7 +241,7 @@ TEST_F(PlayerTickTest, SeekingCountsTimePlayedNotThePosition) {
 struct TargetCase {
     const char* name;
     int32_t target;
-    int32_t targetType;
+    TargetUnit unit;
     int32_t length;  // as the player reports it
     int32_t targetSeconds;
     int32_t trackLength;  // as held
@@ -255,7 +255,7 @@ class TargetSecondsTest : public PlayerTickTest, public ::testing::WithParamInte
 TEST_P(TargetSecondsTest, WorksOutTheTargetWhenAPlayBegins) {
     const TargetCase& c = GetParam();
     state.settings.Target = c.target;
-    state.settings.TargetType = c.targetType;
+    state.settings.Unit = c.unit;
     player.lengthOverride = c.length;
     player.Play();
     Tick();
@@ -270,20 +270,20 @@ TEST_P(TargetSecondsTest, WorksOutTheTargetWhenAPlayBegins) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TargetSecondsTest,
     ::testing::Values(
-        TargetCase{"Percent245At30", 30, 0, 245, 74, 245},  // 73.5 to the even 74
-        TargetCase{"Percent235At30", 30, 0, 235, 70, 235},  // 70.5 to the even 70
-        TargetCase{"Percent0Gives200", 0, 0, 245, 200, 245},
-        TargetCase{"Seconds0Gives200", 0, 1, 245, 200, 245},
-        TargetCase{"UnknownLengthGives200", 30, 0, 0, 200, 0},
-        TargetCase{"NegativeLengthGives200", 30, 0, -1, 200, -1},
-        TargetCase{"AnyNonZeroTypeIsSeconds", 45, 7, 245, 45, 245},
-        TargetCase{"LengthBeyond16BitsIsHeld", 100, 0, 40000, 32767, 32767},
-        TargetCase{"NegativeLengthBeyond16BitsIsHeld", 30, 1, -70000, 30, -32768}),
+        TargetCase{"Percent245At30", 30, TargetUnit::Percentage, 245, 74, 245},  // 73.5 to the even 74
+        TargetCase{"Percent235At30", 30, TargetUnit::Percentage, 235, 70, 235},  // 70.5 to the even 70
+        TargetCase{"Percent0Gives200", 0, TargetUnit::Percentage, 245, 200, 245},
+        TargetCase{"Seconds0Gives200", 0, TargetUnit::Seconds, 245, 200, 245},
+        TargetCase{"UnknownLengthGives200", 30, TargetUnit::Percentage, 0, 200, 0},
+        TargetCase{"NegativeLengthGives200", 30, TargetUnit::Percentage, -1, 200, -1},
+        TargetCase{"AnyNonZeroTypeIsSeconds", 45, TargetUnit{7}, 245, 45, 245},
+        TargetCase{"LengthBeyond16BitsIsHeld", 100, TargetUnit::Percentage, 40000, 32767, 32767},
+        TargetCase{"NegativeLengthBeyond16BitsIsHeld", 30, TargetUnit::Seconds, -70000, 30, -32768}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTickTest, LengthLearnedLaterDoesNotMoveThePercentTarget) {
     state.settings.Target = 30;
-    state.settings.TargetType = 0;
+    state.settings.Unit = TargetUnit::Percentage;
     player.lengthOverride = 0;
     player.Play();
     Tick();
@@ -303,7 +303,7 @@ TEST_F(PlayerTickTest, PercentTargetSharedWithTheOptionsDialog) {
 
 struct TagCase {
     const char* name;
-    int32_t onlyTagged;  // IDchklog
+    TagRule rule;
     int tag;             // 0 none, 1 ID3v1, 2 ID3v2.3
     bool recorded;
 };
@@ -315,7 +315,7 @@ class OnlyTaggedSongs : public PlayerTickTest, public ::testing::WithParamInterf
 
 TEST_P(OnlyTaggedSongs, DecidesWhatIsRecorded) {
     const TagCase& c = GetParam();
-    state.settings.IDchklog = c.onlyTagged;
+    state.settings.Counting = c.rule;
     std::string bytes(600, '\x55');
     if (c.tag == 1) bytes = Id3v1File("Tag Band", "Tag Song", "Tag Album");
     if (c.tag == 2) bytes = Id3v2File("Tag Band", "Tag Song", "Tag Album");
@@ -347,11 +347,11 @@ TEST_P(OnlyTaggedSongs, DecidesWhatIsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OnlyTaggedSongs,
-    ::testing::Values(TagCase{"AllUntagged", 0, 0, true}, TagCase{"AllTaggedV1", 0, 1, true},
-                      TagCase{"OnlyTaggedUntagged", 1, 0, false},
-                      TagCase{"OnlyTaggedV1", 1, 1, true}, TagCase{"OnlyTaggedV2", 1, 2, true},
-                      TagCase{"OtherValueUntagged", 2, 0, false},
-                      TagCase{"OtherValueTagged", 2, 2, false}),
+    ::testing::Values(TagCase{"AllUntagged", TagRule::AnySong, 0, true}, TagCase{"AllTaggedV1", TagRule::AnySong, 1, true},
+                      TagCase{"OnlyTaggedUntagged", TagRule::OnlyTagged, 0, false},
+                      TagCase{"OnlyTaggedV1", TagRule::OnlyTagged, 1, true}, TagCase{"OnlyTaggedV2", TagRule::OnlyTagged, 2, true},
+                      TagCase{"OtherValueUntagged", TagRule{2}, 0, false},
+                      TagCase{"OtherValueTagged", TagRule{2}, 2, false}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTickTest, StopThenPlayPast500MsDoesNotCountTheSongAgain) {
@@ -473,7 +473,7 @@ TEST_F(PlayerTickTest, NamelessSongUnderWayAtStartCountsFromTheFirstTick) {
         AppState fresh;
         TempFolder own;
         LoadProgramData(fresh, own.path, clock, files);
-        fresh.settings.IDchklog = 0;
+        fresh.settings.Counting = TagRule::AnySong;
         NamelessPlayer nameless{clock};
         nameless.SetPlaylist({{"Band - Song", 240, ""}});
         nameless.Play();
@@ -567,7 +567,7 @@ TEST_F(PlayerTickTest, FullStatisticsAreReportedOnceAndTickingGoesOn) {
 // The options dialog changes the play in progress between ticks. Switching
 // the only-tagged setting off never counts a play that was already counted.
 TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffDoesNotCountARecordedPlayAgain) {
-    state.settings.IDchklog = 1;
+    state.settings.Counting = TagRule::OnlyTagged;
     folder.Write("song.mp3", Id3v1File("Tag Band", "Tag Song", ""));
     player.SetPlaylist({{"Band - Song", 240, folder.File("song.mp3")}});
     player.Play();
@@ -582,7 +582,7 @@ TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffDoesNotCountARecordedPlayAgain) {
 
 // ... but a play it passed over (no tag) counts at the next tick.
 TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffCountsAPlayThatWasPassedOver) {
-    state.settings.IDchklog = 1;
+    state.settings.Counting = TagRule::OnlyTagged;
     player.Play();
     Tick();
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
@@ -628,7 +628,7 @@ TEST(PlayerTickFileReads, LocalDatIsReadOnlyWhenItChanged) {
     clock.Set(46004, kNoon);
     AppState state;
     LoadProgramData(state, "prog", clock, files);
-    state.settings.IDchklog = 0;
+    state.settings.Counting = TagRule::AnySong;
     ScriptedPlayer player(clock);
     player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}, {"Third - Song", 180, ""}});
     RecordingChartList list;
@@ -682,7 +682,7 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsEveryFailure) {
     clock.Set(46004, kNoon);
     AppState state;
     LoadProgramData(state, folder.path, clock, files);
-    state.settings.IDchklog = 0;
+    state.settings.Counting = TagRule::AnySong;
     ScriptedPlayer player(clock);
     player.SetPlaylist({{"Band - Song", 240, ""}});
     RecordingChartList list;
@@ -725,7 +725,7 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndEveryFailureReported
     clock.Set(46004, kNoon);
     AppState state;
     LoadProgramData(state, folder.path, clock, files);
-    state.settings.IDchklog = 0;
+    state.settings.Counting = TagRule::AnySong;
     ScriptedPlayer player(clock);
     player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}});
     RecordingChartList list;

@@ -45,8 +45,8 @@ TEST_F(StartUp, FreshStartInAnEmptyFolder) {
     EXPECT_EQ(state.periods.PosMonthIndex, 1);
     EXPECT_EQ(state.settings.Entries, 50);
     EXPECT_EQ(state.settings.Target, 30);
-    EXPECT_EQ(state.settings.TargetType, 1);
-    EXPECT_EQ(state.settings.IDchklog, 1);
+    EXPECT_EQ(state.settings.Unit, TargetUnit::Seconds);
+    EXPECT_EQ(state.settings.Counting, TagRule::OnlyTagged);
     EXPECT_TRUE(files.files.empty());
 }
 
@@ -65,7 +65,7 @@ TEST_F(StartUp, LoadedLifeRanksThePreviousWeekAndMonthAtOnce) {
     EXPECT_EQ(state.table.rows[1].LastMonthPosition, 1);  // 4 plays
     EXPECT_EQ(state.table.rows[0].LastWeekPosition, 0);   // week 5 had no play
     EXPECT_EQ(state.settings.Entries, 10);
-    EXPECT_EQ(state.settings.IDchklog, 0);
+    EXPECT_EQ(state.settings.Counting, TagRule::AnySong);
     EXPECT_EQ(state.settings.Target, 30);
     EXPECT_EQ(files.writes, 0);
 

@@ -1,6 +1,6 @@
 // A smoke check of the Winamp link on Windows (or under Wine): it opens a
 // window of Winamp's class that answers Winamp's messages, registers a play
-// command when none is registered, and checks what WinAmpMod reads from them.
+// command when none is registered, and checks what WinampLink reads from them.
 // Prints one line per check and ends with 0 when all of them hold.
 #include <windows.h>
 
@@ -12,7 +12,8 @@
 
 namespace {
 
-using spintallies::WinAmpMod;
+using spintallies::PlayState;
+using spintallies::WinampLink;
 
 std::string g_folder;  // the fake Winamp's program folder, with a trailing backslash
 int g_failures = 0;
@@ -48,8 +49,8 @@ int main() {
     g_folder = std::string(temp) + "spintallies-smoke\\";
     CreateDirectoryA(g_folder.c_str(), nullptr);
 
-    WinAmpMod link;
-    Check(!link.IsPlayerRunning() && link.GetPlayState() == 0 && link.GetCleanTitle().empty(),
+    WinampLink link;
+    Check(!link.IsPlayerRunning() && link.GetPlayState() == PlayState::Stopped && link.GetCleanTitle().empty(),
           "no Winamp: not running, stopped, empty title", link.GetCleanTitle());
 
     WNDCLASSA wc = {};
@@ -66,7 +67,7 @@ int main() {
     }
 
     Check(link.IsPlayerRunning() && link.PlayerWindow() == fake, "finds the window", "");
-    Check(link.GetPlayState() == 3, "play state", std::to_string(link.GetPlayState()));
+    Check(link.GetPlayState() == PlayState::Paused, "play state", std::to_string(static_cast<int>(link.GetPlayState())));
     Check(link.GetPlayPositionMs() == 123456.0, "position",
           std::to_string(link.GetPlayPositionMs()));
     Check(link.GetTrackLengthSeconds() == 245, "length",
@@ -118,7 +119,8 @@ int main() {
     }
 
     DestroyWindow(fake);
-    Check(link.GetPlayState() == 0, "gone window answers 0", std::to_string(link.GetPlayState()));
+    Check(link.GetPlayState() == PlayState::Stopped, "gone window answers stopped",
+          std::to_string(static_cast<int>(link.GetPlayState())));
     Check(!link.IsPlayerRunning(), "Winamp closed", "");
     DeleteFileA((g_folder + "WINAMP.m3u").c_str());
     RemoveDirectoryA(g_folder.c_str());

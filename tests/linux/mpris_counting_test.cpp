@@ -37,16 +37,16 @@ protected:
 
     void SetUp() override {
         LoadProgramData(state, folder.path, clock, files);
-        state.settings.TargetType = 1;
+        state.settings.Unit = TargetUnit::Seconds;
         state.settings.Target = 2;
-        state.settings.IDchklog = 0;
+        state.settings.Counting = TagRule::AnySong;
     }
 
     TickResult Tick() {
         const TickResult r = PlayerTick(state, link, clock, files, list);
         char line[512];
         std::snprintf(line, sizeof line, "%.2f state %d pos %.0f title [%s] player [%s] start %lld before %lld logged %d%s",
-                      clock.SecondsSinceMidnight(), link.GetPlayState(), link.GetPlayPositionMs(),
+                      clock.SecondsSinceMidnight(), static_cast<int>(link.GetPlayState()), link.GetPlayPositionMs(),
                       link.GetCleanTitle().c_str(), link.FollowedPlayer().toStdString().c_str(),
                       static_cast<long long>(state.detector.StretchStart),
                       static_cast<long long>(state.detector.PlayedBefore), state.detector.PlayLogged,
@@ -107,7 +107,7 @@ protected:
 
 TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     SPINTALLIES_REQUIRE_MPV();
-    state.settings.IDchklog = 1;  // only songs with a tag
+    state.settings.Counting = TagRule::OnlyTagged;  // only songs with a tag
     const std::string file = music.File("01 track.mp3");
     MakeMp3(file, 8, "Test Artist", "Test Song", "Test Album");
     MpvPlayer mpv({file});
@@ -131,8 +131,8 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
 // tagged songs), album included.
 TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
     SPINTALLIES_REQUIRE_MPV();
-    state.settings.IDchklog = Settings{}.IDchklog;
-    ASSERT_EQ(state.settings.IDchklog, 1);
+    state.settings.Counting = Settings{}.Counting;
+    ASSERT_EQ(state.settings.Counting, TagRule::OnlyTagged);
     const std::string file = music.File("02 track.flac");
     MakeFlac(file, 8, "Flac Band", "Flac Song", "Flac Album");
     MpvPlayer mpv({file});
@@ -163,7 +163,7 @@ TEST_F(MprisCounting, UntaggedSongCountsFromItsTitle) {
 
 TEST_F(MprisCounting, UntaggedSongIsPassedOverWhenOnlyTaggedSongsCount) {
     SPINTALLIES_REQUIRE_MPV();
-    state.settings.IDchklog = 1;
+    state.settings.Counting = TagRule::OnlyTagged;
     const std::string file = music.File("untagged.mp3");
     MakeMp3(file, 8);
     MpvPlayer mpv({file});

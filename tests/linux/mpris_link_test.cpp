@@ -25,7 +25,7 @@ bool ReadUntil(MprisLink& link, double seconds, const std::function<bool(MprisLi
 TEST(MprisLink, NoPlayerReadsAsStopped) {
     MprisLink link;
     EXPECT_FALSE(link.IsPlayerRunning());
-    EXPECT_EQ(link.GetPlayState(), 0);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Stopped);
     EXPECT_EQ(link.GetPlayPositionMs(), 0);
     EXPECT_EQ(link.GetTrackLengthSeconds(), 0);
     EXPECT_EQ(link.GetCleanTitle(), "");
@@ -47,7 +47,7 @@ TEST(MprisLink, TaggedFileGivesItsTagsLengthAndPath) {
     })) << link.GetCleanTitle();
     EXPECT_TRUE(link.IsPlayerRunning());
     EXPECT_EQ(link.FollowedPlayer(), mpv.BusName());
-    EXPECT_EQ(link.GetPlayState(), 1);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Playing);
     EXPECT_EQ(link.GetTrackLengthSeconds(), 8);
     EXPECT_LT(link.GetPlayPositionMs(), 8000);
     EXPECT_EQ(link.GetCleanTitle(), "Test Artist - Test Song");
@@ -65,8 +65,8 @@ TEST(MprisLink, UntaggedFileIsNamedByItsTitleInThe8BitSet) {
     // mpv names an untagged file by its file name; é is one byte (0xE9) here.
     // The name can come before mpv reports that it plays: wait for both.
     ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) {
-        return l.GetCleanTitle() == "plain caf\xE9.mp3" && l.GetPlayState() == 1;
-    })) << link.GetCleanTitle() << " / state " << link.GetPlayState();
+        return l.GetCleanTitle() == "plain caf\xE9.mp3" && l.GetPlayState() == PlayState::Playing;
+    })) << link.GetCleanTitle() << " / state " << static_cast<int>(link.GetPlayState());
     EXPECT_EQ(link.GetCurrentFilePath(), file);
 }
 
@@ -80,11 +80,11 @@ TEST(MprisLink, PauseReadsAsThreeAndPositionStands) {
     MprisLink link;
     ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayPositionMs() > 300; }));
     ASSERT_TRUE(mpv.Call(QStringLiteral("Pause")));
-    ASSERT_TRUE(ReadUntil(link, 3, [](MprisLink& l) { return l.GetPlayState() == 3; }));
+    ASSERT_TRUE(ReadUntil(link, 3, [](MprisLink& l) { return l.GetPlayState() == PlayState::Paused; }));
     const double at = link.GetPlayPositionMs();
     WaitFor(0.6, [] { return false; });
     ASSERT_TRUE(link.IsPlayerRunning());
-    EXPECT_EQ(link.GetPlayState(), 3);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Paused);
     EXPECT_NEAR(link.GetPlayPositionMs(), at, 50);
 }
 
@@ -96,10 +96,10 @@ TEST(MprisLink, PlayerThatQuitsIsGone) {
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
     MprisLink link;
-    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayState() == 1; }));
+    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayState() == PlayState::Playing; }));
     mpv.Kill();
     EXPECT_FALSE(link.IsPlayerRunning());
-    EXPECT_EQ(link.GetPlayState(), 0);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Stopped);
     EXPECT_EQ(link.GetCleanTitle(), "");
     EXPECT_EQ(link.GetCurrentFilePath(), "");
 }
@@ -115,7 +115,7 @@ TEST(MprisLink, FollowsThePlayingPlayerAndKeepsItWhileItPlays) {
     ASSERT_TRUE(a.Started());
     MprisLink link;
     // Only a paused player: followed, read as paused.
-    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayState() == 3; }));
+    ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayState() == PlayState::Paused; }));
     EXPECT_EQ(link.FollowedPlayer(), a.BusName());
     // Another player plays: the link moves to it.
     MpvPlayer b({second});
@@ -123,7 +123,7 @@ TEST(MprisLink, FollowsThePlayingPlayerAndKeepsItWhileItPlays) {
     ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetCleanTitle() == "Two - Second"; }))
         << link.GetCleanTitle();
     EXPECT_EQ(link.FollowedPlayer(), b.BusName());
-    EXPECT_EQ(link.GetPlayState(), 1);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Playing);
     // The first one plays too: the link stays with the one it follows.
     ASSERT_TRUE(a.Call(QStringLiteral("Play")));
     WaitFor(0.5, [] { return false; });
@@ -132,7 +132,7 @@ TEST(MprisLink, FollowsThePlayingPlayerAndKeepsItWhileItPlays) {
     // The followed one pauses while the other plays: the link moves on.
     ASSERT_TRUE(b.Call(QStringLiteral("Pause")));
     ASSERT_TRUE(ReadUntil(link, 3, [&](MprisLink& l) { return l.FollowedPlayer() == a.BusName(); }));
-    EXPECT_EQ(link.GetPlayState(), 1);
+    EXPECT_EQ(link.GetPlayState(), PlayState::Playing);
     EXPECT_EQ(link.GetCleanTitle(), "One - First");
 }
 

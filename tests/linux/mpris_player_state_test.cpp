@@ -155,11 +155,11 @@ TEST(MprisPosition, PlayerWithoutPositionRunsFromItsStart) {
 
 TEST(MprisShownState, PlayingWithoutANameIsStopped) {
     MprisPlayerState p = Playing();
-    EXPECT_EQ(MprisShownState(p), 1);
+    EXPECT_EQ(MprisShownState(p), PlayState::Playing);
     ApplyMprisReport(p, Meta(Track("/2", "")), 1);
-    EXPECT_EQ(MprisShownState(p), 0);
+    EXPECT_EQ(MprisShownState(p), PlayState::Stopped);
     ApplyMprisReport(p, Status("Paused"), 2);
-    EXPECT_EQ(MprisShownState(p), 3);
+    EXPECT_EQ(MprisShownState(p), PlayState::Paused);
 }
 
 TEST(MprisReports, FirstAnswerOnlySetsWhatItSays) {
@@ -170,7 +170,7 @@ TEST(MprisReports, FirstAnswerOnlySetsWhatItSays) {
     ApplyMprisReport(p, first, 0);
     EXPECT_TRUE(p.heard);
     EXPECT_EQ(p.playStarts, 0u);
-    EXPECT_EQ(p.state, 3);
+    EXPECT_EQ(p.state, PlayState::Paused);
     EXPECT_TRUE(p.positionMoves);
     EXPECT_DOUBLE_EQ(MprisPositionMsAt(p, 5), 42000);
 }

@@ -30,9 +30,9 @@ class MprisQuirks : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadProgramData(state, folder.path, clock, files);
-        state.settings.TargetType = 1;
+        state.settings.Unit = TargetUnit::Seconds;
         state.settings.Target = 2;
-        state.settings.IDchklog = 0;
+        state.settings.Counting = TagRule::AnySong;
     }
 
     // Runs the 250 ms tick for `seconds`; the plays recorded. Keeps the longest tick.
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A stream has no file to read tags from; the names the player reports count
 // as tags (only tagged songs are counted here), album included.
 TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
-    state.settings.IDchklog = 1;
+    state.settings.Counting = TagRule::OnlyTagged;
     TestPlayer player({}, {"Radio Band|Radio Song|30|http://127.0.0.1:9/stream|Radio Album"});
     ASSERT_TRUE(player.Started());
     EXPECT_EQ(TickFor(3), 1);

@@ -8,11 +8,11 @@ namespace spintallies {
 namespace {
 
 TEST(MprisText, StatusBecomesPlayState) {
-    EXPECT_EQ(PlayStateFromStatus("Playing"), 1);
-    EXPECT_EQ(PlayStateFromStatus("Paused"), 3);
-    EXPECT_EQ(PlayStateFromStatus("Stopped"), 0);
-    EXPECT_EQ(PlayStateFromStatus(""), 0);
-    EXPECT_EQ(PlayStateFromStatus("playing"), 0);  // the names are exact
+    EXPECT_EQ(PlayStateFromStatus("Playing"), PlayState::Playing);
+    EXPECT_EQ(PlayStateFromStatus("Paused"), PlayState::Paused);
+    EXPECT_EQ(PlayStateFromStatus("Stopped"), PlayState::Stopped);
+    EXPECT_EQ(PlayStateFromStatus(""), PlayState::Stopped);
+    EXPECT_EQ(PlayStateFromStatus("playing"), PlayState::Stopped);  // the names are exact
 }
 
 TEST(MprisText, LengthInWholeSeconds) {

@@ -112,7 +112,7 @@ private slots:
     void timerNeverRestsWithALinkThatCannotTell() {
         struct StoppedPlayer : PlayerLink {
             bool IsPlayerRunning() override { return false; }
-            int32_t GetPlayState() override { return 0; }
+            PlayState GetPlayState() override { return PlayState::Stopped; }
             double GetPlayPositionMs() override { return 0; }
             int32_t GetTrackLengthSeconds() override { return 0; }
             std::string GetCleanTitle() override { return ""; }

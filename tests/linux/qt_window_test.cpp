@@ -53,7 +53,7 @@ struct StillPlayer : PlayerLink {
         if (broken) throw std::runtime_error("the player cannot be asked");
         return running;
     }
-    int32_t GetPlayState() override { return 0; }
+    PlayState GetPlayState() override { return PlayState::Stopped; }
     double GetPlayPositionMs() override { return 0; }
     int32_t GetTrackLengthSeconds() override { return 0; }
     std::string GetCleanTitle() override { return ""; }
@@ -517,10 +517,10 @@ private slots:
         QCOMPARE(d->Slider()->toolTip(), QStringLiteral("Select Percentage"));
         QTest::mouseClick(d->LogCheck(), Qt::LeftButton);
         d->EntriesBox()->setText(QStringLiteral("2"));
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
-        QCOMPARE(state.settings.TargetType, 0);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("applyButton")), Qt::LeftButton);
+        QCOMPARE(state.settings.Unit, TargetUnit::Percentage);
         QCOMPARE(state.settings.Target, 100);
-        QCOMPARE(state.settings.IDchklog, 0);
+        QCOMPARE(state.settings.Counting, TagRule::AnySong);
         QCOMPARE(state.settings.Entries, 2);
         QVERIFY(folder->Has("prefs.dat"));
         QCOMPARE(RowsOf(Tree()).size(), size_t{2});
@@ -535,7 +535,7 @@ private slots:
 
         // Cancel stores nothing and closes the dialog.
         d->EntriesBox()->setText(QStringLiteral("7"));
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
         QTRY_VERIFY(!window->Options());
         QCOMPARE(state.settings.Entries, 2);
     }
@@ -544,7 +544,7 @@ private slots:
         window->ShowOptions();
         OptionsDialog* d = window->Options();
         d->EntriesBox()->setText(QStringLiteral("3"));
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("okButton")), Qt::LeftButton);
         QCOMPARE(state.settings.Entries, 3);
         QTRY_VERIFY(!window->Options());
         QCOMPARE(RowsOf(Tree()).size(), size_t{3});
@@ -716,11 +716,11 @@ private slots:
             told = box->text();
             box->accept();
         });
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("okButton")), Qt::LeftButton);
         QVERIFY2(told.contains(QStringLiteral("prefs.dat")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("not saved")), qPrintable(told));
         QCOMPARE(state.settings.Entries, before.Entries);
-        QCOMPARE(state.settings.TargetType, before.TargetType);
+        QCOMPARE(state.settings.Unit, before.Unit);
         QCOMPARE(state.settings.Target, before.Target);
         QVERIFY(!folder->Has("prefs.dat"));
         QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
@@ -728,7 +728,7 @@ private slots:
 
         // Once the file can be written, the same OK stores and closes.
         files.failPrefs = false;
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("okButton")), Qt::LeftButton);
         QCOMPARE(state.settings.Entries, 2);
         QTRY_VERIFY(!window->Options());
     }
@@ -737,7 +737,7 @@ private slots:
         window->ShowOptions();
         OptionsDialog* d = window->Options();
         d->EntriesBox()->setText(QString());
-        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("applyButton")), Qt::LeftButton);
         QCOMPARE(state.settings.Entries, 50);
         QCOMPARE(d->EntriesBox()->text(), QStringLiteral("50"));
     }
@@ -756,7 +756,7 @@ private slots:
 
         // A successful save (Apply writes prefs.dat) lets the next failure be shown.
         window->ShowOptions();
-        QTest::mouseClick(window->Options()->findChild<QWidget*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        QTest::mouseClick(window->Options()->findChild<QWidget*>(QStringLiteral("applyButton")), Qt::LeftButton);
         QVERIFY(folder->Has("prefs.dat"));
         window->Tick();
         QCOMPARE(MessageBoxes().size(), 1);

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(ScriptedPlayerTest, PositionRunsWithTheClockAcrossMidnight) {
-    EXPECT_EQ(player.GetPlayState(), kStopped);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Stopped);
     player.Play();
     clock.Advance(12.5);
     EXPECT_EQ(clock.today, 46005);
@@ -33,7 +33,7 @@ TEST_F(ScriptedPlayerTest, PauseHoldsThePositionAndMarksTheWindowText) {
     clock.Advance(5);
     player.Pause();
     clock.Advance(60);
-    EXPECT_EQ(player.GetPlayState(), kPaused);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Paused);
     EXPECT_DOUBLE_EQ(player.GetPlayPositionMs(), 5000);
     EXPECT_EQ(player.WindowText(), "1. A - One - Winamp [Paused]");
     EXPECT_EQ(player.GetCleanTitle(), "1. A - One ");
@@ -49,7 +49,7 @@ TEST_F(ScriptedPlayerTest, SongsFollowEachOtherAndTheLastOneStops) {
     EXPECT_DOUBLE_EQ(player.GetPlayPositionMs(), 5000);
     EXPECT_EQ(player.GetTrackLengthSeconds(), 30);
     clock.Advance(40);
-    EXPECT_EQ(player.GetPlayState(), kStopped);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Stopped);
     EXPECT_EQ(player.GetCleanTitle(), "2. B - Two ");
 }
 
@@ -66,7 +66,7 @@ TEST_F(ScriptedPlayerTest, SeekNextAndRestartMoveThePosition) {
     player.Restart();
     EXPECT_DOUBLE_EQ(player.GetPlayPositionMs(), 0);
     player.Stop();
-    EXPECT_EQ(player.GetPlayState(), kStopped);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Stopped);
     EXPECT_DOUBLE_EQ(player.GetPlayPositionMs(), 0);
 }
 
@@ -74,13 +74,13 @@ TEST_F(ScriptedPlayerTest, AQuitPlayerAnswersZerosLikeAMissingWindow) {
     player.Play();
     player.Quit();
     EXPECT_FALSE(player.IsPlayerRunning());
-    EXPECT_EQ(player.GetPlayState(), 0);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Stopped);
     EXPECT_DOUBLE_EQ(player.GetPlayPositionMs(), 0);
     EXPECT_EQ(player.GetTrackLengthSeconds(), 0);
     EXPECT_EQ(player.GetCleanTitle(), "");
     EXPECT_EQ(player.GetCurrentFilePath(), "");
     player.Launch();
-    EXPECT_EQ(player.GetPlayState(), kStopped);
+    EXPECT_EQ(player.GetPlayState(), PlayState::Stopped);
     EXPECT_EQ(player.GetCleanTitle(), "1. A - One ");
 }
 

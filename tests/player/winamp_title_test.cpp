@@ -67,5 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OtherShapeIsCutAlike", "C:\\winamp.exe %1", ":\\winamp."}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
+struct AnswerCase {
+    const char* name;
+    int32_t answer;
+    PlayState state;
+};
+
+class PlayStateOfWinampAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(PlayStateOfWinampAnswerTest, ReadsTheAnswer) {
+    EXPECT_EQ(PlayStateOfWinampAnswer(GetParam().answer), GetParam().state);
+}
+
+// 1 plays, 0 is stopped (and what a window that has gone answers), every
+// other answer is taken as paused, Winamp's 3 among them.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PlayStateOfWinampAnswerTest,
+    ::testing::Values(AnswerCase{"Playing", 1, PlayState::Playing}, AnswerCase{"Stopped", 0, PlayState::Stopped},
+                      AnswerCase{"Paused", 3, PlayState::Paused}, AnswerCase{"OtherNumber", 2, PlayState::Paused},
+                      AnswerCase{"Negative", -1, PlayState::Paused}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace spintallies

@@ -71,9 +71,9 @@ TEST(OptionsView, DefaultSettingsOpenOnSecondsWithThirtyAndFifty) {
 
 TEST(OptionsView, OddSettingsLoad) {
     Settings s;
-    s.TargetType = 7;  // neither button
+    s.Unit = TargetUnit{7};  // neither button
     s.Target = 250;
-    s.IDchklog = 2;
+    s.Counting = TagRule{2};
     s.Entries = 1234;
     OptionsView v = OptionsViewFromSettings(s);
     EXPECT_EQ(v.Choice, TargetChoice::None);
@@ -81,7 +81,7 @@ TEST(OptionsView, OddSettingsLoad) {
     EXPECT_FALSE(v.LogChecked);
     EXPECT_EQ(v.EntriesText, "234");
 
-    s.TargetType = 0;
+    s.Unit = TargetUnit::Percentage;
     s.Target = 250;  // above the percentage maximum: the slider holds 100
     EXPECT_EQ(OptionsViewFromSettings(s).SliderValue, 100);
 }

@@ -20,12 +20,17 @@ const char* const kDefaults =
     "22 54 61 72 67 65 74 3D 1E FE 22 0D 0A 22 54 61 72 67 65 74 54 79 70 65 3D 31 22 0D 0A 22 "
     "49 44 63 68 6B 6C 6F 67 3D 31 22 0D 0A 22 45 6E 74 72 69 65 73 3D 32 FE 22 0D 0A";
 
-void ExpectSettings(const Settings& s, int32_t entries, int32_t target, int32_t targetType,
-                    int32_t idchklog) {
+// Settings and their expectations here are written as the file's numbers:
+// the unit's and the counting rule's digits as prefs.dat holds them.
+Settings Stored(int32_t entries, int32_t target, int targetType, int idchklog) {
+    return Settings{entries, target, static_cast<TargetUnit>(targetType), static_cast<TagRule>(idchklog)};
+}
+
+void ExpectSettings(const Settings& s, int32_t entries, int32_t target, int targetType, int idchklog) {
     EXPECT_EQ(s.Entries, entries);
     EXPECT_EQ(s.Target, target);
-    EXPECT_EQ(s.TargetType, targetType);
-    EXPECT_EQ(s.IDchklog, idchklog);
+    EXPECT_EQ(static_cast<int>(s.Unit), targetType);
+    EXPECT_EQ(static_cast<int>(s.Counting), idchklog);
 }
 
 TEST(PrefsFile, DefaultsAreTheKnown57Bytes) {
@@ -36,10 +41,10 @@ TEST(PrefsFile, DefaultsAreTheKnown57Bytes) {
 }
 
 TEST(PrefsFile, RoundTrips) {
-    for (Settings s : {Settings{0, 0, 0, 0}, Settings{32639, 32639, 1, 1}, Settings{34, 34, 0, 1},
-                       Settings{255, 300, 1, 0}, Settings{1, 254, 9, 9}}) {
+    for (Settings s : {Stored(0, 0, 0, 0), Stored(32639, 32639, 1, 1), Stored(34, 34, 0, 1),
+                       Stored(255, 300, 1, 0), Stored(1, 254, 9, 9)}) {
         const std::string bytes = FormatPrefs(s);
-        ExpectSettings(ParsePrefs(bytes), s.Entries, s.Target, s.TargetType, s.IDchklog);
+        ExpectSettings(ParsePrefs(bytes), s.Entries, s.Target, static_cast<int>(s.Unit), static_cast<int>(s.Counting));
     }
 }
 
@@ -53,8 +58,8 @@ TEST(PrefsFile, Target34PutsAQuoteInsideItsLine) {
 
 TEST(PrefsFile, BytesOfTenAndMoreAreWrittenWholeButReadAsTheFirstDigit) {
     Settings s;
-    s.TargetType = 12;
-    s.IDchklog = 255;
+    s.Unit = static_cast<TargetUnit>(12);
+    s.Counting = static_cast<TagRule>(255);
     const std::string bytes = FormatPrefs(s);
     EXPECT_NE(bytes.find("\"TargetType=12\"\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\"IDchklog=255\"\r\n"), std::string::npos);
@@ -107,7 +112,7 @@ class BadPrefs : public ::testing::TestWithParam<BadCase> {};
 TEST_P(BadPrefs, IsRefusedNamingTheFileAndKeepsTheSettings) {
     MemoryFileSystem files;
     files.files["p/prefs.dat"] = GetParam().bytes;
-    Settings settings{12, 34, 0, 0};
+    Settings settings = Stored(12, 34, 0, 0);
     try {
         LoadPrefs(settings, "p/prefs.dat", files);
         FAIL() << "loaded";
@@ -160,19 +165,17 @@ TEST_P(UnstorablePrefs, AreRefusedBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnstorablePrefs,
-                         ::testing::Values(UnstorableCase{"TargetPastTheLimit", {50, 32640, 1, 1}},
-                                           UnstorableCase{"NegativeTarget", {50, -1, 1, 1}},
-                                           UnstorableCase{"EntriesPastTheLimit", {32640, 30, 1, 1}},
-                                           UnstorableCase{"NegativeEntries", {-1, 30, 1, 1}},
-                                           UnstorableCase{"TargetTypePastAByte", {50, 30, 256, 1}},
-                                           UnstorableCase{"NegativeOnlyTagged", {50, 30, 1, -1}}),
+                         ::testing::Values(UnstorableCase{"TargetPastTheLimit", Stored(50, 32640, 1, 1)},
+                                           UnstorableCase{"NegativeTarget", Stored(50, -1, 1, 1)},
+                                           UnstorableCase{"EntriesPastTheLimit", Stored(32640, 30, 1, 1)},
+                                           UnstorableCase{"NegativeEntries", Stored(-1, 30, 1, 1)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsFile, FailedWriteKeepsTheOldFile) {
     MemoryFileSystem files;
     files.files["p/prefs.dat"] = Hex(kDefaults);
     files.failWrites = true;
-    EXPECT_THROW(SavePrefs(Settings{10, 10, 0, 0}, "p/prefs.dat", files), SpinTalliesError);
+    EXPECT_THROW(SavePrefs(Stored(10, 10, 0, 0), "p/prefs.dat", files), SpinTalliesError);
     EXPECT_EQ(ToHex(files.files["p/prefs.dat"]), kDefaults);
 }
 
@@ -181,12 +184,12 @@ TEST(PrefsFileOnDisk, SaveLoadAndAWriteThatFailsForReal) {
     DiskFileSystem files;
     SavePrefs(Settings{}, folder.File("prefs.dat"), files);
     EXPECT_EQ(ToHex(folder.Read("prefs.dat")), kDefaults);
-    Settings loaded{1, 2, 0, 0};
+    Settings loaded = Stored(1, 2, 0, 0);
     LoadPrefs(loaded, folder.File("prefs.dat"), files);
     ExpectSettings(loaded, 50, 30, 1, 1);
 
     std::filesystem::create_directory(folder.File("prefs.dat.new"));
-    EXPECT_THROW(SavePrefs(Settings{10, 10, 0, 0}, folder.File("prefs.dat"), files),
+    EXPECT_THROW(SavePrefs(Stored(10, 10, 0, 0), folder.File("prefs.dat"), files),
                  SpinTalliesError);
     EXPECT_EQ(ToHex(folder.Read("prefs.dat")), kDefaults);
 }

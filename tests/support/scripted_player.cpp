@@ -24,20 +24,20 @@ void SimClock::Set(SerialDay day, double secondsSinceMidnight) {
 double ScriptedPlayer::Now() const { return PlayClockSeconds(clock_); }
 
 double ScriptedPlayer::RawPositionMs() const {
-    if (state_ == kPlaying) return baseMs_ + (Now() - anchor_) * 1000.0;
+    if (state_ == PlayState::Playing) return baseMs_ + (Now() - anchor_) * 1000.0;
     return baseMs_;
 }
 
 void ScriptedPlayer::StartAt(size_t entry, double positionMs) {
     ++playStarts;
     current_ = entry;
-    state_ = kPlaying;
+    state_ = PlayState::Playing;
     baseMs_ = positionMs;
     anchor_ = Now();
 }
 
 void ScriptedPlayer::Follow() {
-    if (state_ != kPlaying || songs_.empty()) return;
+    if (state_ != PlayState::Playing || songs_.empty()) return;
     for (;;) {
         const int32_t length = lengthOverride.value_or(songs_[current_].lengthSeconds);
         if (length <= 0) return;
@@ -45,7 +45,7 @@ void ScriptedPlayer::Follow() {
         const double end = length * 1000.0;
         if (position < end) return;
         if (current_ + 1 >= songs_.size()) {
-            state_ = kStopped;
+            state_ = PlayState::Stopped;
             baseMs_ = 0;
             return;
         }
@@ -61,14 +61,14 @@ void ScriptedPlayer::Follow() {
 void ScriptedPlayer::SetPlaylist(std::vector<ScriptedSong> songs) {
     songs_ = std::move(songs);
     current_ = 0;
-    state_ = kStopped;
+    state_ = PlayState::Stopped;
     baseMs_ = 0;
 }
 
 void ScriptedPlayer::Play() {
     Follow();
-    if (state_ == kPaused) {
-        state_ = kPlaying;
+    if (state_ == PlayState::Paused) {
+        state_ = PlayState::Playing;
         anchor_ = Now();
     } else {
         StartAt(current_, 0);
@@ -77,14 +77,14 @@ void ScriptedPlayer::Play() {
 
 void ScriptedPlayer::Pause() {
     Follow();
-    if (state_ != kPlaying) return;
+    if (state_ != PlayState::Playing) return;
     baseMs_ = RawPositionMs();
-    state_ = kPaused;
+    state_ = PlayState::Paused;
 }
 
 void ScriptedPlayer::Stop() {
     Follow();
-    state_ = kStopped;
+    state_ = PlayState::Stopped;
     baseMs_ = 0;
 }
 
@@ -110,7 +110,7 @@ void ScriptedPlayer::Restart() {
 void ScriptedPlayer::Quit() {
     Follow();
     running_ = false;
-    state_ = kStopped;
+    state_ = PlayState::Stopped;
     baseMs_ = 0;
 }
 
@@ -124,7 +124,7 @@ std::string ScriptedPlayer::WindowText() {
     if (current_ < songs_.size()) {
         text = std::to_string(current_ + 1) + ". " + songs_[current_].name + " - Winamp";
     }
-    if (state_ == kPaused) text += " [Paused]";
+    if (state_ == PlayState::Paused) text += " [Paused]";
     return text;
 }
 

@@ -63,7 +63,7 @@ public:
     uint64_t playStarts = 0;
 
     bool Running() const { return running_; }
-    int32_t State() { Follow(); return running_ ? state_ : 0; }
+    PlayState State() { Follow(); return running_ ? state_ : PlayState::Stopped; }
     size_t CurrentEntry() { Follow(); return current_; }
     // Winamp's whole window text now ("" when not running).
     std::string WindowText();
@@ -71,7 +71,7 @@ public:
     int filePathQueries = 0;
 
     bool IsPlayerRunning() override { return running_; }
-    int32_t GetPlayState() override { return State(); }
+    PlayState GetPlayState() override { return State(); }
     double GetPlayPositionMs() override;
     int32_t GetTrackLengthSeconds() override;
     std::string GetCleanTitle() override;
@@ -91,7 +91,7 @@ private:
     std::vector<ScriptedSong> songs_;
     size_t current_ = 0;
     bool running_ = true;
-    int32_t state_ = kStopped;
+    PlayState state_ = PlayState::Stopped;
     double baseMs_ = 0;     // position at anchor_
     double anchor_ = 0;     // play-clock second at which baseMs_ held
 };

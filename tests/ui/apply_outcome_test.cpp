@@ -14,9 +14,9 @@ struct Dialog {
 
     Dialog() {
         state.ProgramFolder = "/data";
-        state.settings.TargetType = 1;
+        state.settings.Unit = TargetUnit::Seconds;
         state.settings.Target = 30;
-        state.settings.IDchklog = 1;
+        state.settings.Counting = TagRule::OnlyTagged;
         state.settings.Entries = 50;
         state.detector.TrackLength = 200;
         state.detector.TargetSeconds = 30;
@@ -43,9 +43,9 @@ TEST(ApplyOutcome, SavedSettingsAreTakenAndTheChartRebuilt) {
     ASSERT_EQ(d.files.writes, 1);
     EXPECT_EQ(d.files.files.at(DataFilePath(d.state, kPrefsFileName)), FormatPrefs(d.state.settings));
     EXPECT_EQ(d.state.settings.Entries, 12);
-    EXPECT_EQ(d.state.settings.TargetType, 0);
+    EXPECT_EQ(d.state.settings.Unit, TargetUnit::Percentage);
     EXPECT_EQ(d.state.settings.Target, 50);
-    EXPECT_EQ(d.state.settings.IDchklog, 0);
+    EXPECT_EQ(d.state.settings.Counting, TagRule::AnySong);
     EXPECT_EQ(d.state.detector.TargetSeconds, 100);  // half of the 200-second song
     EXPECT_FALSE(d.state.detector.PlayLogged);        // only-tagged switched off
 }
@@ -62,9 +62,9 @@ TEST(ApplyOutcome, FailedSaveChangesNothingAndSaysSo) {
     EXPECT_NE(o.message.find("prefs.dat"), std::string::npos) << o.message;
     EXPECT_NE(o.message.find("not saved"), std::string::npos) << o.message;
     EXPECT_EQ(d.state.settings.Entries, before.Entries);
-    EXPECT_EQ(d.state.settings.TargetType, before.TargetType);
+    EXPECT_EQ(d.state.settings.Unit, before.Unit);
     EXPECT_EQ(d.state.settings.Target, before.Target);
-    EXPECT_EQ(d.state.settings.IDchklog, before.IDchklog);
+    EXPECT_EQ(d.state.settings.Counting, before.Counting);
     EXPECT_EQ(d.state.detector.TargetSeconds, detectorBefore.TargetSeconds);
     EXPECT_EQ(d.state.detector.PlayLogged, detectorBefore.PlayLogged);
 }

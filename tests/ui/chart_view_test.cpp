@@ -68,15 +68,19 @@ struct Window {
 };
 
 TEST(ChartView, ColumnSets) {
-    EXPECT_EQ(TrackColumns(28), (Columns{{"Pos", 36}, {"Artist", 100}, {"Title", 142}, {"Album", 142}, {"Pld", 28}}));
-    EXPECT_EQ(TrackColumns(32).back(), (ChartColumn{"Pld", 32}));
-    EXPECT_EQ(ArtistColumns(), (Columns{{"Pos", 36}, {"Artist", 250}, {"Pld", 32}}));
-    EXPECT_EQ(AlbumColumns(), (Columns{{"Pos", 36}, {"Album - Artist", 350}, {"Pld", 32}}));
+    using enum ColumnRole;
+    EXPECT_EQ(TrackColumns(28), (Columns{{Position, "Pos", 36}, {Artist, "Artist", 100}, {Title, "Title", 142},
+                                         {Album, "Album", 142}, {Plays, "Pld", 28}}));
+    EXPECT_EQ(TrackColumns(32).back(), (ChartColumn{Plays, "Pld", 32}));
+    EXPECT_EQ(ArtistColumns(), (Columns{{Position, "Pos", 36}, {Artist, "Artist", 250}, {Plays, "Pld", 32}}));
+    EXPECT_EQ(AlbumColumns(), (Columns{{Position, "Pos", 36}, {AlbumAndArtist, "Album - Artist", 350}, {Plays, "Pld", 32}}));
 }
 
 TEST(ChartView, StartsAsDesignedWithTheWeeksTracks) {
     ChartView view = InitialChartView();
-    EXPECT_EQ(view.columns, (Columns{{"Pos", 36}, {"Artist", 101}, {"Title", 142}, {"Album", 142}, {"Pld", 28}}));
+    using enum ColumnRole;
+    EXPECT_EQ(view.columns, (Columns{{Position, "Pos", 36}, {Artist, "Artist", 101}, {Title, "Title", 142},
+                                     {Album, "Album", 142}, {Plays, "Pld", 28}}));
     EXPECT_EQ(view.kindIndicator, ChartKind::Tracks);
     EXPECT_EQ(view.periodIndicator, ChartPeriod::Week);
     for (bool pressed : view.pressed) EXPECT_FALSE(pressed);
@@ -204,6 +208,14 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << ShowingName(c) << "
 
 class HeaderClick : public ::testing::TestWithParam<HeaderCase> {};
 
+// Where the column with this caption stands on show; past the last column
+// when none has it (a click there does nothing).
+int ColumnCaptioned(const ChartView& view, const std::string& caption) {
+    int at = 0;
+    while (at < static_cast<int>(view.columns.size()) && view.columns[static_cast<size_t>(at)].caption != caption) ++at;
+    return at;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Captions, HeaderClick,
     ::testing::Values(
@@ -238,7 +250,7 @@ TEST_P(HeaderClick, SwitchesOnlyBetweenTracksAndGroups) {
     w.list.Forget();
     const ChartView before = w.view;
 
-    ViewChange change = ClickColumnHeader(w.state, w.view, c.caption, w.list);
+    ViewChange change = ClickColumnHeader(w.state, w.view, ColumnCaptioned(w.view, c.caption), w.list);
     EXPECT_EQ(change.build, c.build);
     EXPECT_EQ(w.state.CurrentChartKind, c.kind);
     EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::Month);  // never changes here
@@ -253,6 +265,19 @@ TEST_P(HeaderClick, SwitchesOnlyBetweenTracksAndGroups) {
         EXPECT_EQ(w.list.clears, 1);
         EXPECT_EQ(w.list.rows, RebuiltChart(w.state));  // chart order, never sorted by the column
     }
+}
+
+TEST(ChartView, AClickOutsideTheColumnsDoesNothing) {
+    Window w;
+    w.Click(ChartButton::Artists);
+    w.list.Forget();
+    const ChartView before = w.view;
+    for (int column : {-1, static_cast<int>(before.columns.size()), 1000}) {
+        EXPECT_EQ(ClickColumnHeader(w.state, w.view, column, w.list), ViewChange{}) << column;
+    }
+    EXPECT_EQ(w.state.CurrentChartKind, ChartKind::Artists);
+    EXPECT_EQ(w.view.columns, before.columns);
+    EXPECT_TRUE(w.list.events.empty());
 }
 
 TEST(ChartView, AnyEventSequenceKeepsTheViewInStepWithTheChart) {
@@ -274,11 +299,9 @@ TEST(ChartView, AnyEventSequenceKeepsTheViewInStepWithTheChart) {
             if (wasKind && before != w.state.CurrentChartKind) pldWidth = 28;
             pressedFirst[static_cast<int>(button)] = false;
         } else {
-            const Columns shown = w.view.columns;
-            const std::string caption =
-                shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(rng)].caption;
+            const int column = std::uniform_int_distribution<int>(0, static_cast<int>(w.view.columns.size()) - 1)(rng);
             const ChartKind before = w.state.CurrentChartKind;
-            ClickColumnHeader(w.state, w.view, caption, w.list);
+            ClickColumnHeader(w.state, w.view, column, w.list);
             if (before != w.state.CurrentChartKind) pldWidth = 32;
         }
         const ChartKind kind = w.state.CurrentChartKind;

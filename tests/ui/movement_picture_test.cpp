@@ -1,5 +1,6 @@
-// The committed movement pictures, read back pixel by pixel: the lettering of
-// the "new" badge lies whole inside its picture.
+// The committed pictures, read back pixel by pixel: each has the size of its
+// place in the skin's geometry, and the lettering of the "new" badge lies
+// whole inside its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,45 @@ Bitmap ReadBmp24(const std::string& path) {
         for (int x = 0; x < bmp.width; ++x) bmp.pixels.push_back(Le(b, row + size_t(x) * 3, 3));
     }
     return bmp;
+}
+
+std::string ResourcePath(const char* file) { return std::string(SPINTALLIES_SOURCE_DIR) + "/resources/" + file; }
+
+TEST(SkinPicture, EachPieceShowsAPictureOfItsPlacesSize) {
+    for (const SkinPiece& p : kSkinPieces) {
+        const Bitmap bmp = ReadBmp24(ResourcePath(SkinPictureFile(p.picture)));
+        EXPECT_EQ(bmp.width, p.place.width) << p.name;
+        EXPECT_EQ(bmp.height, p.place.height) << p.name;
+    }
+    const Bitmap pressed = ReadBmp24(ResourcePath(SkinPictureFile(kSkinButtonPressed)));
+    EXPECT_EQ(pressed.width, PieceOf(SkinPart::TracksButton).place.width);
+    EXPECT_EQ(pressed.height, PieceOf(SkinPart::TracksButton).place.height);
+    // The list's background covers the whole list.
+    const Bitmap list = ReadBmp24(ResourcePath(SkinPictureFile(kSkinListBackground)));
+    EXPECT_GE(list.width, kChartListPlace.width);
+    EXPECT_GE(list.height, kChartListPlace.height);
+}
+
+TEST(SkinPicture, TheFramePiecesTileTheSkinAroundTheList) {
+    // Every pixel of the skin's rectangle is either in the list or in exactly one frame piece.
+    for (int32_t y = 0; y < kSkinHeight; ++y) {
+        for (int32_t x = 0; x < kSkinWidth; ++x) {
+            int covered = kChartListPlace.Contains(x, y) ? 1 : 0;
+            for (const SkinPiece& p : kSkinPieces) covered += p.frame && p.place.Contains(x, y) ? 1 : 0;
+            // The list overlaps the top strip by its first row.
+            const int expected = (kChartListPlace.Contains(x, y) && PieceOf(SkinPart::Top).place.Contains(x, y)) ? 2 : 1;
+            ASSERT_EQ(covered, expected) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST(MovementPicture, EachFitsItsCell) {
+    for (int image = 1; image <= 4; ++image) {
+        const Bitmap bmp = ReadBmp24(ResourcePath(MovementPictureFile(image)));
+        EXPECT_EQ(bmp.width, kMovementCellWidth) << image;
+        EXPECT_GT(bmp.height, 0) << image;
+        EXPECT_LE(bmp.height, kMovementCellHeight) << image;
+    }
 }
 
 TEST(MovementPicture, NewBadgeLettersLieWholeInsideWithAOnePixelMargin) {

@@ -78,7 +78,7 @@ struct TickingWindow {
     TickingWindow() {
         clock.Set(46004, 12 * 3600.0);
         LoadProgramData(state, folder.path, clock, files);
-        state.settings.IDchklog = 0;
+        state.settings.Counting = TagRule::AnySong;
         player.SetPlaylist({{"Band - Song", 240, ""}, {"Other Band - Other Song", 180, ""}});
         player.Play();
         Tick();

@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "ui/model/skin_geometry.h"
+#include "ui/model/skin_palette.h"
+
+using namespace spintallies;
+
 namespace {
 
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using Rgb = SkinColour;
 
-constexpr Rgb kOutsideBlue{0, 0, 255};     // painted outside the curved corners
-constexpr Rgb kMaskKey{255, 0, 255};       // transparent colour of the movement pictures
-
-Rgb Hex(uint32_t v) { return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+constexpr Rgb kOutsideBlue = kSkinOutside;      // painted outside the curved corners
+constexpr Rgb kMaskKey = kMovementMaskKey;      // transparent colour of the movement pictures
 
 Rgb Mix(Rgb a, Rgb b, double t) {
     auto m = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
@@ -116,27 +116,36 @@ void DrawText(Image& img, int x, int y, const std::string& text, Rgb ink, int sc
 }
 
 // ---------------------------------------------------------------------------
-// The skin: 485 x 339 pixels at the window's top-left.
+// The skin: kSkinWidth x kSkinHeight pixels at the window's top-left, its
+// pieces where skin_geometry.h places them, in the colours of skin_palette.h.
 
-constexpr int kSkinW = 485, kSkinH = 339;
-constexpr int kCornerRadius = 8;
+constexpr int kSkinW = kSkinWidth, kSkinH = kSkinHeight;
+constexpr int kCornerRadius = kSkinCornerRadius;
 
-// Palette of the skin.
-const Rgb kOutline = Hex(0x06080c);
-const Rgb kFrameTop = Hex(0x2e3850);
-const Rgb kFrameBottom = Hex(0x161b27);
-const Rgb kBevelLight = Hex(0x50628a);
-const Rgb kBevelDark = Hex(0x0b0e15);
-const Rgb kWell = Hex(0x090c12);
-const Rgb kWellShadow = Hex(0x030406);
-const Rgb kWellLight = Hex(0x3a4764);
-const Rgb kUnlit = Hex(0x3b4760);
-const Rgb kLit = Hex(0x5ff0ff);
-const Rgb kLitLow = Hex(0x1fa8e0);
-const Rgb kPlayerLit = Hex(0x7dff7a);
-const Rgb kPlayerLitLow = Hex(0x2fc45a);
-const Rgb kTitleTop = Hex(0xb8c8ea);
-const Rgb kTitleBottom = Hex(0x5d7096);
+constexpr Rgb kOutline = kSkinOutline;
+constexpr Rgb kFrameTop = kSkinFrameTop;
+constexpr Rgb kFrameBottom = kSkinFrameBottom;
+constexpr Rgb kBevelLight = kSkinBevelLight;
+constexpr Rgb kBevelDark = kSkinBevelDark;
+constexpr Rgb kWell = kSkinWell;
+constexpr Rgb kWellShadow = kSkinWellShadow;
+constexpr Rgb kWellLight = kSkinWellLight;
+constexpr Rgb kUnlit = kSkinUnlit;
+constexpr Rgb kLit = kSkinLit;
+constexpr Rgb kLitLow = kSkinLitLow;
+constexpr Rgb kPlayerLit = kSkinPlayerLit;
+constexpr Rgb kPlayerLitLow = kSkinPlayerLitLow;
+constexpr Rgb kTitleTop = kSkinTitleTop;
+constexpr Rgb kTitleBottom = kSkinTitleBottom;
+
+// The frame's rows: the top strip ends where the left edge begins, the list's
+// frame runs around kChartListPlace, the bottom panel begins under it.
+constexpr int kTopStripEnd = PieceOf(SkinPart::Left).place.y;         // 15
+constexpr int kPanelTop = PieceOf(SkinPart::Bottom).place.y;          // 291
+constexpr int kLeftEdgeEnd = PieceOf(SkinPart::Left).place.Right();   // 10
+constexpr int kRightEdgeStart = PieceOf(SkinPart::Right).place.x;     // 474
+static_assert(kChartListPlace.Bottom() == kPanelTop && kChartListPlace.Right() == kRightEdgeStart &&
+              kChartListPlace.x == kLeftEdgeEnd && kChartListPlace.y + 1 == kTopStripEnd);
 
 bool InsideSkin(int x, int y) {
     if (x < 0 || y < 0 || x >= kSkinW || y >= kSkinH) return false;
@@ -172,33 +181,49 @@ void Well(Image& img, int x, int y, int w, int h) {
     img.Set(x, y + h - 1, Mix(kWellShadow, kWellLight, 0.5));
 }
 
-// The labels of the bottom panel: text, the picture's place and size.
+// The labels of the bottom panel: the indicator pieces, each with its text;
+// their lit pictures are cut from the lit skin at the pieces' places.
 struct Label {
+    SkinPart part;
     const char* text;
-    int x, y, w, h;
-    bool player;
 };
 
-const std::vector<Label>& Labels() {
-    static const std::vector<Label> labels = {
-        {"TRACK", 9, 303, 19, 5, false},  {"ARTIST", 31, 303, 21, 5, false},
-        {"ALBUM", 55, 303, 19, 5, false}, {"WINAMP", 319, 303, 29, 5, true},
-        {"WEEK", 395, 303, 23, 5, false}, {"MONTH", 421, 303, 27, 5, false},
-        {"TOTAL", 451, 303, 25, 5, false},
-    };
-    return labels;
+constexpr Label kLabels[] = {
+    {SkinPart::TracksIndicator, "TRACK"}, {SkinPart::ArtistsIndicator, "ARTIST"},
+    {SkinPart::AlbumsIndicator, "ALBUM"}, {SkinPart::PlayerIndicator, "WINAMP"},
+    {SkinPart::WeekIndicator, "WEEK"},    {SkinPart::MonthIndicator, "MONTH"},
+    {SkinPart::AllTimeIndicator, "TOTAL"},
+};
+
+// The places of the six buttons.
+std::vector<Place> ButtonPlaces() {
+    std::vector<Place> places;
+    for (const SkinPiece& p : kSkinPieces)
+        if (IsSkinButton(p)) places.push_back(p.place);
+    return places;
 }
 
-const int kButtonX[] = {8, 32, 56, 408, 432, 456};
-constexpr int kButtonY = 321;
-
-void DrawButton(Image& img, int x, int y, bool pressed) {
+void DrawButton(Image& img, const Place& at, bool pressed) {
+    const int x = at.x, y = at.y;
     if (!pressed) {
         Raised(img, x, y, 16, 5, Hex(0x4a5a7e), Hex(0x8ea2cc), Hex(0x1a2030));
         img.Fill(x + 6, y + 2, 4, 1, Hex(0x7fd8ff));  // a small light on the cap
     } else {
         Raised(img, x, y, 16, 5, Hex(0x222a3c), Hex(0x0a0d14), Hex(0x44516e));
         img.Fill(x + 6, y + 2, 4, 1, Hex(0x2a7fa8));
+    }
+}
+
+// The minimise and close marks, at their spots on the top edge.
+void DrawSpots(Image& img) {
+    const Place& m = kMinimiseSpot;
+    Raised(img, m.x, m.y, m.width, m.height, Hex(0x34405c), Hex(0x6f83ad), Hex(0x0d1119));
+    img.Fill(m.x + 2, m.y + 5, 5, 2, Hex(0xd8e2f5));
+    const Place& c = kCloseSpot;
+    Raised(img, c.x, c.y, c.width, c.height, Hex(0x5a2630), Hex(0xb0505f), Hex(0x1d0a0e));
+    for (int i = 0; i < 5; ++i) {
+        img.Set(c.x + 2 + i, c.y + 1 + i, Hex(0xffd0d6));
+        img.Set(c.x + 6 - i, c.y + 1 + i, Hex(0xffd0d6));
     }
 }
 
@@ -209,15 +234,17 @@ Image DrawSkin(bool lit) {
     // Frame body: a vertical gradient over the top strip, the edges and the bottom panel.
     for (int y = 0; y < kSkinH; ++y) {
         Rgb row;
-        if (y < 15) row = Mix(kFrameTop, Hex(0x1f2636), y / 14.0);
-        else if (y < 291) row = Hex(0x1c2232);
-        else row = Mix(Hex(0x2a3349), kFrameBottom, (y - 291) / 47.0);
+        if (y < kTopStripEnd) row = Mix(kFrameTop, Hex(0x1f2636), y / double(kTopStripEnd - 1));
+        else if (y < kPanelTop) row = Hex(0x1c2232);
+        else row = Mix(Hex(0x2a3349), kFrameBottom, (y - kPanelTop) / double(kSkinH - 1 - kPanelTop));
         for (int x = 0; x < kSkinW; ++x) img.At(x, y) = row;
     }
     // Side edges: a rounded bar look, light towards the outside, dark towards the list.
-    for (int y = 15; y < 291; ++y) {
-        for (int x = 0; x < 10; ++x) img.At(x, y) = Mix(Hex(0x34405c), Hex(0x151a26), x / 9.0);
-        for (int x = 474; x < 485; ++x) img.At(x, y) = Mix(Hex(0x151a26), Hex(0x34405c), (x - 474) / 10.0);
+    for (int y = kTopStripEnd; y < kPanelTop; ++y) {
+        for (int x = 0; x < kLeftEdgeEnd; ++x)
+            img.At(x, y) = Mix(Hex(0x34405c), Hex(0x151a26), x / double(kLeftEdgeEnd - 1));
+        for (int x = kRightEdgeStart; x < kSkinW; ++x)
+            img.At(x, y) = Mix(Hex(0x151a26), Hex(0x34405c), (x - kRightEdgeStart) / double(kSkinW - 1 - kRightEdgeStart));
         // a thin groove down the middle of each edge
         img.At(4, y) = Hex(0x121621);
         img.At(5, y) = Hex(0x3d4a68);
@@ -231,7 +258,7 @@ Image DrawSkin(bool lit) {
     }
     for (int x = 9; x < 475; ++x) {
         img.Set(x, 13, kBevelDark);
-        img.Set(x, 291, Hex(0x4b5b80));
+        img.Set(x, 291, kSkinListEdge);
     }
 
     // Top strip: title, a few ridges, the minimise and close marks.
@@ -242,15 +269,7 @@ Image DrawSkin(bool lit) {
             img.Set(x, y + 1, Hex(0x3a4764));
         }
     }
-    // minimise: 9 x 9 at (464, 0)
-    Raised(img, 464, 0, 9, 9, Hex(0x34405c), Hex(0x6f83ad), Hex(0x0d1119));
-    img.Fill(466, 5, 5, 2, Hex(0xd8e2f5));
-    // close: 9 x 7 at (475, 0)
-    Raised(img, 475, 0, 9, 7, Hex(0x5a2630), Hex(0xb0505f), Hex(0x1d0a0e));
-    for (int i = 0; i < 5; ++i) {
-        img.Set(477 + i, 1 + i, Hex(0xffd0d6));
-        img.Set(481 - i, 1 + i, Hex(0xffd0d6));
-    }
+    DrawSpots(img);
 
     // Bottom panel, panel top at y 291.
     // wells behind the three label groups and the button grooves
@@ -282,13 +301,14 @@ Image DrawSkin(bool lit) {
         img.Set(x, 330, Hex(0x34405a));
     }
     // labels, unlit or lit
-    for (const Label& l : Labels()) {
-        int tx = l.x + (l.w - TextWidth(l.text)) / 2;
-        if (!lit) DrawText(img, tx, l.y, l.text, kUnlit);
-        else if (l.player) DrawText(img, tx, l.y, l.text, kPlayerLit, 1, kPlayerLitLow, true);
-        else DrawText(img, tx, l.y, l.text, kLit, 1, kLitLow, true);
+    for (const Label& l : kLabels) {
+        const Place& at = PieceOf(l.part).place;
+        int tx = at.x + (at.width - TextWidth(l.text)) / 2;
+        if (!lit) DrawText(img, tx, at.y, l.text, kUnlit);
+        else if (l.part == SkinPart::PlayerIndicator) DrawText(img, tx, at.y, l.text, kPlayerLit, 1, kPlayerLitLow, true);
+        else DrawText(img, tx, at.y, l.text, kLit, 1, kLitLow, true);
     }
-    for (int x : kButtonX) DrawButton(img, x, kButtonY, false);
+    for (const Place& at : ButtonPlaces()) DrawButton(img, at, false);
 
     // The outline: a dark line along the mask's edge and a light one inside it,
     // then the pixels outside the curved corners in blue.
@@ -309,13 +329,7 @@ Image DrawSkin(bool lit) {
         }
     }
     // the hot-spot marks keep their own faces on the top edge
-    Raised(img, 464, 0, 9, 9, Hex(0x34405c), Hex(0x6f83ad), Hex(0x0d1119));
-    img.Fill(466, 5, 5, 2, Hex(0xd8e2f5));
-    Raised(img, 475, 0, 9, 7, Hex(0x5a2630), Hex(0xb0505f), Hex(0x1d0a0e));
-    for (int i = 0; i < 5; ++i) {
-        img.Set(477 + i, 1 + i, Hex(0xffd0d6));
-        img.Set(481 - i, 1 + i, Hex(0xffd0d6));
-    }
+    DrawSpots(img);
     for (int y = 0; y < kSkinH; ++y) {
         for (int x = 0; x < kSkinW; ++x) {
             if (!InsideSkin(x, y)) img.At(x, y) = kOutsideBlue;
@@ -728,28 +742,24 @@ int main(int argc, char** argv) {
     try {
         Image skin = DrawSkin(false);
         Image litSkin = DrawSkin(true);
-        for (int x : kButtonX) DrawButton(litSkin, x, kButtonY, true);
+        const std::vector<Place> buttons = ButtonPlaces();
+        for (const Place& at : buttons) DrawButton(litSkin, at, true);
 
         auto save = [&](const std::string& name, const Image& img) { WriteFile(dir + "/" + name, Bmp(img)); };
-        save("skin01_list.bmp", DrawListBackground());
-        save("skin02_top.bmp", skin.Crop(0, 0, 485, 15));
-        save("skin03_left.bmp", skin.Crop(0, 15, 10, 276));
-        save("skin04_right.bmp", skin.Crop(474, 15, 11, 276));
-        save("skin05_bottom.bmp", skin.Crop(0, 291, 485, 48));
-        const char* litNames[] = {"skin06_track.bmp", "skin07_artist.bmp", "skin08_album.bmp",
-                                  "skin14_player.bmp", "skin09_week.bmp", "skin10_month.bmp",
-                                  "skin11_alltime.bmp"};
-        for (size_t i = 0; i < Labels().size(); ++i) {
-            const Label& l = Labels()[i];
-            save(litNames[i], litSkin.Crop(l.x, l.y, l.w, l.h));
+        auto cut = [](const Image& from, const Place& at) { return from.Crop(at.x, at.y, at.width, at.height); };
+        save(SkinPictureFile(kSkinListBackground), DrawListBackground());
+        // The frame at rest, the indicators lit, cut at their pieces' places.
+        for (const SkinPiece& p : kSkinPieces) {
+            if (IsSkinButton(p)) continue;
+            save(SkinPictureFile(p.picture), cut(p.frame ? skin : litSkin, p.place));
         }
-        save("skin12_button.bmp", skin.Crop(kButtonX[0], kButtonY, 16, 5));
-        save("skin13_pressed.bmp", litSkin.Crop(kButtonX[0], kButtonY, 16, 5));
+        save(SkinPictureFile(kSkinButtonAtRest), cut(skin, buttons.front()));
+        save(SkinPictureFile(kSkinButtonPressed), cut(litSkin, buttons.front()));
 
-        save("move1_up.bmp", DrawArrow(12, true, Hex(0x3fd14a), Hex(0x9dff9f), Hex(0x137a22)));
-        save("move2_down.bmp", DrawArrow(12, false, Hex(0xe8383a), Hex(0xff9a94), Hex(0x7d1013)));
-        save("move3_same.bmp", DrawSame());
-        save("move4_new.bmp", DrawNew());
+        save(MovementPictureFile(1), DrawArrow(12, true, Hex(0x3fd14a), Hex(0x9dff9f), Hex(0x137a22)));
+        save(MovementPictureFile(2), DrawArrow(12, false, Hex(0xe8383a), Hex(0xff9a94), Hex(0x7d1013)));
+        save(MovementPictureFile(3), DrawSame());
+        save(MovementPictureFile(4), DrawNew());
 
         WriteFile(dir + "/SpinTallies.ico", IconFile({DrawIcon(32), DrawIcon(16)}, 1));
         WriteFile(dir + "/hand.cur", IconFile({DrawHandCursor()}, 2, 12, 1));
@@ -760,8 +770,9 @@ int main(int argc, char** argv) {
         // The composed skin with the list background in place, for the docs.
         Image composed = skin;
         Image list = DrawListBackground();
-        for (int y = 14; y < 291; ++y)
-            for (int x = 10; x < 474; ++x) composed.At(x, y) = list.Get(x - 10, y - 14);
+        const Place& at = kChartListPlace;
+        for (int y = at.y; y < at.Bottom(); ++y)
+            for (int x = at.x; x < at.Right(); ++x) composed.At(x, y) = list.Get(x - at.x, y - at.y);
         save("skin-composed.bmp", composed);
     } catch (const std::exception& e) {
         std::cerr << "artwork: " << e.what() << "\n";

@@ -230,7 +230,7 @@ void MprisLink::OnPropertiesChanged(const QDBusMessage& message) {
         AskAll(message.service());
     }
     const MprisReport report = ReportOf(ToMap(args[1]));
-    const int32_t stateBefore = p.state;
+    const PlayState stateBefore = p.state;
     const uint64_t startsBefore = p.playStarts;
     ApplyMprisReport(p, report, Now());
     const bool invalidated = args.size() > 2 && !Unwrap(args[2]).toStringList().isEmpty();
@@ -269,9 +269,9 @@ bool MprisLink::IsPlayerRunning() {
         if (QString::fromStdString(p->owner) == followed_) followed = p;
     }
     const MprisPlayerState* chosen = nullptr;
-    if (followed && followed->state == 1) chosen = followed;
+    if (followed && followed->state == PlayState::Playing) chosen = followed;
     for (const MprisPlayerState* p : players) {
-        if (!chosen && p->state == 1) chosen = p;
+        if (!chosen && p->state == PlayState::Playing) chosen = p;
     }
     if (!chosen) chosen = followed;
     if (!chosen && !players.empty()) chosen = players.front();
@@ -288,9 +288,9 @@ bool MprisLink::IsPlayerRunning() {
     return chosen != nullptr;
 }
 
-int32_t MprisLink::GetPlayState() {
+PlayState MprisLink::GetPlayState() {
     const auto it = players_.find(followed_);
-    return it == players_.end() ? 0 : MprisShownState(it->second);
+    return it == players_.end() ? PlayState::Stopped : MprisShownState(it->second);
 }
 
 double MprisLink::GetPlayPositionMs() {

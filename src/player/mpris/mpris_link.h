@@ -49,9 +49,9 @@ public:
     // that count, and that have said something, are chosen. True when it
     // follows one. The other calls answer for that player.
     bool IsPlayerRunning() override;
-    // PlaybackStatus: Playing 1, Paused 3, Stopped or no player 0. Playing
-    // without any title, file name or artist yet also reads as 0.
-    int32_t GetPlayState() override;
+    // PlaybackStatus: playing, paused, or stopped (also with no player).
+    // Playing without any title, file name or artist yet also reads as stopped.
+    PlayState GetPlayState() override;
     // The last reported position moved on by the time since and Rate.
     double GetPlayPositionMs() override;
     // mpris:length in whole seconds, 0 when the player does not say.

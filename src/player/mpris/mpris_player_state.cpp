@@ -25,13 +25,13 @@ void SetPosition(MprisPlayerState& p, double ms, double now) {
 
 double MprisPositionMsAt(const MprisPlayerState& p, double now) {
     double ms = p.positionMs;
-    if (p.state == 1) ms += std::max(0.0, now - p.positionAt) * 1000.0 * p.rate;
+    if (p.state == PlayState::Playing) ms += std::max(0.0, now - p.positionAt) * 1000.0 * p.rate;
     if (p.track.lengthSeconds > 0) ms = std::min(ms, p.track.lengthSeconds * 1000.0);
     return std::max(0.0, ms);
 }
 
-int32_t MprisShownState(const MprisPlayerState& p) {
-    if (p.state == 1 && p.track.title.empty()) return 0;
+PlayState MprisShownState(const MprisPlayerState& p) {
+    if (p.state == PlayState::Playing && p.track.title.empty()) return PlayState::Stopped;
     return p.state;
 }
 
@@ -47,12 +47,12 @@ void ApplyMprisReport(MprisPlayerState& p, const MprisReport& r, double now) {
         p.track = *r.track;
     }
     if (r.status) {
-        const int32_t state = PlayStateFromStatus(*r.status);
+        const PlayState state = PlayStateFromStatus(*r.status);
         if (state != p.state) {
             // Hold the position where it got to, then let it run (or not) from here.
             SetPosition(p, begins ? 0 : before, now);
-            if (state == 0) SetPosition(p, 0, now);
-            if (!first && p.state == 0 && state == 1) begins = true;
+            if (state == PlayState::Stopped) SetPosition(p, 0, now);
+            if (!first && p.state == PlayState::Stopped && state == PlayState::Playing) begins = true;
             p.state = state;
         }
     }

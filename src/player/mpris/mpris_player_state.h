@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "player/player_link.h"
+
 namespace spintallies {
 
 // The song a player names in its Metadata, already turned into the program's terms.
@@ -39,7 +41,7 @@ struct MprisPlayerState {
     std::string identity;            // Identity, UTF-8
     std::string desktopEntry;        // DesktopEntry
     bool heard = false;              // it has answered or reported something
-    int32_t state = 0;               // 1 playing, 3 paused, 0 stopped
+    PlayState state = PlayState::Stopped;
     MprisTrack track;
     double rate = 1.0;
     // The position as last reported (or worked out at a change of state),
@@ -73,6 +75,6 @@ double MprisPositionMsAt(const MprisPlayerState& player, double now);
 
 // The play state play detection sees: a player that plays but has not yet
 // said what (mpv right after it opens a file) counts as stopped.
-int32_t MprisShownState(const MprisPlayerState& player);
+PlayState MprisShownState(const MprisPlayerState& player);
 
 }  // namespace spintallies

@@ -5,10 +5,10 @@
 
 namespace spintallies {
 
-int32_t PlayStateFromStatus(const std::string& status) {
-    if (status == "Playing") return 1;
-    if (status == "Paused") return 3;
-    return 0;
+PlayState PlayStateFromStatus(const std::string& status) {
+    if (status == "Playing") return PlayState::Playing;
+    if (status == "Paused") return PlayState::Paused;
+    return PlayState::Stopped;
 }
 
 int32_t LengthSecondsFromMicros(double micros) {

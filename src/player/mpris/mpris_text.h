@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "player/player_link.h"
+
 namespace spintallies {
 
-// PlaybackStatus to the play state play detection knows: "Playing" 1,
-// "Paused" 3, anything else (Stopped, unknown, no answer) 0.
-int32_t PlayStateFromStatus(const std::string& status);
+// PlaybackStatus to the play state: "Playing", "Paused", anything else
+// (Stopped, unknown, no answer) stopped.
+PlayState PlayStateFromStatus(const std::string& status);
 
 // mpris:length (microseconds) to whole seconds, to the nearest one (a half to
 // the even neighbour); 0 for a negative or missing length, held at the top of

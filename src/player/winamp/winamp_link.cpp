@@ -18,29 +18,29 @@ HWND Window(void* handle) { return static_cast<HWND>(handle); }
 
 }  // namespace
 
-bool WinAmpMod::IsPlayerRunning() {
+bool WinampLink::IsPlayerRunning() {
     playerWindow_ = FindWindowA(kWinampWindowClass, nullptr);
     return playerWindow_ != nullptr;
 }
 
-int32_t WinAmpMod::SendUser(uintptr_t wParam, long code) {
+int32_t WinampLink::SendUser(uintptr_t wParam, long code) {
     // Messages to no window, or to one that has gone, give 0.
     const LRESULT r = SendMessageA(Window(playerWindow_), kWinampMessage, static_cast<WPARAM>(wParam),
                                    static_cast<LPARAM>(code));
     return static_cast<int32_t>(r);  // Winamp answers with a 32-bit integer
 }
 
-int32_t WinAmpMod::GetPlayState() { return SendUser(0, kIpcIsPlaying); }
+PlayState WinampLink::GetPlayState() { return PlayStateOfWinampAnswer(SendUser(0, kIpcIsPlaying)); }
 
-double WinAmpMod::GetPlayPositionMs() { return static_cast<double>(SendUser(0, kIpcGetOutputTime)); }
+double WinampLink::GetPlayPositionMs() { return static_cast<double>(SendUser(0, kIpcGetOutputTime)); }
 
-int32_t WinAmpMod::GetTrackLengthSeconds() { return SendUser(1, kIpcGetOutputTime); }
+int32_t WinampLink::GetTrackLengthSeconds() { return SendUser(1, kIpcGetOutputTime); }
 
-int32_t WinAmpMod::WritePlaylistFile() { return SendUser(0, kIpcWritePlaylist); }
+int32_t WinampLink::WritePlaylistFile() { return SendUser(0, kIpcWritePlaylist); }
 
-int32_t WinAmpMod::GetPlaylistPosition() { return SendUser(0, kIpcGetListPos); }
+int32_t WinampLink::GetPlaylistPosition() { return SendUser(0, kIpcGetListPos); }
 
-std::string WinAmpMod::GetCleanTitle() {
+std::string WinampLink::GetCleanTitle() {
     char buffer[kTitleBufferChars] = {};
     LRESULT copied = SendMessageA(Window(playerWindow_), WM_GETTEXT, kTitleBufferChars,
                                   reinterpret_cast<LPARAM>(buffer));
@@ -58,9 +58,9 @@ std::string WinAmpMod::GetCleanTitle() {
     return CleanWinampTitle(NameFromUtf16(wide));
 }
 
-std::string WinAmpMod::GetCurrentFilePath() { return spintallies::GetCurrentFilePath(*this); }
+std::string WinampLink::GetCurrentFilePath() { return spintallies::GetCurrentFilePath(*this); }
 
-std::string WinAmpMod::GetPlayerProgramPath() {
+std::string WinampLink::GetPlayerProgramPath() {
     return ProgramPathFromCommand(ReadRegistryString(HKEY_CLASSES_ROOT, kWinampPlayCommandKey, ""));
 }
 

@@ -1,7 +1,7 @@
-// The link to Winamp (module WinAmpMod): finds Winamp's main window by its
-// class name, asks it with WM_USER messages for its play state, position,
-// length and playlist position, reads its window text, has it write its
-// playlist file, and finds its program file through the registry. Never throws;
+// The link to Winamp: finds Winamp's main window by its class name, asks it
+// with WM_USER messages for its play state, position, length and playlist
+// position, reads its window text, has it write its playlist file, and finds
+// its program file through the registry. Never throws;
 // a missing Winamp gives empty or zero answers. Windows only.
 #pragma once
 
@@ -22,12 +22,12 @@ inline constexpr long kIpcGetListPos = 125;
 inline constexpr const char* kWinampWindowClass = "Winamp v1.x";
 inline constexpr const char* kWinampPlayCommandKey = "WinAmp.File\\shell\\play\\command";
 
-class WinAmpMod : public PlayerLink, public WinampPlaylistSource {
+class WinampLink : public PlayerLink, public WinampPlaylistSource {
 public:
     // FindWindowA("Winamp v1.x", no name); the handle found (or none) is the
     // one every later message goes to.
     bool IsPlayerRunning() override;
-    int32_t GetPlayState() override;
+    PlayState GetPlayState() override;
     double GetPlayPositionMs() override;
     int32_t GetTrackLengthSeconds() override;
     // WM_GETTEXT with 2048 characters, then CleanWinampTitle.

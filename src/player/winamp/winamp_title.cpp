@@ -20,6 +20,12 @@ std::string RemoveAll(std::string_view text, std::string_view what) {
 
 }  // namespace
 
+PlayState PlayStateOfWinampAnswer(int32_t answer) {
+    if (answer == 1) return PlayState::Playing;
+    if (answer == 0) return PlayState::Stopped;
+    return PlayState::Paused;
+}
+
 std::string CleanWinampTitle(std::string_view windowText) {
     return RemoveAll(RemoveAll(windowText, "- Winamp"), " [Paused]");
 }

@@ -38,18 +38,15 @@ ChartBuild TrackBuildOf(ChartPeriod period) {
     }
 }
 
-// The kind a column caption names: "Pos" the tracks, "Artist", "Album".
-bool KindOfCaption(std::string_view caption, ChartKind& kind) {
-    if (caption == "Pos") {
-        kind = ChartKind::Tracks;
-    } else if (caption == "Artist") {
-        kind = ChartKind::Artists;
-    } else if (caption == "Album") {
-        kind = ChartKind::Albums;
-    } else {
-        return false;
+// The chart a click on a column's header opens: the position the tracks, the
+// artist and the album column their charts; the others none.
+bool KindOfColumn(ColumnRole role, ChartKind& kind) {
+    switch (role) {
+        case ColumnRole::Position: kind = ChartKind::Tracks; return true;
+        case ColumnRole::Artist: kind = ChartKind::Artists; return true;
+        case ColumnRole::Album: kind = ChartKind::Albums; return true;
+        default: return false;
     }
-    return true;
 }
 
 void ShowGroupChartOf(const AppState& state, ChartKind kind, ChartList& list) {
@@ -92,16 +89,24 @@ void SwitchKind(AppState& state, ChartView& view, ChartKind kind, int32_t pldWid
 }  // namespace
 
 std::vector<ChartColumn> TrackColumns(int32_t pldWidth) {
-    return {{"Pos", 36}, {"Artist", 100}, {"Title", 142}, {"Album", 142}, {"Pld", pldWidth}};
+    return {{ColumnRole::Position, "Pos", 36}, {ColumnRole::Artist, "Artist", 100}, {ColumnRole::Title, "Title", 142},
+            {ColumnRole::Album, "Album", 142}, {ColumnRole::Plays, "Pld", pldWidth}};
 }
 
-std::vector<ChartColumn> ArtistColumns() { return {{"Pos", 36}, {"Artist", 250}, {"Pld", 32}}; }
+std::vector<ChartColumn> ArtistColumns() {
+    return {{ColumnRole::Position, "Pos", 36}, {ColumnRole::Artist, "Artist", 250}, {ColumnRole::Plays, "Pld", 32}};
+}
 
-std::vector<ChartColumn> AlbumColumns() { return {{"Pos", 36}, {"Album - Artist", 350}, {"Pld", 32}}; }
+std::vector<ChartColumn> AlbumColumns() {
+    return {{ColumnRole::Position, "Pos", 36},
+            {ColumnRole::AlbumAndArtist, "Album - Artist", 350},
+            {ColumnRole::Plays, "Pld", 32}};
+}
 
 ChartView InitialChartView() {
     ChartView view;
-    view.columns = {{"Pos", 36}, {"Artist", 101}, {"Title", 142}, {"Album", 142}, {"Pld", 28}};
+    view.columns = TrackColumns(28);
+    view.columns[1].width = 101;
     view.kindIndicator = ChartKind::Tracks;
     view.periodIndicator = ChartPeriod::Week;
     return view;
@@ -149,13 +154,13 @@ ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton butt
 
 bool WorksChartControls(MouseButton button) { return button != MouseButton::Other; }
 
-ViewChange ClickColumnHeader(AppState& state, ChartView& view, std::string_view caption,
-                             ChartList& list) {
+ViewChange ClickColumnHeader(AppState& state, ChartView& view, int column, ChartList& list) {
     ViewChange change;
-    const bool onShow = std::any_of(view.columns.begin(), view.columns.end(),
-                                    [&](const ChartColumn& c) { return c.caption == caption; });
+    if (column < 0 || static_cast<size_t>(column) >= view.columns.size()) return change;
     ChartKind kind = ChartKind::Tracks;
-    if (!onShow || !KindOfCaption(caption, kind) || kind == state.CurrentChartKind) return change;
+    if (!KindOfColumn(view.columns[static_cast<size_t>(column)].role, kind) || kind == state.CurrentChartKind) {
+        return change;
+    }
     SwitchKind(state, view, kind, 32, list, change);
     return change;
 }

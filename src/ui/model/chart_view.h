@@ -16,7 +16,12 @@
 
 namespace spintallies {
 
+// What a column shows. Header clicks are routed by it; the caption is only
+// what the header shows.
+enum class ColumnRole : int { Position, Artist, Title, Album, AlbumAndArtist, Plays };
+
 struct ChartColumn {
+    ColumnRole role = ColumnRole::Position;
     std::string caption;
     int32_t width = 0;  // pixels
     bool operator==(const ChartColumn&) const = default;
@@ -88,12 +93,12 @@ bool WorksChartControls(MouseButton button);
 ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
 ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
 
-// A click on the column header captioned `caption` (exact, case-sensitive).
-// On the track chart "Artist" and "Album" open the artist or album chart of the
-// same period; on a group chart "Pos" goes back to the track chart (with "Pld"
-// 32 wide). Every other click, and a caption not on show, does nothing. Never
-// sorts the rows. The kind indicators follow the kind, as with the buttons.
-ViewChange ClickColumnHeader(AppState& state, ChartView& view, std::string_view caption,
-                             ChartList& list);
+// A click on the header of the column at `column` (0-based) of the columns on
+// show. On the track chart the artist and album columns open the artist or
+// album chart of the same period; on a group chart the position column goes
+// back to the track chart (with "Pld" 32 wide). Every other click, and a
+// column not on show, does nothing. Never sorts the rows. The kind indicators
+// follow the kind, as with the buttons.
+ViewChange ClickColumnHeader(AppState& state, ChartView& view, int column, ChartList& list);
 
 }  // namespace spintallies

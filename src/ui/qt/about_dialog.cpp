@@ -80,7 +80,7 @@ QRect ToRect(const Place& p) { return QRect(p.x, p.y, p.width, p.height); }
 }  // namespace
 
 AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QString::fromLatin1(kAboutTitle));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

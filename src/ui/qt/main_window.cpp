@@ -1,56 +1,29 @@
 #include "ui/qt/main_window.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QProgressDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QToolTip>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/app_state.h"
-#include "app/import_run.h"
 #include "app/player_tick.h"
-#include "import/play_times.h"
-#include "ui/qt/about_dialog.h"
-#include "ui/qt/chart_cell_delegate.h"
-#include "ui/qt/options_dialog.h"
-#include "ui/qt/qt_keys.h"
-#include "ui/qt/qt_text.h"
-#include "ui/model/import_window.h"
-#include "ui/model/keys.h"
-#include "ui/model/list_text.h"
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/chart_tree_watch.h"
+#include "ui/qt/import_files.h"
+#include "ui/qt/options_dialog.h"
 
 namespace spintallies {
-
-namespace {
-
-QPixmap Skin(const char* name) { return QPixmap(QStringLiteral(":/skin/") + QString::fromLatin1(name)); }
-
-// A movement picture, its magenta background left out.
-QIcon Movement(const char* name) {
-    QPixmap picture = Skin(name);
-    picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
-    return QIcon(picture);
-}
-
-QPixmap SkinBitmap(int picture) { return Skin(SkinPictureFile(picture)); }
-
-QRect ToRect(const Place& p) { return QRect(p.x, p.y, p.width, p.height); }
-
-}  // namespace
 
 MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
@@ -58,12 +31,14 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
       player_(player),
       clock_(clock),
       files_(files),
-      view_(InitialChartView()) {
-    setObjectName(QStringLiteral("frmMain"));
+      view_(InitialChartView()),
+      pacer_([this] { Tick(); }) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("SpinTallies"));
-    setWindowIcon(QIcon(QStringLiteral(":/skin/SpinTallies.ico")));
+    setWindowIcon(ProgramIcon());
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    BuildSkin();
+    skin_ = BuildSkinWidgets(this);
+    WireSkin();
 
     mainMenu_ = new QMenu(this);
     mainMenu_->setObjectName(QStringLiteral("mnuMain"));
@@ -77,11 +52,9 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
         if (e.command == kTrayMenuDefault) trayMenu_->setDefaultAction(a);  // drawn bold
     }
 
-    timer_.setInterval(kTickMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
     // A link that tells of every change lets the timer rest while there is
     // nothing to wait for; each change sets it going again.
-    linkWakes_ = player_.OnChange([this] { Wake(); });
+    linkWakes_ = player_.OnChange([this] { pacer_.Wake(); });
 }
 
 void MainWindow::RunMenuCommand(MenuCommand command) {
@@ -111,96 +84,28 @@ MainWindow::~MainWindow() {
     if (options_) delete options_;
 }
 
-void MainWindow::BuildSkin() {
-    // The frame pictures let presses through to the window surface.
-    for (const SkinPiece& p : kSkinPieces) {
-        if (!p.frame) continue;
-        new SkinPicture(this, SkinBitmap(p.picture), ToRect(p.place), true);
-    }
-
-    tree_ = new QTreeWidget(this);
-    tree_->setObjectName(QStringLiteral("ListView1"));
-    tree_->setGeometry(ToRect(kChartListPlace));
-    tree_->setRootIsDecorated(false);
-    tree_->setItemsExpandable(false);
-    tree_->setUniformRowHeights(true);
-    tree_->setSortingEnabled(false);
-    tree_->setAllColumnsShowFocus(true);
-    tree_->setFrameShape(QFrame::NoFrame);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A name too long for its column is cut between letters with "…"; the
-    // row's tip then shows it whole.
-    delegate_ = new ChartCellDelegate(tree_);
-    tree_->setItemDelegate(delegate_);
-    tree_->setIconSize(QSize(kMovementCellWidth, kMovementCellHeight));
-    // The list takes the focus, so the keys move through its rows.
-    tree_->setFocusPolicy(Qt::StrongFocus);
-    tree_->installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(9);  // 6.75 pt at 96 dots per inch
-    font.setBold(true);
-    tree_->setFont(font);
-    tree_->header()->setFont(font);
-    tree_->header()->setSectionsClickable(true);
-    tree_->header()->setSectionsMovable(false);
-    tree_->header()->setStretchLastSection(false);
-    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->header()->setHighlightSections(false);
-    tree_->header()->setSortIndicatorShown(false);
-    // The background picture behind the rows, light text on it, a flat header.
-    QPalette palette = tree_->palette();
-    palette.setBrush(QPalette::Base, QBrush(SkinBitmap(kSkinListBackground)));
-    palette.setBrush(QPalette::AlternateBase, QBrush(SkinBitmap(kSkinListBackground)));
-    palette.setColor(QPalette::Text, QColor(0xd8, 0xe2, 0xf4));
-    palette.setColor(QPalette::Highlight, QColor(0x2d, 0x4a, 0x78));
-    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
-    tree_->setPalette(palette);
-    tree_->viewport()->setPalette(palette);
-    // Rows sit close together and the position keeps its few pixels beside the picture.
-    tree_->setStyleSheet(QStringLiteral("QTreeView::item { padding: 0px 1px; border: none; }"));
-    tree_->header()->setStyleSheet(QStringLiteral(
-        "QHeaderView { background: #141b27; }"
-        "QHeaderView::section { background: #1c2536; color: #9fc2ee; border: none;"
-        " border-right: 1px solid #0c1119; border-bottom: 1px solid #0c1119; padding: 1px 3px; }"));
-    list_ = std::make_unique<QtChartList>(
-        tree_, std::array<QIcon, 5>{QIcon(), Movement(MovementPictureFile(1)), Movement(MovementPictureFile(2)),
-                                    Movement(MovementPictureFile(3)), Movement(MovementPictureFile(4))});
+// What the skin's widgets do: the list shows the chart, the header and the
+// buttons switch charts, the hot spots put the window away or end the program.
+void MainWindow::WireSkin() {
+    list_ = std::make_unique<QtChartList>(skin_.tree, MovementIcons());
     list_->ApplyColumns(view_.columns);
     // Header clicks switch charts; they never sort. The header reports left
-    // clicks itself; the middle and right buttons are watched in eventFilter.
-    tree_->header()->viewport()->installEventFilter(this);
-    connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int index) {
-        const QString caption = tree_->headerItem()->text(index);
-        ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
-    });
-
-    auto hotMinim = new HotSpot(this, ToRect(kMinimiseSpot));
-    hotMinim->setObjectName(QStringLiteral("imgMinim"));
-    hotMinim->onClick = [this] { HideToTray(); };
-    auto hotClose = new HotSpot(this, ToRect(kCloseSpot));
-    hotClose->setObjectName(QStringLiteral("imgClose"));
-    hotClose->onClick = [this] { ExitProgram(); };
-
-    // The indicators and buttons take presses themselves.
-    const QPixmap pressed = SkinBitmap(kSkinButtonPressed);
-    for (const SkinPiece& p : kSkinPieces) {
-        if (p.frame) continue;
-        if (const std::optional<ChartButton> isButton = ButtonOfPart(p.part)) {
-            const ChartButton button = *isButton;
-            auto* b = new PictureButton(this, SkinBitmap(p.picture), pressed, ToRect(p.place));
-            b->setObjectName(QString::fromLatin1(p.name));
-            b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
-            b->onRelease = [this, button] { ApplyChange(ReleaseChartButton(state_, view_, button, *list_)); };
-            buttons_[static_cast<size_t>(button)] = b;
-            continue;
-        }
-        auto* picture = new SkinPicture(this, SkinBitmap(p.picture), ToRect(p.place), false);
-        picture->setObjectName(QString::fromLatin1(p.name));
-        pieces_[static_cast<size_t>(p.part)] = picture;
+    // clicks itself; the watch reports the middle and right buttons'.
+    connect(skin_.tree->header(), &QHeaderView::sectionClicked, this,
+            [this](int index) { ApplyChange(ClickColumnHeader(state_, view_, index, *list_)); });
+    treeWatch_ = new ChartTreeWatch(skin_.tree, skin_.delegate, view_);
+    treeWatch_->openMenu = [this] { OpenMenuFromKeyboard(); };
+    treeWatch_->clickHeader = [this](int section) {
+        ApplyChange(ClickColumnHeader(state_, view_, section, *list_));
+    };
+    skin_.minimise->onClick = [this] { HideToTray(); };
+    skin_.close->onClick = [this] { ExitProgram(); };
+    for (int i = 0; i < kChartButtonCount; ++i) {
+        const auto button = static_cast<ChartButton>(i);
+        PictureButton* b = skin_.buttons[static_cast<size_t>(i)];
+        b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
+        b->onRelease = [this, button] { ApplyChange(ReleaseChartButton(state_, view_, button, *list_)); };
     }
-    Piece(SkinPart::PlayerIndicator)->hide();
     ApplyLooks();
     ApplyIndicators();
 }
@@ -212,14 +117,14 @@ void MainWindow::ApplyChange(const ViewChange& change) {
 }
 
 void MainWindow::ApplyLooks() {
-    for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->SetPressedLook(view_.pressed[i]);
+    for (size_t i = 0; i < skin_.buttons.size(); ++i) skin_.buttons[i]->SetPressedLook(view_.pressed[i]);
 }
 
 void MainWindow::ApplyIndicators() {
     const LitIndicators lit = IndicatorsOf(view_);
     for (size_t i = 0; i < 3; ++i) {
-        Piece(kKindIndicators[i])->setVisible(lit.kind[i]);
-        Piece(kPeriodIndicators[i])->setVisible(lit.period[i]);
+        skin_.Indicator(kKindIndicators[i])->setVisible(lit.kind[i]);
+        skin_.Indicator(kPeriodIndicators[i])->setVisible(lit.period[i]);
     }
 }
 
@@ -240,7 +145,7 @@ bool MainWindow::ApplyOutline(const std::string& regionBytes) {
 bool MainWindow::AddTrayIcon() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
     if (!tray_) {
-        tray_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/skin/SpinTallies.ico")), this);
+        tray_ = new QSystemTrayIcon(ProgramIcon(), this);
         tray_->setToolTip(QStringLiteral("SpinTallies"));
         tray_->setContextMenu(trayMenu_);
         // A double-click shows the window. So does a single click: the trays of
@@ -254,47 +159,28 @@ bool MainWindow::AddTrayIcon() {
     return true;
 }
 
-void MainWindow::StartTicking() {
-    ticking_ = true;
-    timer_.start();
-}
-
-void MainWindow::Wake() {
-    if (!ticking_) return;
-    if (resting_) {
-        resting_ = false;
-        timer_.start(kTickMs);
-    } else if (!timer_.isActive()) {
-        timer_.start(kTickMs);
-    }
-}
-
-void MainWindow::Rest(bool rest) {
-    if (rest == resting_ || !ticking_) return;
-    resting_ = rest;
-    timer_.setInterval(rest ? kRestingTickMs : kTickMs);
-}
+void MainWindow::StartTicking() { pacer_.Start(); }
 
 void MainWindow::Tick() {
     // A resting timer ticks seldom: each of its ticks looks at local.dat for
     // another writer's change, as every kTicksBetweenFileChecks-th tick does.
-    if (resting_) LookAtFileNextTick(state_);
+    if (pacer_.Resting()) LookAtFileNextTick(state_);
     std::optional<std::string> failure;
     bool saved = false;
     try {
         const TickResult result = PlayerTick(state_, player_, clock_, files_, *list_);
         if (result.Skipped) return;
-        Piece(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
+        skin_.Indicator(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
         if (tray_) {
             const QString tip = QString::fromStdString(TrayTipText(result.NotSaved, result.NotCountedNoTags));
             if (tray_->toolTip() != tip) tray_->setToolTip(tip);
         }
         saved = result.Saved;
         if (result.Error) failure = result.Error->what();
-        Rest(result.CanRest && linkWakes_);
+        pacer_.Rest(result.CanRest && linkWakes_);
     } catch (const std::exception& e) {
         failure = e.what();
-        Rest(false);
+        pacer_.Rest(false);
     }
     if (const auto text = TickFailureToShow(tickFailures_, failure, saved)) ShowError(QString::fromUtf8(*text));
 }
@@ -310,135 +196,39 @@ void MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& text) {
 }
 
 void MainWindow::ChooseAndImport() {
-    const QString filter = QString::fromUtf8(kImportFilterCaption) + QStringLiteral(" (") +
-                           QString::fromUtf8(kImportFilterPatterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                           QStringLiteral(");;") + QString::fromUtf8(kAllFilesCaption) + QStringLiteral(" (*)");
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, QString::fromUtf8(kImportChooserTitle), QString(), filter);
+    const QStringList paths = ChooseImportFiles(this);
     if (!paths.isEmpty()) ImportFiles(paths);
 }
 
 void MainWindow::ImportFiles(const QStringList& paths) {
-    std::vector<ImportInput> inputs;
-    uint64_t bytes = 0;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        bytes += static_cast<uint64_t>(info.size());
-        inputs.push_back({info.fileName().toStdString(), QFile::encodeName(path).toStdString(), std::nullopt});
-    }
     // No tick comes in between: the progress dialog lets events through.
-    const bool ticking = timer_.isActive();
-    timer_.stop();
-    std::unique_ptr<QProgressDialog> progress;
-    if (ImportShowsProgress(bytes)) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Importing\u2026"), QString(), 0, 100, this);
-        progress->setWindowTitle(QString::fromUtf8(kImportChooserTitle));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-        progress->setValue(0);
-    }
-    std::optional<QString> failure;
-    QString summary;
-    try {
-        SystemTimeZone zone;
-        const ImportReport report = ImportIntoProgram(state_, std::move(inputs), clock_.Today(), files_, zone,
-                                                      [&progress](double share) {
-                                                          if (progress) progress->setValue(static_cast<int>(share * 100));
-                                                      });
-        summary = QString::fromUtf8(ImportSummaryText(report));
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    progress.reset();
-    if (ticking) timer_.start();
+    const bool wasTicking = pacer_.Hold();
+    const ImportTold told = ImportWithProgress(this, state_, paths, clock_, files_);
+    pacer_.Resume(wasTicking);
     RefreshChart(state_, *list_);
-    if (failure) {
-        ShowError(*failure);
+    if (told.failed) {
+        ShowError(told.text);
     } else {
-        ShowMessage(QMessageBox::Information, summary);
+        ShowMessage(QMessageBox::Information, told.text);
     }
 }
 
-void MainWindow::OpenMenuFromKeyboard() {
-    std::optional<Place> row;
-    if (QTreeWidgetItem* current = tree_->currentItem()) {
-        const QRect r = tree_->visualItemRect(current);
-        if (r.isValid()) row = Place{r.x(), r.y(), r.width(), r.height()};
-    }
-    QWidget* rows = tree_->viewport();
-    const Point at = KeyboardMenuPoint(row, rows->width(), rows->height());
-    mainMenu_->popup(rows->mapToGlobal(QPoint(at.x, at.y)));
-}
-
-bool MainWindow::OnKey(QKeyEvent* e) {
-    if (e->isAutoRepeat() || !OpensWindowMenu(KeyPressOf(*e))) return false;
-    e->accept();
-    OpenMenuFromKeyboard();
-    return true;
-}
+void MainWindow::OpenMenuFromKeyboard() { mainMenu_->popup(KeyboardMenuPlace(*skin_.tree)); }
 
 void MainWindow::keyPressEvent(QKeyEvent* e) {
-    if (!OnKey(e)) QWidget::keyPressEvent(e);
-}
-
-// The tip of the row under the mouse: the whole row when a cell shows cut.
-void MainWindow::ShowRowTip(const QHelpEvent* e) {
-    QTreeWidgetItem* item = tree_->itemAt(e->pos());
-    if (!item) {
-        QToolTip::hideText();
+    if (!IsMenuKey(*e)) {
+        QWidget::keyPressEvent(e);
         return;
     }
-    std::vector<std::string> cells;
-    bool cut = false;
-    for (int c = 0; c < tree_->columnCount(); ++c) {
-        cells.push_back(ToCp1252(item->text(c)));
-        cut = cut || delegate_->IsCut(item, c);
-    }
-    const std::string tip = RowTip(view_.columns, cells, cut);
-    if (tip.empty()) {
-        QToolTip::hideText();
-        return;
-    }
-    QToolTip::showText(e->globalPos(), QString::fromUtf8(tip), tree_->viewport(), tree_->visualItemRect(item));
-}
-
-// The list's keys and tips, and the header's middle and right clicks: a
-// middle or right click on a header section (pressed and released on the
-// same one) switches charts as a left click does; the list shows no menu of
-// its own for it.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (tree_ && watched == tree_ && event->type() == QEvent::KeyPress) {
-        return OnKey(static_cast<QKeyEvent*>(event));
-    }
-    if (tree_ && watched == tree_->viewport() && event->type() == QEvent::ToolTip) {
-        ShowRowTip(static_cast<QHelpEvent*>(event));
-        return true;
-    }
-    QHeaderView* header = tree_ ? tree_->header() : nullptr;
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (!header || watched != header->viewport() || (!press && event->type() != QEvent::MouseButtonRelease))
-        return QWidget::eventFilter(watched, event);
-    auto* e = static_cast<QMouseEvent*>(event);
-    if (e->button() == Qt::LeftButton || !WorksChartControls(MouseButtonOf(e->button())))
-        return QWidget::eventFilter(watched, event);
-    const int section = header->logicalIndexAt(e->position().toPoint());
-    if (press) {
-        pressedHeaderSection_ = section;
-    } else {
-        if (section >= 0 && section == pressedHeaderSection_) {
-            const QString caption = tree_->headerItem()->text(section);
-            ApplyChange(ClickColumnHeader(state_, view_, ToCp1252(caption), *list_));
-        }
-        pressedHeaderSection_ = -1;
-    }
-    return true;
+    e->accept();
+    OpenMenuFromKeyboard();
 }
 
 void MainWindow::ShowFromTray() {
     showNormal();  // also brings back a window minimised from the taskbar
     raise();
     activateWindow();
-    tree_->setFocus(Qt::ActiveWindowFocusReason);
+    skin_.tree->setFocus(Qt::ActiveWindowFocusReason);
     list_->Refresh();
     if (about_) {
         about_->show();
@@ -468,8 +258,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::ExitProgram() {
     if (tray_) tray_->hide();
-    ticking_ = false;
-    timer_.stop();
+    pacer_.Stop();
     QApplication::exit(0);
 }
 
@@ -485,7 +274,7 @@ void MainWindow::ShowOptions() {
         options_ = new OptionsDialog(state_, files_, [this] {
             NoteSaveSucceeded(tickFailures_);
             RefreshChart(state_, *list_);
-            Wake();  // the play in progress may count again, or sooner
+            pacer_.Wake();  // the play in progress may count again, or sooner
         });
         if (addOptionsPages_) addOptionsPages_(*options_);
     }

@@ -1,20 +1,18 @@
 // The main window of the Linux program: the same skinned, borderless window
 // as on Windows, its tray icon and menus. Every decision about the chart on
-// show comes from the chart view logic (ui/model); this class draws and
-// forwards events.
+// show comes from the chart view logic (ui/model); this class wires the
+// skin's widgets (skin_widgets.h), the list's watch (chart_tree_watch.h), the
+// tick timer (tick_pacer.h) and the import (import_files.h) together and
+// forwards their events.
 #pragma once
 
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <functional>
 #include <QSystemTrayIcon>
-#include <QTimer>
-#include <functional>
 #include <QTreeWidget>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -28,11 +26,13 @@
 #include "ui/model/tick_failure.h"
 #include "ui/qt/picture_widgets.h"
 #include "ui/qt/qt_chart_list.h"
+#include "ui/qt/skin_widgets.h"
+#include "ui/qt/tick_pacer.h"
 
 namespace spintallies {
 
 class AboutDialog;
-class ChartCellDelegate;
+class ChartTreeWatch;
 class OptionsDialog;
 
 class MainWindow : public QWidget {
@@ -54,8 +54,8 @@ public:
     void Tick();
     // The timer runs at its full rate. With a link that tells of changes it
     // rests while nothing is to be waited for: it then ticks only every
-    // kRestingTickMs, to take in another writer's change to local.dat.
-    bool Ticking() const { return timer_.isActive() && !resting_; }
+    // TickPacer::kRestingTickMs, to take in another writer's change to local.dat.
+    bool Ticking() const { return pacer_.Ticking(); }
 
     // Tray and window commands.
     void ShowFromTray();
@@ -83,7 +83,7 @@ public:
     // What the tests look at.
     QtChartList& List() { return *list_; }
     const ChartView& View() const { return view_; }
-    PictureButton* Button(ChartButton b) const { return buttons_[static_cast<size_t>(b)]; }
+    PictureButton* Button(ChartButton b) const { return skin_.buttons[static_cast<size_t>(b)]; }
     QPointer<OptionsDialog> Options() const { return options_; }
     QPointer<AboutDialog> About() const { return about_; }
     QMenu* MainMenu() const { return mainMenu_; }
@@ -92,7 +92,6 @@ public:
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -101,7 +100,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void BuildSkin();
+    void WireSkin();
     void ApplyChange(const ViewChange& change);
     void ApplyLooks();
     void ApplyIndicators();
@@ -109,9 +108,7 @@ private:
     void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
     // Shift+F10 and the menu key open the window's menu under the current row.
-    bool OnKey(QKeyEvent* e);
     void OpenMenuFromKeyboard();
-    void ShowRowTip(const QHelpEvent* e);
 
     AppState& state_;
     PlayerLink& player_;
@@ -119,27 +116,16 @@ private:
     FileSystem& files_;
     ChartView view_;
 
-    QTreeWidget* tree_ = nullptr;
-    ChartCellDelegate* delegate_ = nullptr;
-    int pressedHeaderSection_ = -1;  // the section a middle or right press began on
+    SkinWidgets skin_;
+    ChartTreeWatch* treeWatch_ = nullptr;  // owned by the tree
     std::unique_ptr<QtChartList> list_;
-    std::array<PictureButton*, kChartButtonCount> buttons_{};
-    // The indicators, by SkinPart (the frame and buttons stay empty here).
-    std::array<SkinPicture*, kSkinPartCount> pieces_{};
-    SkinPicture* Piece(SkinPart part) const { return pieces_[static_cast<size_t>(part)]; }
     TickFailureReport tickFailures_;
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
-    QTimer timer_;
-    bool ticking_ = false;    // StartTicking was called and ExitProgram was not
+    TickPacer pacer_;
     bool linkWakes_ = false;  // the player link tells of every change
-    bool resting_ = false;    // the timer ticks at kRestingTickMs until the link wakes it
-    static constexpr int kTickMs = 250;
-    static constexpr int kRestingTickMs = 2000;
-    void Wake();
-    void Rest(bool rest);
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;

@@ -24,7 +24,7 @@ public:
     // afterSave runs once Apply or OK has stored the settings: it rebuilds the chart on show.
     OptionsDialog(AppState& state, FileSystem& files, std::function<void()> refreshChart);
 
-    // cmdApply_Click: prefs.dat first, then settings, play in progress and
+    // Apply: prefs.dat first, then settings, play in progress and
     // chart. False when prefs.dat could not be written: nothing changed and
     // the user has been told.
     bool Apply();
@@ -39,11 +39,11 @@ public:
     QWidget* Panel(int index) const {
         return index < 2 ? panels_[static_cast<size_t>(index)] : extraPanels_[static_cast<size_t>(index - 2)];
     }
-    QRadioButton* PercentageButton() const { return option1_; }
-    QRadioButton* SecondsButton() const { return option2_; }
+    QRadioButton* PercentageButton() const { return percentageButton_; }
+    QRadioButton* SecondsButton() const { return secondsButton_; }
     QSlider* Slider() const { return slider_; }
-    QCheckBox* LogCheck() const { return chkLog_; }
-    QLineEdit* EntriesBox() const { return txtEntries_; }
+    QCheckBox* LogCheck() const { return onlyTaggedCheck_; }
+    QLineEdit* EntriesBox() const { return entriesBox_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,11 +58,11 @@ private:
     std::function<void()> refreshChart_;
     QTabBar* tabs_ = nullptr;
     std::array<QWidget*, 2> panels_{};
-    QRadioButton* option1_ = nullptr;  // percentage
-    QRadioButton* option2_ = nullptr;  // seconds
+    QRadioButton* percentageButton_ = nullptr;  // percentage
+    QRadioButton* secondsButton_ = nullptr;  // seconds
     QSlider* slider_ = nullptr;
-    QCheckBox* chkLog_ = nullptr;
-    QLineEdit* txtEntries_ = nullptr;
+    QCheckBox* onlyTaggedCheck_ = nullptr;
+    QLineEdit* entriesBox_ = nullptr;
     TargetChoice choice_ = TargetChoice::None;
     std::vector<QWidget*> extraPanels_;
     std::vector<std::function<bool()>> extraApply_;

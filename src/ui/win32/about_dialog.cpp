@@ -1,4 +1,4 @@
-// frmAbout: the program's name and version and three links, modeless, built
+// The About dialog: the program's name and version and three links, modeless, built
 // from the About box's table. A link opens its target once per click (a
 // double-click too); Tab goes from link to link, and Enter or Space opens
 // the one with the focus.

@@ -32,13 +32,13 @@ struct App {
     DiskFileSystem files;
     std::unique_ptr<PlayerLink> player;
 
-    // frmMain and its rooms
+    // the main window and its parts
     HWND main = nullptr;
     ChartView view;
     SkinSurface skin;
     ChartListView list;
     Tray tray;
-    IconOwner icon;       // imgOne
+    IconOwner icon;
     IconOwner smallIcon;
     CursorOwner handCursor;  // over the About dialog's links
 
@@ -51,11 +51,11 @@ struct App {
     HWND about = nullptr;
 };
 
-// frmMain
+// The main window.
 bool CreateMainWindow(App& app);
 void PutSkinInPlace(App& app);
 void ApplyChartView(App& app, const ViewChange& change);
-void StartTimer1(App& app);
+void StartTicking(App& app);
 void ShowFromTray(App& app);
 void HideToTray(App& app);
 [[noreturn]] void ExitProgram(App& app);
@@ -63,10 +63,10 @@ void RunMenuCommand(App& app, MenuCommand command);
 // "Year in review…": the current year's report in the temporary folder, opened in the browser.
 void ShowYearInReview(App& app);
 
-// modFormShape: false with `problem` set when the region file cannot be read.
+// The window outline: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);
 
-// frmOptions and frmAbout, modeless; their window classes are registered once at start-up.
+// The options and About dialogs, modeless; their window classes are registered once at start-up.
 bool RegisterOptionsClasses(HINSTANCE instance);
 void ShowOptionsDialog(App& app);
 void CloseOptionsDialog(App& app);

@@ -1,8 +1,8 @@
-// The chart list (ListView1): the list view with its flat, skin-coloured
-// column header, its columns kept equal to the chart view's, and the
-// movement pictures before the positions. Its rows are drawn here: a name too
-// long for its column is cut with "…" between two letters, and the row's tip
-// then shows the whole row (ui/model/list_text.h).
+// The chart list: the list view in its place on the skin, with what it is
+// made of: the flat header (chart_header.h), the columns kept equal to the
+// chart view's (chart_columns.h), the owner-drawn rows with their movement
+// pictures (chart_rows.h) and the row tip (chart_row_tip.h). This file makes
+// the list and routes its own messages.
 #pragma once
 
 #include <windows.h>
@@ -33,23 +33,13 @@ struct ChartListView {
 // The list at its place in `parent`, with `columns`. A click on a column
 // (not on a divider) is posted to the parent as `columnClickMessage`; a key
 // that opens the window's menu as `keyboardMenuMessage`. The parent hands
-// the list's WM_DRAWITEM to DrawChartRow.
+// the list's WM_DRAWITEM to DrawChartRow (chart_rows.h).
 bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, UINT columnClickMessage,
                          UINT keyboardMenuMessage, const std::vector<ChartColumn>& columns);
-
-// Draws one row of the list: movement picture, cells, selection and focus.
-void DrawChartRow(const ChartListView& view, const DRAWITEMSTRUCT& item);
 
 // Where the window's menu opens when a key opens it, on the screen: below the
 // current row when it shows, at the list's top-left corner otherwise.
 POINT KeyboardMenuPlace(const ChartListView& view);
-
-// Makes the list's columns equal to `columns`: removed or appended at the
-// end, then every caption and width set.
-void SyncColumns(ChartListView& view, const std::vector<ChartColumn>& columns);
-
-// The caption of a column, "" when there is none.
-std::string ColumnCaption(const ChartListView& view, int column);
 
 // Skin picture 1 behind the rows.
 void SetListBackground(ChartListView& view, HINSTANCE instance);

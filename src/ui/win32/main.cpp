@@ -73,7 +73,7 @@ int Run(App& app, HINSTANCE instance) {
     std::string file, problem;
     if (!ApplyFormShape(app, file, problem)) return FailStartUp(app, file + ": " + problem);
 
-    StartTimer1(app);
+    StartTicking(app);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -1,4 +1,4 @@
-// frmMain: the borderless skinned window. It routes its messages to its
+// The main window: the borderless skinned window. It routes its messages to its
 // rooms (the skin surface, the chart list view, the tray) and runs the timer.
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 
 #include "app.h"
 #include "app/player_tick.h"
+#include "chart_columns.h"
+#include "chart_rows.h"
 #include "key_press.h"
 #include "resource.h"
 #include "ui/model/tray_tip.h"
@@ -21,7 +23,7 @@ namespace spintallies::win32 {
 namespace {
 
 constexpr char kMainClass[] = "SpinTalliesMain";
-constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 250;
 
 // The tray tip, changed only when its text changes.
@@ -33,7 +35,7 @@ void SetTrayTip(App& app, const char* text) {
     Shell_NotifyIconA(NIM_MODIFY, &d);
 }
 
-void Timer1Tick(App& app) {
+void OnTickTimer(App& app) {
     if (app.tickRunning) return;  // a tick never runs inside another
     app.tickRunning = true;
     std::optional<std::string> failure;
@@ -57,10 +59,8 @@ void Timer1Tick(App& app) {
 }
 
 void OnColumnClick(App& app, int column) {
-    const std::string caption = ColumnCaption(app.list, column);
-    if (caption.empty()) return;
     try {
-        ApplyChartView(app, ClickColumnHeader(app.state, app.view, caption, app.list.chart));
+        ApplyChartView(app, ClickColumnHeader(app.state, app.view, column, app.list.chart));
     } catch (const std::exception& e) {
         ShowFailure(app.main, e.what());
     }
@@ -95,7 +95,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (reinterpret_cast<HWND>(lParam) != hwnd) OnSkinCaptureLost(app);
         return 0;
     case WM_TIMER:
-        if (wParam == kTimer1) Timer1Tick(app);
+        if (wParam == kTickTimer) OnTickTimer(app);
         return 0;
     case WM_COMMAND: {
         MenuCommand command;
@@ -210,7 +210,7 @@ void ApplyChartView(App& app, const ViewChange& change) {
     UpdateWindow(app.main);
 }
 
-void StartTimer1(App& app) { SetTimer(app.main, kTimer1, kTickMs, nullptr); }
+void StartTicking(App& app) { SetTimer(app.main, kTickTimer, kTickMs, nullptr); }
 
 void ShowFromTray(App& app) {
     ShowWindow(app.main, SW_SHOW);

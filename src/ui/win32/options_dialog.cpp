@@ -1,4 +1,4 @@
-// frmOptions: the settings dialog, modeless. What its buttons and boxes mean
+// The options dialog, modeless. What its buttons and boxes mean
 // lives in prefs/options_logic; this file only shows it.
 
 #include <windows.h>
@@ -23,10 +23,10 @@ constexpr int kClientWidth = 330, kClientHeight = 250;
 constexpr int kTabCount = 2;
 
 enum : int {
-    kTbsOptions = 100, kPicOptions0, kPicOptions1,
-    kFraLog1 = 110, kLabel1, kOption2, kLabel2, kOption1, kSlider1, kLblLog, kChkLog,
-    kFraDisplay1 = 120, kLblTop100, kTxtEntries,
-    kCmdOK = IDOK, kCmdCancel = IDCANCEL, kCmdApply = 130,
+    kTabs = 100, kLoggingPanel, kDisplayPanel,
+    kTargetFrame = 110, kSecondsLabel, kSecondsButton, kPercentageLabel, kPercentageButton, kTargetSlider, kOnlyTaggedLabel, kOnlyTaggedCheck,
+    kEntriesFrame = 120, kEntriesLabel, kEntriesBox,
+    kOkButton = IDOK, kCancelButton = IDCANCEL, kApplyButton = 130,
 };
 
 // The dialog's own state, made when it opens and freed when it goes.
@@ -35,7 +35,7 @@ struct OptionsWindow {
     HWND dlg = nullptr;
     HWND tabs = nullptr;
     HWND panels[kTabCount] = {};
-    HWND option1 = nullptr, option2 = nullptr, slider = nullptr, chkLog = nullptr, txtEntries = nullptr;
+    HWND percentageButton = nullptr, secondsButton = nullptr, slider = nullptr, onlyTaggedCheck = nullptr, entriesBox = nullptr;
     HWND sliderTip = nullptr;
 };
 
@@ -57,26 +57,26 @@ struct ControlSpec {
 
 constexpr ControlSpec kControls[] = {
     // Tab 1, "Logging".
-    {kOnLogging, "BUTTON", "Position To Log Current Track", BS_GROUPBOX, 6, 4, 286, 100, kFraLog1, 0, nullptr},
-    {kOnLogging, "STATIC", "Seconds:", SS_LEFT, 22, 28, 48, 16, kLabel1, 0, nullptr},
-    {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 72, 26, 16, 18, kOption2, 0,
-     &OptionsWindow::option2},
-    {kOnLogging, "STATIC", "Percentage:", SS_LEFT, 120, 28, 62, 16, kLabel2, 0, nullptr},
-    {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON, 184, 26, 16, 18, kOption1, 0, &OptionsWindow::option1},
+    {kOnLogging, "BUTTON", "Position To Log Current Track", BS_GROUPBOX, 6, 4, 286, 100, kTargetFrame, 0, nullptr},
+    {kOnLogging, "STATIC", "Seconds:", SS_LEFT, 22, 28, 48, 16, kSecondsLabel, 0, nullptr},
+    {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 72, 26, 16, 18, kSecondsButton, 0,
+     &OptionsWindow::secondsButton},
+    {kOnLogging, "STATIC", "Percentage:", SS_LEFT, 120, 28, 62, 16, kPercentageLabel, 0, nullptr},
+    {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON, 184, 26, 16, 18, kPercentageButton, 0, &OptionsWindow::percentageButton},
     {kOnLogging, TRACKBAR_CLASSA, "", WS_TABSTOP | WS_GROUP | TBS_AUTOTICKS | TBS_BOTTOM | TBS_TOOLTIPS, 14, 52, 270,
-     40, kSlider1, 0, &OptionsWindow::slider},
-    {kOnLogging, "STATIC", "Only Log Songs Which Have An ID Tag", SS_LEFT, 16, 114, 140, 30, kLblLog, 0, nullptr},
-    {kOnLogging, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 164, 119, 16, 18, kChkLog, 0, &OptionsWindow::chkLog},
+     40, kTargetSlider, 0, &OptionsWindow::slider},
+    {kOnLogging, "STATIC", "Only Log Songs Which Have An ID Tag", SS_LEFT, 16, 114, 140, 30, kOnlyTaggedLabel, 0, nullptr},
+    {kOnLogging, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 164, 119, 16, 18, kOnlyTaggedCheck, 0, &OptionsWindow::onlyTaggedCheck},
     // Tab 2, "Display".
-    {kOnDisplay, "BUTTON", "Chart Entries", BS_GROUPBOX, 6, 4, 286, 64, kFraDisplay1, 0, nullptr},
-    {kOnDisplay, "STATIC", "Number Of Entries To Show In The Chart:", SS_LEFTNOWORDWRAP, 16, 32, 214, 16, kLblTop100,
+    {kOnDisplay, "BUTTON", "Chart Entries", BS_GROUPBOX, 6, 4, 286, 64, kEntriesFrame, 0, nullptr},
+    {kOnDisplay, "STATIC", "Number Of Entries To Show In The Chart:", SS_LEFTNOWORDWRAP, 16, 32, 214, 16, kEntriesLabel,
      0, nullptr},
-    {kOnDisplay, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 234, 29, 44, 21, kTxtEntries, WS_EX_CLIENTEDGE,
-     &OptionsWindow::txtEntries},
+    {kOnDisplay, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 234, 29, 44, 21, kEntriesBox, WS_EX_CLIENTEDGE,
+     &OptionsWindow::entriesBox},
     // Below the tabs.
-    {kOnDialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 214, 75, 25, kCmdOK, 0, nullptr},
-    {kOnDialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 166, 214, 75, 25, kCmdCancel, 0, nullptr},
-    {kOnDialog, "BUTTON", "Apply", BS_PUSHBUTTON | WS_TABSTOP, 246, 214, 75, 25, kCmdApply, 0, nullptr},
+    {kOnDialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 214, 75, 25, kOkButton, 0, nullptr},
+    {kOnDialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 166, 214, 75, 25, kCancelButton, 0, nullptr},
+    {kOnDialog, "BUTTON", "Apply", BS_PUSHBUTTON | WS_TABSTOP, 246, 214, 75, 25, kApplyButton, 0, nullptr},
 };
 
 HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }  // a stock object: never freed
@@ -104,8 +104,8 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TargetChoice SelectedChoice(const OptionsWindow& w) {
-    if (SendMessageA(w.option1, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Percentage;
-    if (SendMessageA(w.option2, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Seconds;
+    if (SendMessageA(w.percentageButton, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Percentage;
+    if (SendMessageA(w.secondsButton, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Seconds;
     return TargetChoice::None;
 }
 
@@ -118,7 +118,7 @@ void SetSliderTip(const OptionsWindow& w, const char* text) {
     SendMessageA(w.sliderTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-// Option1_Click and Option2_Click: the slider takes the button's configuration.
+// A target button chosen: the slider takes the button's configuration.
 void ConfigureSlider(const OptionsWindow& w, TargetChoice choice) {
     const SliderConfig c = SliderConfigFor(choice);
     SendMessageA(w.slider, TBM_SETRANGEMIN, FALSE, c.Minimum);
@@ -141,7 +141,7 @@ void ConfigureSlider(const OptionsWindow& w, TargetChoice choice) {
     SetSliderTip(w, c.ToolTip);
 }
 
-// tbsOptions_Click: the selected tab's panel shown and enabled, the others hidden.
+// A tab chosen: the selected tab's panel shown and enabled, the others hidden.
 void ShowPanelOfTab(const OptionsWindow& w) {
     const int selected = static_cast<int>(SendMessageA(w.tabs, TCM_GETCURSEL, 0, 0));
     for (int i = 0; i < kTabCount; ++i) {
@@ -158,14 +158,14 @@ std::string WindowText(HWND h) {
     return s;
 }
 
-// txtEntries_Change: the box keeps only what DigitsOnly lets through.
+// The entries box, at each change: it keeps only what DigitsOnly lets through.
 void FilterEntries(const OptionsWindow& w) {
-    const std::string text = WindowText(w.txtEntries);
+    const std::string text = WindowText(w.entriesBox);
     const std::string filtered = DigitsOnly(3, text);
     if (filtered == text) return;
-    SetWindowTextA(w.txtEntries, filtered.c_str());  // changes again, settles
-    const int end = GetWindowTextLengthA(w.txtEntries);
-    SendMessageA(w.txtEntries, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SetWindowTextA(w.entriesBox, filtered.c_str());  // changes again, settles
+    const int end = GetWindowTextLengthA(w.entriesBox);
+    SendMessageA(w.entriesBox, EM_SETSEL, static_cast<WPARAM>(end), end);
 }
 
 // Apply: prefs.dat first; once it holds them, the settings, the play in
@@ -175,15 +175,15 @@ bool Apply(OptionsWindow& w) {
     OptionsInput input;
     input.Choice = SelectedChoice(w);
     input.SliderValue = static_cast<int>(SendMessageA(w.slider, TBM_GETPOS, 0, 0));
-    input.LogChecked = SendMessageA(w.chkLog, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    input.EntriesText = WindowText(w.txtEntries);
+    input.LogChecked = SendMessageA(w.onlyTaggedCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    input.EntriesText = WindowText(w.entriesBox);
     const ApplyOutcome outcome = SaveThenApplyOptions(app.state, input, app.files);
     if (!outcome.saved) {
         ShowFailure(w.dlg, outcome.message);
         return false;
     }
     NoteSaveSucceeded(app.tickFailures);
-    if (outcome.entriesText) SetWindowTextA(w.txtEntries, outcome.entriesText->c_str());
+    if (outcome.entriesText) SetWindowTextA(w.entriesBox, outcome.entriesText->c_str());
     if (outcome.refreshChart) {
         try {
             RefreshChart(app.state, app.list.chart);
@@ -198,7 +198,7 @@ bool Apply(OptionsWindow& w) {
 
 void BuildControls(OptionsWindow& w, HWND dlg) {
     w.dlg = dlg;
-    w.tabs = Make(dlg, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TOOLTIPS, 8, 8, 314, 196, kTbsOptions);
+    w.tabs = Make(dlg, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TOOLTIPS, 8, 8, 314, 196, kTabs);
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<char*>("Logging");
@@ -211,7 +211,7 @@ void BuildControls(OptionsWindow& w, HWND dlg) {
     for (int i = 0; i < kTabCount; ++i) {
         w.panels[i] = CreateWindowExA(WS_EX_CONTROLPARENT, kPanelClass, "", WS_CHILD | WS_CLIPSIBLINGS,
                                       8 + area.left, 8 + area.top, area.right - area.left, area.bottom - area.top,
-                                      dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPicOptions0 + i)), instance,
+                                      dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLoggingPanel + i)), instance,
                                       nullptr);
         SetWindowPos(w.panels[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
@@ -233,21 +233,21 @@ void BuildControls(OptionsWindow& w, HWND dlg) {
     SendMessageA(w.sliderTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-// Form_Load: the controls from the settings, the dialog centred on the screen.
+// Opening: the controls from the settings, the dialog centred on the screen.
 void LoadFromSettings(const OptionsWindow& w) {
     const App& app = *w.app;
     const OptionsView v = OptionsViewFromSettings(app.state.settings);
     ConfigureSlider(w, TargetChoice::None);
     if (v.Choice == TargetChoice::Percentage) {
-        SendMessageA(w.option1, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(w.percentageButton, BM_SETCHECK, BST_CHECKED, 0);
         ConfigureSlider(w, TargetChoice::Percentage);
     } else if (v.Choice == TargetChoice::Seconds) {
-        SendMessageA(w.option2, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(w.secondsButton, BM_SETCHECK, BST_CHECKED, 0);
         ConfigureSlider(w, TargetChoice::Seconds);
     }
     SendMessageA(w.slider, TBM_SETPOS, TRUE, v.SliderValue);
-    SendMessageA(w.chkLog, BM_SETCHECK, v.LogChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-    SetWindowTextA(w.txtEntries, std::to_string(app.state.settings.Entries).c_str());
+    SendMessageA(w.onlyTaggedCheck, BM_SETCHECK, v.LogChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetWindowTextA(w.entriesBox, std::to_string(app.state.settings.Entries).c_str());
     SendMessageA(w.tabs, TCM_SETCURSEL, 0, 0);
     ShowPanelOfTab(w);
 }
@@ -268,13 +268,13 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        if (id == kOption1 && code == BN_CLICKED) ConfigureSlider(w, TargetChoice::Percentage);
-        else if (id == kOption2 && code == BN_CLICKED) ConfigureSlider(w, TargetChoice::Seconds);
-        else if (id == kTxtEntries && code == EN_CHANGE) FilterEntries(w);
-        else if (id == kCmdApply && code == BN_CLICKED) Apply(w);
-        else if (id == kCmdOK && code == BN_CLICKED) {
+        if (id == kPercentageButton && code == BN_CLICKED) ConfigureSlider(w, TargetChoice::Percentage);
+        else if (id == kSecondsButton && code == BN_CLICKED) ConfigureSlider(w, TargetChoice::Seconds);
+        else if (id == kEntriesBox && code == EN_CHANGE) FilterEntries(w);
+        else if (id == kApplyButton && code == BN_CLICKED) Apply(w);
+        else if (id == kOkButton && code == BN_CLICKED) {
             if (Apply(w)) DestroyWindow(hwnd);
-        } else if (id == kCmdCancel && code == BN_CLICKED) DestroyWindow(hwnd);
+        } else if (id == kCancelButton && code == BN_CLICKED) DestroyWindow(hwnd);
         return 0;
     }
     case WM_NOTIFY: {

@@ -10,10 +10,14 @@
 #include "gdi_owners.h"
 #include "ui/model/chart_view.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/skin_palette.h"
 
 namespace spintallies::win32 {
 
 struct App;
+
+// A colour of the skin as GDI takes it.
+constexpr COLORREF ColourRef(SkinColour c) { return RGB(c.r, c.g, c.b); }
 
 struct SkinSurface {
     std::array<BitmapOwner, kSkinPictureCount + 1> pictures;  // 1..14, as numbered in the skin

@@ -7,13 +7,13 @@
 namespace spintallies::win32 {
 
 #ifdef SPINTALLIES_HAVE_WINAMP_LINK
-std::unique_ptr<PlayerLink> MakeWinampPlayer() { return std::make_unique<WinAmpMod>(); }
+std::unique_ptr<PlayerLink> MakeWinampPlayer() { return std::make_unique<WinampLink>(); }
 #else
 namespace {
 // Without the Winamp link the program finds no player and counts nothing.
 struct NoPlayer : PlayerLink {
     bool IsPlayerRunning() override { return false; }
-    int32_t GetPlayState() override { return 0; }
+    PlayState GetPlayState() override { return PlayState::Stopped; }
     double GetPlayPositionMs() override { return 0; }
     int32_t GetTrackLengthSeconds() override { return 0; }
     std::string GetCleanTitle() override { return {}; }
