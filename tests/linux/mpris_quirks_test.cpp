@@ -54,7 +54,7 @@ protected:
     }
 
     int32_t Plays(const std::string& artist, const std::string& title) const {
-        for (const SongRow& row : state.table.rows) {
+        for (const SongRow& row : state.store.table.rows) {
             if (row.Artist == artist && row.Title == title) return row.TotalPlays;
         }
         return 0;
