@@ -138,10 +138,10 @@ TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
     EXPECT_GE(TickUntilRecorded(10), 1.5);
-    ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.table.rows[0].Artist, "Flac Band");
-    EXPECT_EQ(state.table.rows[0].Title, "Flac Song");
-    EXPECT_EQ(state.table.rows[0].Album, "Flac Album");
+    ASSERT_EQ(SongCount(state.store.table), 1);
+    EXPECT_EQ(state.store.table.rows[0].Artist, "Flac Band");
+    EXPECT_EQ(state.store.table.rows[0].Title, "Flac Song");
+    EXPECT_EQ(state.store.table.rows[0].Album, "Flac Album");
     EXPECT_EQ(state.tagSource, TagSource::Vorbis);
 }
 

@@ -115,8 +115,8 @@ TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
     ASSERT_TRUE(player.Started());
     EXPECT_EQ(TickFor(3), 1);
     EXPECT_EQ(Plays("Radio Band", "Radio Song"), 1);
-    ASSERT_EQ(state.table.rows.size(), 1u);
-    EXPECT_EQ(state.table.rows[0].Album, "Radio Album");
+    ASSERT_EQ(state.store.table.rows.size(), 1u);
+    EXPECT_EQ(state.store.table.rows[0].Album, "Radio Album");
     EXPECT_EQ(state.tagSource, TagSource::Player);
 }
 
