@@ -6,26 +6,27 @@
 
 #include "charts/chart_list.h"
 #include "charts/chart_request.h"
+#include "core/data_files.h"
 #include "player/detector_state.h"
 #include "player/play_detection.h"
 #include "prefs/settings.h"
 #include "stats/record_play.h"
-#include "stats/shared_statistics.h"
-#include "stats/song_table.h"
+#include "stats/statistics_store.h"
 #include "trackid/resolve_track.h"
 
 namespace spintallies {
 
 struct AppState {
-    // The folder holding the program and its data files, without a trailing separator.
-    std::string ProgramFolder;
+    // The files of the folder holding the program and its data.
+    DataFiles data;
     // The chart on show.
     ChartKind CurrentChartKind = ChartKind::Tracks;
     ChartPeriod CurrentChartPeriod = ChartPeriod::Week;
 
     Settings settings;
-    SongTable table;
-    Periods periods;
+    // The song table, its periods and local.dat as this program last read or
+    // wrote it, with the plays counted but not written yet.
+    StatisticsStore store;
     NowPlaying nowPlaying;
     TagSource tagSource = TagSource::WindowTitle;
     // The play handled last was passed over for want of tags (only tagged
@@ -33,15 +34,9 @@ struct AppState {
     bool notCountedNoTags = false;
     DetectorState detector;
 
-    // local.dat as this program last read or wrote it, and the plays counted
-    // but not written yet (shared with other writers: stats/shared_statistics.h).
-    StatisticsOnDisk statistics;
     // Ticks since local.dat was last looked at for another writer's change.
     int32_t TicksSinceFileCheck = 0;
 };
-
-// The full path of a data file in the program folder ("local.dat", "prefs.dat", ...).
-std::string DataFilePath(const AppState& state, const std::string& fileName);
 
 // The chart on show, cut at the settings' Entries.
 ChartRequest ChartOnShow(const AppState& state);

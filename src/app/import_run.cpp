@@ -1,6 +1,8 @@
 #include "app/import_run.h"
 
+#include <iterator>
 #include <numeric>
+#include <optional>
 
 #include "app/app_state.h"
 #include "core/errors.h"
@@ -9,7 +11,7 @@
 #include "import/reader_support.h"
 #include "stats/pending_import.h"
 #include "stats/periods.h"
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -35,16 +37,6 @@ int64_t PlaysIn(const SongTable& table) {
 
 }  // namespace
 
-std::string StatisticsPathIn(const std::string& folder) {
-    return PathInFolder(WithoutTrailingSeparators(folder), kStatisticsFileName);
-}
-std::string LedgerPathIn(const std::string& folder) {
-    return PathInFolder(WithoutTrailingSeparators(folder), kLedgerFileName);
-}
-std::string PendingImportPathIn(const std::string& folder) {
-    return PathInFolder(WithoutTrailingSeparators(folder), kPendingImportFileName);
-}
-
 namespace {
 
 // An export of counts (our JSON) restores a whole table: alone, into a folder
@@ -55,7 +47,7 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
         ThrowBadInput(input.name, "", "an export of SpinTallies counts is imported on its own, not with other files");
     }
     SongTable table = ParseCountsJson(bytes, input.name);
-    const std::string statisticsPath = StatisticsPathIn(request.folder);
+    const std::string statisticsPath = DataFilesIn(request.folder).statistics;
     const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported");
     if (files.Exists(statisticsPath)) {
         ThrowBadInput(input.name, "",
@@ -80,103 +72,124 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
 
 }  // namespace
 
-ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
-                       const std::function<void(double)>& progress) {
-    ImportReport report;
-    // Every input read and checked before anything else.
+namespace {
+
+// Every input read and checked, before the data folder is looked at.
+struct ReadInputs {
     std::vector<ImportedPlay> plays;
     SkipCounts skipped{};
+    std::vector<std::pair<std::string, ExportFormat>> files;  // each input's name and format
+};
+
+// Reads the inputs in order into `read`; stops at an export of SpinTallies
+// counts and returns its bytes (it restores a whole table instead).
+std::optional<std::string> ReadEveryInput(const ImportRequest& request, FileSystem& files,
+                                          const std::function<void(double)>& progress, ReadInputs& read) {
     const size_t inputs = request.inputs.size();
     for (size_t i = 0; i < inputs; ++i) {
         const ImportInput& input = request.inputs[i];
         if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
-        std::string read;
-        const std::string& bytes = input.bytes ? *input.bytes : (read = files.ReadAll(input.path));
-        if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) {
-            return RestoreCounts(request, bytes, files);
-        }
+        std::string fromFile;
+        const std::string& bytes = input.bytes ? *input.bytes : (fromFile = files.ReadAll(input.path));
+        if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) return bytes;
         ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
-        report.files.emplace_back(input.name, result.format);
-        for (size_t r = 0; r < kSkipReasonCount; ++r) skipped[r] += result.skipped[r];
-        if (plays.empty()) {
-            plays = std::move(result.plays);
+        read.files.emplace_back(input.name, result.format);
+        for (size_t r = 0; r < kSkipReasonCount; ++r) read.skipped[r] += result.skipped[r];
+        if (read.plays.empty()) {
+            read.plays = std::move(result.plays);
         } else {
-            plays.insert(plays.end(), std::make_move_iterator(result.plays.begin()),
-                         std::make_move_iterator(result.plays.end()));
+            read.plays.insert(read.plays.end(), std::make_move_iterator(result.plays.begin()),
+                              std::make_move_iterator(result.plays.end()));
         }
     }
-    if (plays.empty()) {
+    return std::nullopt;
+}
+
+// The data folder as the import finds it, read with the lock held.
+struct FolderAsFound {
+    SongTable table;  // local.dat's, or an empty one starting today
+    bool fresh = true;  // there was no local.dat
+    StatisticsStamp before = StampNoStatistics();
+    Ledger ledger;
+    std::optional<PendingImport> mark;  // left by an import that stopped half-way
+};
+
+FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& files) {
+    FolderAsFound found;
+    if (files.Exists(data.statistics)) {
+        const std::string bytes = files.ReadAll(data.statistics);
+        found.table = ParseStatistics(bytes, FileNameOf(data.statistics));
+        found.fresh = false;
+        found.before = StampStatistics(bytes, PlaysIn(found.table));
+    } else {
+        found.table.StartDate = today;
+    }
+    if (files.Exists(data.ledger)) found.ledger = ParseLedger(files.ReadAll(data.ledger), FileNameOf(data.ledger));
+    if (files.Exists(data.pendingImport)) {
+        found.mark = ParsePendingImport(files.ReadAll(data.pendingImport), FileNameOf(data.pendingImport));
+    }
+    return found;
+}
+
+// This import's writes (see stats/statistics_store.h): the found mark closed,
+// then, when it counts plays, its own mark, local.dat and the ledger.
+ImportCommit PlanCommit(const FolderAsFound& found, PendingOutcome settled, ImportOutcome& outcome) {
+    ImportCommit commit;
+    commit.closesMark = found.mark.has_value();
+    if (settled == PendingOutcome::Landed) commit.settledLedger = FormatLedger(found.ledger);
+    if (outcome.summary.counted == 0) return commit;
+    commit.counts = true;
+    commit.statistics = FormatStatistics(outcome.table);
+    commit.mark.before = found.before;
+    commit.mark.after = StampStatistics(commit.statistics, PlaysIn(outcome.table));
+    commit.mark.plays = FormatPendingPlays(outcome.added);
+    Ledger merged = found.ledger;
+    MergeEntries(merged.entries, std::move(outcome.added));
+    commit.ledger = FormatLedger(merged);
+    return commit;
+}
+
+}  // namespace
+
+ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
+                       const std::function<void(double)>& progress) {
+    ReadInputs read;
+    if (const std::optional<std::string> counts = ReadEveryInput(request, files, progress, read)) {
+        return RestoreCounts(request, *counts, files);
+    }
+    ImportReport report;
+    report.files = std::move(read.files);
+    if (read.plays.empty()) {
         // Nothing that could count: the folder is left alone, lock file and all.
-        report.summary.skipped = skipped;
+        report.summary.skipped = read.skipped;
         report.summary.startBefore = report.summary.startAfter = request.today;
         if (progress) progress(1.0);
         return report;
     }
-    ResolvePlayTimes(plays, zone);
+    ResolvePlayTimes(read.plays, zone);
 
-    const std::string statisticsPath = StatisticsPathIn(request.folder);
-    const std::string ledgerPath = LedgerPathIn(request.folder);
-    const std::string markPath = PendingImportPathIn(request.folder);
-    // Held from the reading of local.dat and the ledger to the last write: the
-    // plays go onto the files as they are on disk now, and no other writer
-    // comes in between.
-    const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported");
-    SongTable table;
-    bool fresh = true;
-    std::string oldBytes;
-    StatisticsStamp before = StampNoStatistics();
-    if (files.Exists(statisticsPath)) {
-        oldBytes = files.ReadAll(statisticsPath);
-        table = ParseStatistics(oldBytes, FileNameOf(statisticsPath));
-        fresh = false;
-        before = StampStatistics(oldBytes, PlaysIn(table));
-    } else {
-        table.StartDate = request.today;
-    }
-    Ledger ledger;
-    if (files.Exists(ledgerPath)) ledger = ParseLedger(files.ReadAll(ledgerPath), FileNameOf(ledgerPath));
+    const DataFiles data = DataFilesIn(request.folder);
+    // Held from the reading of the folder to the last write: the plays go onto
+    // the files as they are on disk now, and no other writer comes in between.
+    const FileLock lock = LockStatistics(data.statistics, request.lockWait, files, "nothing was imported");
+    FolderAsFound found = ReadFolder(data, request.today, files);
     // An import that stopped half-way is settled first: its landed plays join
     // the ledger, and this import skips them.
-    const bool marked = files.Exists(markPath);
-    if (marked) {
-        const PendingImport mark = ParsePendingImport(files.ReadAll(markPath), FileNameOf(markPath));
-        report.settled = SettlePendingImport(ledger, mark, before, FileNameOf(markPath));
+    if (found.mark) {
+        report.settled = SettlePendingImport(found.ledger, *found.mark, found.before, FileNameOf(data.pendingImport));
     }
-
-    ImportOutcome outcome = WorkOutImport(table, fresh, ledger.entries, std::move(plays), skipped);
+    ImportOutcome outcome = WorkOutImport(found.table, found.fresh, found.ledger.entries, std::move(read.plays),
+                                          read.skipped);
     report.summary = outcome.summary;
-    if (fresh && outcome.summary.counted == 0) report.summary.startAfter = request.today;
+    if (found.fresh && outcome.summary.counted == 0) report.summary.startAfter = request.today;
+    const size_t inputs = request.inputs.size();
     if (progress) progress(static_cast<double>(inputs) / static_cast<double>(inputs + 1));
-
-    Periods periods;
-    UpdatePeriods(outcome.table, periods, request.today);
-    report.periods = periods;
+    UpdatePeriods(outcome.table, report.periods, request.today);
     if (request.dryRun) return report;
 
-    if (marked) {
-        // The settlement written down before the mark goes (merging the same
-        // plays again changes nothing, so a crash in between is harmless).
-        if (report.settled == PendingOutcome::Landed) files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
-        files.Remove(markPath);
-    }
-    if (outcome.summary.counted == 0) {
-        if (progress) progress(1.0);
-        return report;
-    }
-    const std::string newBytes = FormatStatistics(outcome.table);
-    PendingImport mark;
-    mark.before = before;
-    mark.after = StampStatistics(newBytes, PlaysIn(outcome.table));
-    mark.plays = FormatPendingPlays(outcome.added);
-    files.ReplaceWhole(markPath, FormatPendingImport(mark));
-    // local.dat written as it is, not through SaveStatistics: the mark just
-    // written must stay open, for local.dat itself to tell whether this write
-    // happened.
-    files.ReplaceWhole(statisticsPath, newBytes);
-    report.wrote = true;
-    MergeEntries(ledger.entries, std::move(outcome.added));
-    files.ReplaceWhole(ledgerPath, FormatLedger(ledger));
-    files.Remove(markPath);
+    const ImportCommit commit = PlanCommit(found, report.settled, outcome);
+    CommitImport(data, commit, files);
+    report.wrote = commit.counts;
     if (progress) progress(1.0);
     return report;
 }
@@ -189,17 +202,17 @@ ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs,
                                FileSystem& files, const TimeZoneRules& zone,
                                const std::function<void(double)>& progress) {
     ImportRequest request;
-    request.folder = state.ProgramFolder;
+    request.folder = state.data.folder;
     request.inputs = std::move(inputs);
     request.today = today;
     const ImportReport report = RunImport(request, files, zone, progress);
-    if (report.wrote) TakeInOutsideChange(state.table, state.periods, state.statistics, today, files);
+    if (report.wrote) TakeInOutsideChange(state.store, today, files);
     return report;
 }
 
 std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
                       std::chrono::milliseconds lockWait) {
-    const std::string path = StatisticsPathIn(folder);
+    const std::string path = DataFilesIn(folder).statistics;
     const auto missing = [&] {
         return SpinTalliesError(ErrorKind::Io, FileNameOf(path), "does not exist: there are no counts to export");
     };

@@ -1,5 +1,6 @@
 // One import: the files read and checked whole, then local.dat and the ledger
-// of imported plays brought forward together (see ledger.h), or, for a dry run,
+// of imported plays brought forward together (CommitImport,
+// stats/statistics_store.h), or, for a dry run,
 // only the summary of what would happen. And the export of every song's counts.
 #pragma once
 
@@ -45,10 +46,10 @@ struct ImportReport {
 // Reads every input (recognised by content), then takes the lock of local.dat
 // (files.Lock, waiting at most `lockWait`) and holds it while it reads
 // local.dat, the ledger and the mark of an import that stopped half-way,
-// works out the import and, unless it is a dry run, settles that mark (the
-// ledger, then the mark removed) and, unless it counts nothing, writes the
-// mark of this import, local.dat, the ledger with the plays merged, and
-// removes the mark (see ledger.h). A broken input, a lock held by another
+// works out the import and, unless it is a dry run, commits it
+// (CommitImport: the stopped import's mark closed, then, unless this one
+// counts nothing, its own mark, local.dat, the ledger and the mark removed).
+// A broken input, a lock held by another
 // writer (Busy) or one that cannot be taken (Io), a damaged local.dat, ledger
 // or mark, or a history that does not fit, throws SpinTalliesError before
 // anything is written; its text ends "nothing was imported". `progress` (may be empty) is told the share done,
@@ -74,11 +75,5 @@ ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs,
 enum class CountsFormat { Csv, Json };
 std::string RunExport(const std::string& folder, CountsFormat format, FileSystem& files,
                       std::chrono::milliseconds lockWait = kCommandLockWait);
-
-// The paths of local.dat, the ledger and the mark of an import under way in a
-// folder.
-std::string StatisticsPathIn(const std::string& folder);
-std::string LedgerPathIn(const std::string& folder);
-std::string PendingImportPathIn(const std::string& folder);
 
 }  // namespace spintallies

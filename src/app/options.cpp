@@ -22,7 +22,7 @@ void ApplyOptionsToProgram(AppState& state, const OptionsInput& input) {
 }
 
 void ApplyAndSaveOptions(AppState& state, const OptionsInput& input, FileSystem& files) {
-    const std::string path = DataFilePath(state, kPrefsFileName);
+    const std::string& path = state.data.prefs;
     {
         const FileLock lock = files.Lock(path, kProgramLockWait);
         SavePrefs(ApplyOptions(input, state.settings), path, files);

@@ -3,7 +3,7 @@
 #include "core/file_lock.h"
 #include "player/play_clock.h"
 #include "player/play_detection.h"
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 #include "trackid/resolve_track.h"
 
 namespace spintallies {
@@ -50,8 +50,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
             return;
         }
         try {
-            CountAndSave(state.table, state.periods, state.statistics, state.nowPlaying, clock.Today(), files,
-                         kProgramLockWait);
+            CountAndSave(state.store, state.nowPlaying, clock.Today(), files, kProgramLockWait);
             d.PlayCounted = true;
             result.PlayRecorded = true;
             result.Saved = true;
@@ -75,10 +74,9 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
 void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, ChartList& list,
                        TickResult& result) {
     bool changed = false;
-    if (!state.statistics.unsaved.empty()) {
+    if (HasUnsavedPlays(state.store)) {
         try {
-            changed = SaveUnsaved(state.table, state.periods, state.statistics, clock.Today(), files,
-                                  std::chrono::milliseconds(0));
+            changed = SaveUnsaved(state.store, clock.Today(), files, std::chrono::milliseconds(0));
             result.Saved = changed;
         } catch (const SpinTalliesError& e) {
             ReportSaveFailure(e, result);
@@ -86,7 +84,7 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
     }
     if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {
         state.TicksSinceFileCheck = 0;
-        changed = TakeInOutsideChange(state.table, state.periods, state.statistics, clock.Today(), files) || changed;
+        changed = TakeInOutsideChange(state.store, clock.Today(), files) || changed;
     }
     if (changed) RefreshChart(state, list);
 }
@@ -113,7 +111,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
         KeepUpWithTheFile(state, clock, files, list, result);
     }
     result.NotCountedNoTags = state.notCountedNoTags;
-    result.NotSaved = !state.statistics.unsaved.empty();
+    result.NotSaved = HasUnsavedPlays(state.store);
     // Plays waiting to be written need the ticks that retry them.
     result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;
     return result;

@@ -2,23 +2,8 @@
 // play an import has counted (its song's identity and when it began), so that a
 // play is counted once however often its exports are imported. It holds each
 // play once, sorted; merging the same plays into it again changes nothing.
-//
-// The ledger and local.dat are two files, replaced one after the other, and an
-// import may die between them. So an import that counts plays first writes
-// the mark of an import under way beside them ("imported.pending", see
-// stats/pending_import.h: local.dat's stamp before and after, and the new
-// plays), then local.dat, then the ledger with the plays merged, and then
-// removes the mark. A mark left behind tells by local.dat whether the plays
-// landed, and the evidence is kept: every other writer of local.dat judges an
-// open mark by the file it finds (the old bytes or the new) and writes the
-// verdict into the mark before it replaces local.dat. The next import settles
-// the mark before anything else: by its verdict, or, while it is still open,
-// by local.dat as it finds it; landed plays join the ledger, the others are
-// dropped (and counted by this import if its files hold them). Only when a
-// program that keeps no mark has written local.dat in between is there no
-// evidence; the import then takes the plays as landed when local.dat holds at
-// least as many plays as the import left. So a crash at any moment, followed
-// by any number of plays recorded, neither doubles nor loses a play.
+// How an import brings the ledger and local.dat forward together, whatever
+// moment it dies at, is told once with its commit (stats/statistics_store.h).
 #pragma once
 
 #include <cstdint>
@@ -26,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_files.h"
 #include "import/history_import.h"
 #include "stats/pending_import.h"
 
 namespace spintallies {
-
-inline constexpr const char* kLedgerFileName = "imported.dat";
 
 struct Ledger {
     std::vector<LedgerEntry> entries;  // sorted by LedgerOrder, each once

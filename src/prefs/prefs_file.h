@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/data_files.h"
 #include "core/file_io.h"
 #include "prefs/settings.h"
 
 namespace spintallies {
-
-inline constexpr const char* kPrefsFileName = "prefs.dat";
 
 // True when the settings can be written: Target and Entries within 0 to
 // 32,639. The unit and the counting rule are written as their numbers, 0 to

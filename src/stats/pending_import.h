@@ -1,27 +1,18 @@
 // The mark of an import under way, kept beside local.dat as "imported.pending"
-// while an import replaces local.dat and its ledger of imported plays.
-//
-// An import writes the mark (open, with local.dat's stamp before and after it
-// and the plays it counts), then local.dat, then the ledger with the plays
-// merged, and then removes the mark. When it dies on the way, the mark stays,
-// and whether local.dat is the old one or the new one tells whether the plays
-// landed. That evidence lasts only until the next write of local.dat, so every
-// other writer, holding the lock, settles an open mark before it replaces
-// local.dat (SettleOpenImport, called by SaveStatistics): it compares local.dat
-// as it is with the two stamps and writes the verdict into the mark; when the
-// verdict cannot be written, local.dat is not written either. The next import
-// then merges or drops the plays by the verdict.
+// while an import replaces local.dat and its ledger of imported plays: its
+// bytes, its verdict, and the settling of an open mark by every other writer.
+// The import's commit, and why the mark makes it safe, are told once in
+// stats/statistics_store.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/data_files.h"
 #include "core/file_io.h"
 
 namespace spintallies {
-
-inline constexpr const char* kPendingImportFileName = "imported.pending";
 
 // What identifies a version of local.dat: whether it exists, its size, a check
 // of its bytes (ContentCheck), and the sum of every song's total plays.

@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "core/clock.h"
+#include "core/data_files.h"
 #include "core/file_io.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
-
-inline constexpr const char* kStatisticsFileName = "local.dat";
 
 // Earliest and latest start day a statistics file may hold (1 January 100 and
 // 31 December 9999).

@@ -16,7 +16,7 @@
 #include "stats/packed_count.h"
 #include "stats/pending_import.h"
 #include "stats/record_play.h"
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -304,12 +304,10 @@ struct OtherWriter {
     MemoryFileSystem& files;
     // The tray program's own view, opened before any import (a program that
     // has been running all along).
-    SongTable table;
-    Periods periods;
-    StatisticsOnDisk disk;
+    StatisticsStore store;
 
     OtherWriter(Writer k, MemoryFileSystem& f) : kind(k), files(f) {
-        OpenStatistics(table, periods, disk, "music/local.dat", Day("2024-03-10"), files);
+        OpenStatistics(store, "music/local.dat", Day("2024-03-10"), files);
     }
 
     // `times` plays of a song the imports hold too, each saved on its own.
@@ -317,7 +315,7 @@ struct OtherWriter {
         const NowPlaying song{"Artist", "Song", "Album"};
         for (int i = 0; i < times; ++i) {
             if (kind == Writer::Tray) {
-                CountAndSave(table, periods, disk, song, Day("2024-03-10"), files, std::chrono::milliseconds(0));
+                CountAndSave(store, song, Day("2024-03-10"), files, std::chrono::milliseconds(0));
             } else {
                 // As the command line's record: lock, load, count, save.
                 const FileLock lock = files.Lock("music/local.dat", std::chrono::milliseconds(0));

@@ -109,18 +109,18 @@ TEST(ApplyOptionsToProgram, PercentageChosenAboveHundredTakesTheClampedSlider) {
 TEST(ApplyAndSaveOptions, WritesPrefsWithTheNewSettings) {
     testing::MemoryFileSystem files;
     AppState state;
-    state.ProgramFolder = "data";
+    state.data = DataFilesIn("data");
     ApplyAndSaveOptions(state, {TargetChoice::Percentage, 40, false, "12"}, files);
     EXPECT_EQ(state.settings.Entries, 12);
     ASSERT_EQ(files.writes, 1);
-    EXPECT_EQ(files.files.at(DataFilePath(state, kPrefsFileName)), FormatPrefs(state.settings));
+    EXPECT_EQ(files.files.at(state.data.prefs), FormatPrefs(state.settings));
 }
 
 TEST(ApplyAndSaveOptions, AFailedWriteChangesNothing) {
     testing::MemoryFileSystem files;
     files.failWrites = true;
     AppState state;
-    state.ProgramFolder = "data";
+    state.data = DataFilesIn("data");
     state.detector.TrackLength = 200;
     const Settings before = state.settings;
     const int32_t targetBefore = state.detector.TargetSeconds;

@@ -543,7 +543,7 @@ TEST_F(PlayerTickTest, FullStatisticsAreReportedOnceAndTickingGoesOn) {
     full.Artist = "Band";
     full.Title = "Song";
     full.TotalPlays = 32639;
-    state.table.rows.push_back(full);
+    state.store.table.rows.push_back(full);
     player.Play();
     Tick();
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
@@ -577,7 +577,7 @@ TEST_F(PlayerTickTest, SwitchingOnlyTaggedOffDoesNotCountARecordedPlayAgain) {
     ApplyOptionsToProgram(state, {TargetChoice::Seconds, 30, false, "50"});
     EXPECT_EQ(Run(60), -1);
     EXPECT_EQ(PlaysOnDisk("Tag Band", "Tag Song"), 1);
-    EXPECT_EQ(PlaysIn(state.table), 1);
+    EXPECT_EQ(PlaysIn(state.store.table), 1);
 }
 
 // ... but a play it passed over (no tag) counts at the next tick.
@@ -610,7 +610,7 @@ TEST_F(PlayerTickTest, AnotherWritersPlaysAreShownAndKept) {
     }
     list.rows.clear();
     Run(kTicksBetweenFileChecks * kTick);
-    EXPECT_EQ(PlaysIn(state.table), 101);
+    EXPECT_EQ(PlaysIn(state.store.table), 101);
     ASSERT_FALSE(list.rows.empty());  // the chart was rebuilt
     player.Next();
     EXPECT_DOUBLE_EQ(Run(40), 30.0);
@@ -712,7 +712,7 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsEveryFailure) {
     const SongTable table = ParseStatistics(folder.Read("local.dat"));
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(table.rows[0].TotalPlays, 1);
-    EXPECT_EQ(state.table.rows[0].TotalPlays, 1);
+    EXPECT_EQ(state.store.table.rows[0].TotalPlays, 1);
 }
 
 // local.dat unwritable for two songs: both stay counted, every tick that
@@ -762,7 +762,7 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndEveryFailureReported
     EXPECT_EQ(reported(), notSaved());  // from the first failure on, every tick
     EXPECT_EQ(results.back().Error->kind, ErrorKind::Io);
     EXPECT_TRUE(results.back().NotSaved);
-    EXPECT_EQ(PlaysIn(state.table), 2);
+    EXPECT_EQ(PlaysIn(state.store.table), 2);
     ASSERT_EQ(list.rows.size(), 2u);  // shown while not saved
     EXPECT_FALSE(folder.Has("local.dat"));
 
@@ -778,7 +778,7 @@ TEST(PlayerTickWriteFailure, PlaysCountedMeanwhileAreKeptAndEveryFailureReported
     run(40);
     EXPECT_GT(reported(), before);
     EXPECT_TRUE(results.back().Error);
-    EXPECT_EQ(PlaysIn(state.table), 3);
+    EXPECT_EQ(PlaysIn(state.store.table), 3);
 }
 
 // A player that lets the program's event loop run while it is asked for the

@@ -34,15 +34,15 @@ TEST_F(StartUp, FreshStartInAnEmptyFolder) {
     state.CurrentChartKind = ChartKind::Albums;
     state.CurrentChartPeriod = ChartPeriod::AllTime;
     LoadProgramData(state, "prog", clock, files);
-    EXPECT_EQ(state.ProgramFolder, "prog");
+    EXPECT_EQ(state.data.folder, "prog");
     EXPECT_EQ(state.CurrentChartKind, ChartKind::Tracks);
     EXPECT_EQ(state.CurrentChartPeriod, ChartPeriod::Week);
-    EXPECT_EQ(state.table.StartDate, clock.today);
-    EXPECT_EQ(SongCount(state.table), 0);
-    EXPECT_EQ(state.periods.WeekIndex, 1);
-    EXPECT_EQ(state.periods.MonthIndex, 1);
-    EXPECT_EQ(state.periods.PosWeekIndex, 1);
-    EXPECT_EQ(state.periods.PosMonthIndex, 1);
+    EXPECT_EQ(state.store.table.StartDate, clock.today);
+    EXPECT_EQ(SongCount(state.store.table), 0);
+    EXPECT_EQ(state.store.periods.WeekIndex, 1);
+    EXPECT_EQ(state.store.periods.MonthIndex, 1);
+    EXPECT_EQ(state.store.periods.PosWeekIndex, 1);
+    EXPECT_EQ(state.store.periods.PosMonthIndex, 1);
     EXPECT_EQ(state.settings.Entries, 50);
     EXPECT_EQ(state.settings.Target, 30);
     EXPECT_EQ(state.settings.Unit, TargetUnit::Seconds);
@@ -55,15 +55,15 @@ TEST_F(StartUp, LoadedLifeRanksThePreviousWeekAndMonthAtOnce) {
     files.files["prog/prefs.dat"] = "\"Entries=" + Hex("0A FE") + "\"\r\n\"IDchklog=0\"\r\n";
     clock.today = SerialFromCivil(2002, 4, 8);  // week 6, month 2
     LoadProgramData(state, "prog/", clock, files);
-    EXPECT_EQ(state.ProgramFolder, "prog");
-    ASSERT_EQ(SongCount(state.table), 2);
-    EXPECT_EQ(state.periods.WeekIndex, 6);
-    EXPECT_EQ(state.periods.PosWeekIndex, 6);
-    EXPECT_EQ(state.periods.MonthIndex, 2);
-    EXPECT_EQ(state.periods.PosMonthIndex, 2);
-    EXPECT_EQ(state.table.rows[0].LastMonthPosition, 2);  // 2 plays
-    EXPECT_EQ(state.table.rows[1].LastMonthPosition, 1);  // 4 plays
-    EXPECT_EQ(state.table.rows[0].LastWeekPosition, 0);   // week 5 had no play
+    EXPECT_EQ(state.data.folder, "prog");
+    ASSERT_EQ(SongCount(state.store.table), 2);
+    EXPECT_EQ(state.store.periods.WeekIndex, 6);
+    EXPECT_EQ(state.store.periods.PosWeekIndex, 6);
+    EXPECT_EQ(state.store.periods.MonthIndex, 2);
+    EXPECT_EQ(state.store.periods.PosMonthIndex, 2);
+    EXPECT_EQ(state.store.table.rows[0].LastMonthPosition, 2);  // 2 plays
+    EXPECT_EQ(state.store.table.rows[1].LastMonthPosition, 1);  // 4 plays
+    EXPECT_EQ(state.store.table.rows[0].LastWeekPosition, 0);   // week 5 had no play
     EXPECT_EQ(state.settings.Entries, 10);
     EXPECT_EQ(state.settings.Counting, TagRule::AnySong);
     EXPECT_EQ(state.settings.Target, 30);
@@ -71,8 +71,8 @@ TEST_F(StartUp, LoadedLifeRanksThePreviousWeekAndMonthAtOnce) {
 
     clock.today = SerialFromCivil(2002, 3, 10);  // week 2: week 1 is ranked
     LoadProgramData(state, "prog", clock, files);
-    EXPECT_EQ(state.table.rows[0].LastWeekPosition, 2);
-    EXPECT_EQ(state.table.rows[1].LastWeekPosition, 1);
+    EXPECT_EQ(state.store.table.rows[0].LastWeekPosition, 2);
+    EXPECT_EQ(state.store.table.rows[1].LastWeekPosition, 1);
 }
 
 TEST_F(StartUp, ADamagedFileEndsTheStartAndChangesNothing) {
@@ -98,7 +98,7 @@ TEST_F(StartUp, ADamagedFileEndsTheStartAndChangesNothing) {
     } catch (const SpinTalliesError& e) {
         EXPECT_EQ(e.file, "prefs.dat");
     }
-    EXPECT_EQ(SongCount(state.table), 0);
+    EXPECT_EQ(SongCount(state.store.table), 0);
 }
 
 TEST(StartUpOnDisk, AFolderNamedLikeTheFileIsAnError) {

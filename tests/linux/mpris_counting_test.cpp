@@ -115,11 +115,11 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     EXPECT_GE(TickUntilRecorded(10), 1.5);
     EXPECT_TRUE(present);
     EXPECT_EQ(TickFor(1.5), 0);  // once only
-    ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.table.rows[0].Artist, "Test Artist");
-    EXPECT_EQ(state.table.rows[0].Title, "Test Song");
-    EXPECT_EQ(state.table.rows[0].Album, "Test Album");
-    EXPECT_EQ(state.table.rows[0].TotalPlays, 1);
+    ASSERT_EQ(SongCount(state.store.table), 1);
+    EXPECT_EQ(state.store.table.rows[0].Artist, "Test Artist");
+    EXPECT_EQ(state.store.table.rows[0].Title, "Test Song");
+    EXPECT_EQ(state.store.table.rows[0].Album, "Test Album");
+    EXPECT_EQ(state.store.table.rows[0].TotalPlays, 1);
     EXPECT_EQ(state.tagSource, TagSource::Id3v2);
     EXPECT_TRUE(folder.Has("local.dat"));
     // The chart on show, the weekly tracks, was rebuilt with the play.
@@ -138,10 +138,10 @@ TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
     EXPECT_GE(TickUntilRecorded(10), 1.5);
-    ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.table.rows[0].Artist, "Flac Band");
-    EXPECT_EQ(state.table.rows[0].Title, "Flac Song");
-    EXPECT_EQ(state.table.rows[0].Album, "Flac Album");
+    ASSERT_EQ(SongCount(state.store.table), 1);
+    EXPECT_EQ(state.store.table.rows[0].Artist, "Flac Band");
+    EXPECT_EQ(state.store.table.rows[0].Title, "Flac Song");
+    EXPECT_EQ(state.store.table.rows[0].Album, "Flac Album");
     EXPECT_EQ(state.tagSource, TagSource::Vorbis);
 }
 
@@ -154,11 +154,11 @@ TEST_F(MprisCounting, UntaggedSongCountsFromItsTitle) {
     ASSERT_TRUE(mpv.Started());
     EXPECT_GE(TickUntilRecorded(10), 1.5);
     EXPECT_EQ(TickFor(1), 0);
-    ASSERT_EQ(SongCount(state.table), 1);
+    ASSERT_EQ(SongCount(state.store.table), 1);
     EXPECT_EQ(state.tagSource, TagSource::WindowTitle);
-    EXPECT_EQ(state.table.rows[0].Artist, "Mr. Big");
-    EXPECT_EQ(state.table.rows[0].Title, "Caf\xE9.mp3");
-    EXPECT_EQ(state.table.rows[0].Album, "");
+    EXPECT_EQ(state.store.table.rows[0].Artist, "Mr. Big");
+    EXPECT_EQ(state.store.table.rows[0].Title, "Caf\xE9.mp3");
+    EXPECT_EQ(state.store.table.rows[0].Album, "");
 }
 
 TEST_F(MprisCounting, UntaggedSongIsPassedOverWhenOnlyTaggedSongsCount) {
@@ -170,7 +170,7 @@ TEST_F(MprisCounting, UntaggedSongIsPassedOverWhenOnlyTaggedSongsCount) {
     ASSERT_TRUE(mpv.Started());
     EXPECT_EQ(TickUntilHandled(10), 0);
     EXPECT_EQ(state.detector.PlayLogged, 1);  // handled, not recorded
-    EXPECT_EQ(SongCount(state.table), 0);
+    EXPECT_EQ(SongCount(state.store.table), 0);
     EXPECT_FALSE(folder.Has("local.dat"));
     // The tray tip tells of it while the song plays on, and no longer once it stops.
     EXPECT_TRUE(Tick().NotCountedNoTags);
@@ -193,8 +193,8 @@ TEST_F(MprisCounting, PauseIsHeldBack) {
     ASSERT_GE(after, 0) << "never counted after the pause";
     EXPECT_GE(after, 0.5);  // the time before the pause counts, the pause does not
     EXPECT_EQ(TickFor(1), 0);
-    ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.table.rows[0].Title, "Paused Song");
+    ASSERT_EQ(SongCount(state.store.table), 1);
+    EXPECT_EQ(state.store.table.rows[0].Title, "Paused Song");
 }
 
 TEST_F(MprisCounting, SkippedSongIsNotCounted) {
@@ -209,14 +209,14 @@ TEST_F(MprisCounting, SkippedSongIsNotCounted) {
     EXPECT_EQ(TickFor(2), 0);
     ASSERT_TRUE(mpv.Call(QStringLiteral("Next")));
     EXPECT_GE(TickUntilRecorded(8), 1.5);
-    ASSERT_EQ(SongCount(state.table), 1);
-    EXPECT_EQ(state.table.rows[0].Title, "Kept");
+    ASSERT_EQ(SongCount(state.store.table), 1);
+    EXPECT_EQ(state.store.table.rows[0].Title, "Kept");
 }
 
 TEST_F(MprisCounting, NoPlayerCountsNothing) {
     EXPECT_EQ(TickFor(1), 0);
     EXPECT_FALSE(present);
-    EXPECT_EQ(SongCount(state.table), 0);
+    EXPECT_EQ(SongCount(state.store.table), 0);
     EXPECT_FALSE(folder.Has("local.dat"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(MprisCounting, PlayerThatQuitsMidSongCountsNothing) {
     mpv.reset();  // killed
     EXPECT_EQ(TickFor(3), 0);
     EXPECT_FALSE(present);
-    EXPECT_EQ(SongCount(state.table), 0);
+    EXPECT_EQ(SongCount(state.store.table), 0);
     EXPECT_FALSE(folder.Has("local.dat"));
 }
 

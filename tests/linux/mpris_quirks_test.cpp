@@ -54,7 +54,7 @@ protected:
     }
 
     int32_t Plays(const std::string& artist, const std::string& title) const {
-        for (const SongRow& row : state.table.rows) {
+        for (const SongRow& row : state.store.table.rows) {
             if (row.Artist == artist && row.Title == title) return row.TotalPlays;
         }
         return 0;
@@ -115,8 +115,8 @@ TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
     ASSERT_TRUE(player.Started());
     EXPECT_EQ(TickFor(3), 1);
     EXPECT_EQ(Plays("Radio Band", "Radio Song"), 1);
-    ASSERT_EQ(state.table.rows.size(), 1u);
-    EXPECT_EQ(state.table.rows[0].Album, "Radio Album");
+    ASSERT_EQ(state.store.table.rows.size(), 1u);
+    EXPECT_EQ(state.store.table.rows[0].Album, "Radio Album");
     EXPECT_EQ(state.tagSource, TagSource::Player);
 }
 

@@ -173,8 +173,8 @@ private:
     void Record(const char* artist, const char* title, const char* album, SerialDay day, int times) {
         clock.today = day;
         for (int i = 0; i < times; ++i) {
-            RecordPlay(state.table, state.periods, NowPlaying{artist, title, album}, day,
-                       DataFilePath(state, kStatisticsFileName), files);
+            RecordPlay(state.store.table, state.store.periods, NowPlaying{artist, title, album}, day,
+                       state.data.statistics, files);
         }
     }
 
@@ -631,7 +631,7 @@ private slots:
         const NowPlaying song{ToCp1252(kino), ToCp1252(tokyo), "Caf\xE9"};
         clock.today = SerialFromCivil(2026, 12, 8);
         for (int i = 0; i < 20; ++i) {
-            RecordPlay(state.table, state.periods, song, clock.today, DataFilePath(state, kStatisticsFileName),
+            RecordPlay(state.store.table, state.store.periods, song, clock.today, state.data.statistics,
                        files);
         }
         RefreshChart(state, window->List());
@@ -672,8 +672,8 @@ private slots:
             }
         }
         QCOMPARE(kino, 1);
-        const SongTable onDisk = ParseStatistics(ReadFile(DataFilePath(state, kStatisticsFileName)));
-        QCOMPARE(onDisk.rows.size(), state.table.rows.size());
+        const SongTable onDisk = ParseStatistics(ReadFile(state.data.statistics));
+        QCOMPARE(onDisk.rows.size(), state.store.table.rows.size());
         QVERIFY(folder->Has("imported.dat"));
 
         // The same file again counts nothing.
@@ -686,7 +686,7 @@ private slots:
     }
 
     void importOfABrokenFileSaysWhyAndChangesNothing() {
-        const std::string before = ReadFile(DataFilePath(state, kStatisticsFileName));
+        const std::string before = ReadFile(state.data.statistics);
         const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());
         const std::string broken = folder->path + "/broken.json";
         std::ofstream(broken, std::ios::binary) << "[{\"listened_at\": 1796731200}, 7]";
@@ -695,7 +695,7 @@ private slots:
         const QString told = MessageBoxes()[0]->text();
         QVERIFY2(told.contains(QStringLiteral("broken.json")) && told.contains(QStringLiteral("nothing was imported")),
                  qPrintable(told));
-        QCOMPARE(ReadFile(DataFilePath(state, kStatisticsFileName)), before);
+        QCOMPARE(ReadFile(state.data.statistics), before);
         QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
     }
 
@@ -772,7 +772,7 @@ private slots:
         const QString title = QStringLiteral(u"\u6771\u4EAC\u4E8B\u5909 and a title far too long for its column");
         const NowPlaying song{ToCp1252(kino), ToCp1252(title), "Caf\xE9 Noir"};
         for (int i = 0; i < 3; ++i) {
-            RecordPlay(state.table, state.periods, song, clock.today, DataFilePath(state, kStatisticsFileName), files);
+            RecordPlay(state.store.table, state.store.periods, song, clock.today, state.data.statistics, files);
         }
         RefreshChart(state, window->List());
         QTreeWidget* tree = Tree();

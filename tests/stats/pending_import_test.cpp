@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "stats/memory_files.h"
 #include "stats/record_play.h"
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -208,7 +208,7 @@ TEST(PendingImport, ADamagedMarkIsLeftAlone) {
 
 struct FailCase {
     std::string name;
-    std::function<void(MarkFailingFiles&, SongTable&, Periods&, StatisticsOnDisk&)> write;
+    std::function<void(MarkFailingFiles&, StatisticsStore&)> write;
 };
 
 std::ostream& operator<<(std::ostream& os, const FailCase& c) { return os << c.name; }
@@ -223,13 +223,11 @@ TEST_P(VerdictCannotBeWritten, LocalDatIsNotWrittenEither) {
     files.files["music/local.dat"] = kBefore;
     files.files["music/imported.pending"] = FormatPendingImport(Mark());
     const auto before = files.files;
-    SongTable table;
-    Periods periods;
-    StatisticsOnDisk disk;
-    OpenStatistics(table, periods, disk, "music/local.dat", kToday, files);
+    StatisticsStore store;
+    OpenStatistics(store, "music/local.dat", kToday, files);
     files.failMark = true;
     try {
-        GetParam().write(files, table, periods, disk);
+        GetParam().write(files, store);
         FAIL() << "it wrote";
     } catch (const SpinTalliesError& e) {
         EXPECT_EQ(e.kind, ErrorKind::Io);
@@ -239,10 +237,10 @@ TEST_P(VerdictCannotBeWritten, LocalDatIsNotWrittenEither) {
 
     // Once the mark can be written, the play goes to local.dat, judged first.
     files.failMark = false;
-    if (!disk.unsaved.empty()) {
-        EXPECT_TRUE(SaveUnsaved(table, periods, disk, kToday, files, 0ms));
+    if (HasUnsavedPlays(store)) {
+        EXPECT_TRUE(SaveUnsaved(store, kToday, files, 0ms));
     } else {
-        RecordPlay(table, periods, NowPlaying{"Other", "Tune", ""}, kToday, "music/local.dat", files);
+        RecordPlay(store.table, store.periods, NowPlaying{"Other", "Tune", ""}, kToday, "music/local.dat", files);
     }
     EXPECT_EQ(ParsePendingImport(files.files.at("music/imported.pending")).verdict, PendingVerdict::NotLanded);
     const SongTable saved = ParseStatistics(files.files.at("music/local.dat"));
@@ -255,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
     Writers, VerdictCannotBeWritten,
     ::testing::Values(
         FailCase{"RecordPlay",
-                 [](MarkFailingFiles& f, SongTable& t, Periods& p, StatisticsOnDisk&) {
-                     RecordPlay(t, p, NowPlaying{"Other", "Tune", ""}, kToday, "music/local.dat", f);
+                 [](MarkFailingFiles& f, StatisticsStore& s) {
+                     RecordPlay(s.table, s.periods, NowPlaying{"Other", "Tune", ""}, kToday, "music/local.dat", f);
                  }},
         FailCase{"TrayCountAndSave",
-                 [](MarkFailingFiles& f, SongTable& t, Periods& p, StatisticsOnDisk& d) {
-                     CountAndSave(t, p, d, NowPlaying{"Other", "Tune", ""}, kToday, f, 0ms);
+                 [](MarkFailingFiles& f, StatisticsStore& s) {
+                     CountAndSave(s, NowPlaying{"Other", "Tune", ""}, kToday, f, 0ms);
                  }}),
     [](const auto& info) { return info.param.name; });
 

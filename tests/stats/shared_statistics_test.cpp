@@ -1,4 +1,4 @@
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,11 +31,7 @@ int32_t PlaysIn(const SongTable& table) {
 }
 
 // A tray program's view of local.dat.
-struct Writer {
-    SongTable table;
-    Periods periods;
-    StatisticsOnDisk disk;
-};
+using Writer = StatisticsStore;
 
 class SharedStatistics : public ::testing::Test {
 protected:
@@ -43,10 +39,10 @@ protected:
     const std::string path = "prog/local.dat";
     Writer program;
 
-    void SetUp() override { OpenStatistics(program.table, program.periods, program.disk, path, kToday, files); }
+    void SetUp() override { OpenStatistics(program, path, kToday, files); }
 
     void Count(const char* artist, const char* title, SerialDay day = kToday) {
-        CountAndSave(program.table, program.periods, program.disk, NowPlaying{artist, title, ""}, day, files, 0ms);
+        CountAndSave(program, NowPlaying{artist, title, ""}, day, files, 0ms);
     }
 
     // Another writer (the command line, the other program): lock, load, add, write.
@@ -100,9 +96,9 @@ TEST_F(SharedStatistics, UnsavedPlaysAreWrittenWithoutANewPlay) {
     EXPECT_THROW(Count("Band", "Song"), SpinTalliesError);
     EXPECT_FALSE(files.Exists(path));
     files.failWrites = false;
-    EXPECT_TRUE(SaveUnsaved(program.table, program.periods, program.disk, kToday, files, 0ms));
+    EXPECT_TRUE(SaveUnsaved(program, kToday, files, 0ms));
     EXPECT_EQ(PlaysIn(OnDisk()), 1);
-    EXPECT_FALSE(SaveUnsaved(program.table, program.periods, program.disk, kToday, files, 0ms));
+    EXPECT_FALSE(SaveUnsaved(program, kToday, files, 0ms));
 }
 
 TEST_F(SharedStatistics, ALockHeldElsewhereKeepsThePlayCounted) {
@@ -116,7 +112,7 @@ TEST_F(SharedStatistics, ALockHeldElsewhereKeepsThePlayCounted) {
     EXPECT_EQ(PlaysIn(program.table), 1);
     EXPECT_EQ(files.writes, 0);
     files.lockedByOthers[path] = false;
-    EXPECT_TRUE(SaveUnsaved(program.table, program.periods, program.disk, kToday, files, 0ms));
+    EXPECT_TRUE(SaveUnsaved(program, kToday, files, 0ms));
     EXPECT_EQ(PlaysIn(OnDisk()), 1);
 }
 
@@ -167,17 +163,17 @@ TEST_F(SharedStatistics, AFullTableRefusesThePlay) {
 
 TEST_F(SharedStatistics, AnOutsideChangeIsTakenInForDisplay) {
     Count("Band", "Song");
-    EXPECT_FALSE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_FALSE(TakeInOutsideChange(program, kToday, files));
     OutsideWriterRecords("Imported", "Tune", 4);
-    EXPECT_TRUE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_TRUE(TakeInOutsideChange(program, kToday, files));
     EXPECT_EQ(PlaysIn(program.table), 5);
-    EXPECT_FALSE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_FALSE(TakeInOutsideChange(program, kToday, files));
     // Unsaved plays stay counted on top of what is taken in.
     files.failWrites = true;
     EXPECT_THROW(Count("Band", "Song"), SpinTalliesError);
     files.failWrites = false;
     OutsideWriterRecords("Imported", "Tune");
-    EXPECT_TRUE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_TRUE(TakeInOutsideChange(program, kToday, files));
     EXPECT_EQ(PlaysIn(program.table), 7);
     EXPECT_EQ(program.disk.unsaved.size(), 1u);
 }
@@ -189,7 +185,7 @@ TEST_F(SharedStatistics, CountingReadsTheFileOnlyWhenItChanged) {
     const int readsBefore = files.reads;
     Count("Band", "Song");
     Count("Other", "Song");
-    EXPECT_FALSE(SaveUnsaved(program.table, program.periods, program.disk, kToday, files, 0ms));
+    EXPECT_FALSE(SaveUnsaved(program, kToday, files, 0ms));
     EXPECT_EQ(files.reads, readsBefore);
     EXPECT_EQ(PlaysIn(OnDisk()), 3);
 
@@ -233,9 +229,9 @@ TEST_F(SharedStatisticsCoarseFacts, NoReadOnceTheTimeWouldShowAChange) {
 TEST_F(SharedStatistics, ADamagedOrMissingFileIsNotTakenIn) {
     Count("Band", "Song");
     files.files[path] = " 1";
-    EXPECT_FALSE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_FALSE(TakeInOutsideChange(program, kToday, files));
     files.files.erase(path);
-    EXPECT_FALSE(TakeInOutsideChange(program.table, program.periods, program.disk, kToday, files));
+    EXPECT_FALSE(TakeInOutsideChange(program, kToday, files));
     EXPECT_EQ(PlaysIn(program.table), 1);
 }
 
@@ -248,9 +244,9 @@ TEST(SharedStatisticsOnDisk, TwoWritersAtOnceKeepEveryPlay) {
     std::thread program([&] {
         DiskFileSystem files;
         Writer w;
-        OpenStatistics(w.table, w.periods, w.disk, path, kToday, files);
+        OpenStatistics(w, path, kToday, files);
         for (int i = 0; i < kEach; ++i) {
-            CountAndSave(w.table, w.periods, w.disk, NowPlaying{"Program", "Song", ""}, kToday, files, 5000ms);
+            CountAndSave(w, NowPlaying{"Program", "Song", ""}, kToday, files, 5000ms);
         }
     });
     std::thread command([&] {
@@ -287,9 +283,9 @@ TEST(SharedStatisticsOnDisk, AKillAtAnyMomentLosesNoReportedPlay) {
             close(pipeFds[0]);
             DiskFileSystem files;
             Writer w;
-            OpenStatistics(w.table, w.periods, w.disk, path, kToday, files);
+            OpenStatistics(w, path, kToday, files);
             while (true) {
-                CountAndSave(w.table, w.periods, w.disk, NowPlaying{"Band", "Song", ""}, kToday, files, 5000ms);
+                CountAndSave(w, NowPlaying{"Band", "Song", ""}, kToday, files, 5000ms);
                 const char one = 1;
                 if (write(pipeFds[1], &one, 1) != 1) _exit(1);
             }

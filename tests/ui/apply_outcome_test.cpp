@@ -13,7 +13,7 @@ struct Dialog {
     testing::MemoryFileSystem files;
 
     Dialog() {
-        state.ProgramFolder = "/data";
+        state.data = DataFilesIn("/data");
         state.settings.Unit = TargetUnit::Seconds;
         state.settings.Target = 30;
         state.settings.Counting = TagRule::OnlyTagged;
@@ -41,7 +41,7 @@ TEST(ApplyOutcome, SavedSettingsAreTakenAndTheChartRebuilt) {
     EXPECT_TRUE(o.message.empty());
     EXPECT_FALSE(o.entriesText);
     ASSERT_EQ(d.files.writes, 1);
-    EXPECT_EQ(d.files.files.at(DataFilePath(d.state, kPrefsFileName)), FormatPrefs(d.state.settings));
+    EXPECT_EQ(d.files.files.at(d.state.data.prefs), FormatPrefs(d.state.settings));
     EXPECT_EQ(d.state.settings.Entries, 12);
     EXPECT_EQ(d.state.settings.Unit, TargetUnit::Percentage);
     EXPECT_EQ(d.state.settings.Target, 50);

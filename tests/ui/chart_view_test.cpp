@@ -25,7 +25,7 @@ AppState SampleState() {
     AppState state;
     state.CurrentChartKind = ChartKind::Tracks;
     state.CurrentChartPeriod = ChartPeriod::Week;
-    state.periods = {2, 2, 2, 2};
+    state.store.periods = {2, 2, 2, 2};
     auto song = [](std::string artist, std::string album, int week, int month, int total) {
         SongRow s;
         s.Artist = std::move(artist);
@@ -36,7 +36,7 @@ AppState SampleState() {
         s.TotalPlays = total;
         return s;
     };
-    state.table.rows = {song("A", "x", 1, 2, 3), song("B", "y", 2, 3, 1), song("C", "z", 3, 1, 2)};
+    state.store.table.rows = {song("A", "x", 1, 2, 3), song("B", "y", 2, 3, 1), song("C", "z", 3, 1, 2)};
     return state;
 }
 

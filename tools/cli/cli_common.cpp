@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/import_run.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "stats/statistics_file.h"
@@ -27,9 +26,7 @@ SerialDay ResolveToday(const CommonOptions& options) {
     return day;
 }
 
-std::string StatisticsPath(const CommonOptions& options) {
-    return StatisticsPathIn(options.folder);
-}
+DataFiles DataFilesOf(const CommonOptions& options) { return DataFilesIn(options.folder); }
 
 void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods) {
     std::error_code error;
@@ -37,7 +34,7 @@ void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTab
         throw SpinTalliesError(ErrorKind::Io, options.folder, "no such folder");
     }
     DiskFileSystem files;
-    LoadOrStartStatistics(table, periods, StatisticsPath(options), today, files);
+    LoadOrStartStatistics(table, periods, DataFilesOf(options).statistics, today, files);
 }
 
 }  // namespace spintallies::cli

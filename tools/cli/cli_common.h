@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/data_files.h"
 #include "stats/song_table.h"
 
 namespace spintallies::cli {
@@ -22,8 +23,8 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options);
 // (CLI::ValidationError, exit 2).
 SerialDay ResolveToday(const CommonOptions& options);
 
-// The path of local.dat in --folder.
-std::string StatisticsPath(const CommonOptions& options);
+// The files of --folder.
+DataFiles DataFilesOf(const CommonOptions& options);
 
 // The statistics of --folder as the tray program would start with them
 // (LoadOrStartStatistics): local.dat brought up to `today`, or a fresh start

@@ -222,7 +222,7 @@ void RunCharts(const ChartsOptions& options) {
     LoadFolderStatistics(options.common, today, table, periods);
     DiskFileSystem files;
     Settings settings;
-    const std::string prefs = PathInFolder(WithoutTrailingSeparators(options.common.folder), kPrefsFileName);
+    const std::string prefs = DataFilesOf(options.common).prefs;
     if (files.Exists(prefs)) LoadPrefs(settings, prefs, files);
     const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
                                options.entriesOption->count() > 0 ? options.entries : settings.Entries};

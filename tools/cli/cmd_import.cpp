@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "core/data_files.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "app/import_run.h"
@@ -95,7 +96,7 @@ void RunImportCommand(const ImportOptions& options) {
     DiskFileSystem files;
     SystemTimeZone zone;
     const ImportReport report = RunImport(request, files, zone);
-    PrintReport(report, StatisticsPathIn(request.folder), options.dryRun);
+    PrintReport(report, DataFilesIn(request.folder).statistics, options.dryRun);
 }
 
 void RunExportCommand(const ExportOptions& options) {

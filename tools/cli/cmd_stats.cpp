@@ -35,7 +35,7 @@ FileLock LockForWriting(const std::string& path, const std::string& outcome) {
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
     DiskFileSystem files;
-    const std::string path = StatisticsPath(options.common);
+    const std::string path = DataFilesOf(options.common).statistics;
     // Held until the play is written: the play goes onto local.dat as it is on
     // disk now, and no other writer comes in between.
     const FileLock lock = LockForWriting(path, "nothing was recorded");

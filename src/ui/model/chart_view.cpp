@@ -50,7 +50,7 @@ bool KindOfColumn(ColumnRole role, ChartKind& kind) {
 }
 
 void ShowGroupChartOf(const AppState& state, ChartKind kind, ChartList& list) {
-    ShowGroupChart(state.table, state.periods, kind, state.CurrentChartPeriod, state.settings.Entries, list);
+    ShowGroupChart(state.store.table, state.store.periods, kind, state.CurrentChartPeriod, state.settings.Entries, list);
 }
 
 // Sets the button's look; reports whether it changed.
@@ -113,7 +113,7 @@ ChartView InitialChartView() {
 }
 
 ChartBuild BuildFirstChart(const AppState& state, ChartList& list) {
-    ShowTracks(state.table, state.periods, state.CurrentChartPeriod, state.settings.Entries, list);
+    ShowTracks(state.store.table, state.store.periods, state.CurrentChartPeriod, state.settings.Entries, list);
     return TrackBuildOf(state.CurrentChartPeriod);
 }
 
@@ -129,7 +129,7 @@ ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button
     state.CurrentChartPeriod = period;
     list.Clear();
     if (state.CurrentChartKind == ChartKind::Tracks) {
-        ShowTracks(state.table, state.periods, period, state.settings.Entries, list);
+        ShowTracks(state.store.table, state.store.periods, period, state.settings.Entries, list);
         change.build = TrackBuildOf(period);
     } else if (state.CurrentChartKind == ChartKind::Artists) {
         ShowGroupChartOf(state, ChartKind::Artists, list);

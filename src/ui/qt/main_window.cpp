@@ -71,7 +71,7 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
 void MainWindow::ShowYearInReview() {
     const QString folder = reportFolder.isEmpty() ? QDir::tempPath() : reportFolder;
     const std::optional<std::string> told = OpenYearInReview(
-        state_.table, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
+        state_.store.table, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
             const QString file = QFile::decodeName(QByteArray::fromStdString(path));
             return openInBrowser ? openInBrowser(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
         });

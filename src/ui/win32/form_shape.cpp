@@ -20,7 +20,7 @@ void SetShapedFormStyle(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 }  // namespace
 
 bool ApplyFormShape(App& app, std::string& file, std::string& problem) {
-    file = DataFilePath(app.state, "SpinTallies.dat");
+    file = app.state.data.outline;
     HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

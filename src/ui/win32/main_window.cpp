@@ -253,9 +253,9 @@ void RunMenuCommand(App& app, MenuCommand command) {
 void ShowYearInReview(App& app) {
     char temp[MAX_PATH + 1];
     const DWORD n = GetTempPathA(sizeof temp, temp);
-    const std::string folder = n > 0 && n <= MAX_PATH ? std::string(temp, n) : app.state.ProgramFolder;
+    const std::string folder = n > 0 && n <= MAX_PATH ? std::string(temp, n) : app.state.data.folder;
     const std::optional<std::string> told =
-        OpenYearInReview(app.state.table, app.clock.Today(), folder, app.files, [](const std::string& path) {
+        OpenYearInReview(app.state.store.table, app.clock.Today(), folder, app.files, [](const std::string& path) {
             // ShellExecute's old result: a number above 32 when it worked.
             return reinterpret_cast<INT_PTR>(
                        ShellExecuteA(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;

@@ -1,4 +1,4 @@
-#include "stats/shared_statistics.h"
+#include "stats/statistics_store.h"
 
 #include <utility>
 
@@ -13,8 +13,8 @@ namespace {
 
 // The table `bytes` hold, with the unsaved plays counted on it again, brought
 // up to today. A play the file cannot take any more (Full) is left out.
-void Rebuild(SongTable& table, Periods& periods, const StatisticsOnDisk& disk, const std::string& bytes,
-             SerialDay today) {
+void Rebuild(StatisticsStore& store, const std::string& bytes, SerialDay today) {
+    const StatisticsOnDisk& disk = store.disk;
     SongTable loaded = ParseStatistics(bytes, FileNameOf(disk.path));
     Periods now;
     for (const UnsavedPlay& play : disk.unsaved) {
@@ -25,8 +25,8 @@ void Rebuild(SongTable& table, Periods& periods, const StatisticsOnDisk& disk, c
         }
     }
     UpdatePeriods(loaded, now, today);
-    table = std::move(loaded);
-    periods = now;
+    store.table = std::move(loaded);
+    store.periods = now;
 }
 
 // With the lock held: makes the table the file's as it is now, plus the
@@ -34,7 +34,8 @@ void Rebuild(SongTable& table, Periods& periods, const StatisticsOnDisk& disk, c
 // reads it only when its size, time and identity could hide a change). A file
 // that has gone since it was read keeps the table as it is (it is written back
 // whole); one never read and not there starts the table afresh today.
-void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today, FileSystem& files) {
+void CatchUp(StatisticsStore& store, SerialDay today, FileSystem& files) {
+    StatisticsOnDisk& disk = store.disk;
     if (disk.known && FileUnchanged(disk.stamp, disk.path, files)) return;
     FileStamp now = files.Stamp(disk.path);
     if (!now.exists) {
@@ -43,8 +44,8 @@ void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialD
             fresh.StartDate = today;
             Periods start{1, 1, 1, 1};
             for (const UnsavedPlay& play : disk.unsaved) AddPlayToTable(fresh, start, play.song, play.day);
-            table = std::move(fresh);
-            periods = start;
+            store.table = std::move(fresh);
+            store.periods = start;
         }
         disk.known = true;
         disk.stamp = now;
@@ -53,7 +54,7 @@ void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialD
     const std::string bytes = files.ReadAll(disk.path);
     now.content = ContentCheck(bytes);
     if (!disk.known || !disk.stamp.exists || now.content != disk.stamp.content) {
-        Rebuild(table, periods, disk, bytes, today);
+        Rebuild(store, bytes, today);
     }
     disk.known = true;
     disk.stamp = now;
@@ -61,29 +62,29 @@ void CatchUp(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialD
 
 // Counts the play in memory only, among the unsaved ones (when the file
 // cannot be reached now). Full refuses it.
-void CountUnsaved(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying* song,
-                  SerialDay today) {
+void CountUnsaved(StatisticsStore& store, const NowPlaying* song, SerialDay today) {
     if (song == nullptr) return;
-    AddPlayToTable(table, periods, *song, today);
-    disk.unsaved.push_back({*song, today});
+    AddPlayToTable(store.table, store.periods, *song, today);
+    store.disk.unsaved.push_back({*song, today});
 }
 
 // One locked read-modify-write, with a new play or without.
-void Commit(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying* song, SerialDay today,
-            FileSystem& files, std::chrono::milliseconds wait) {
+void Save(StatisticsStore& store, const NowPlaying* song, SerialDay today, FileSystem& files,
+          std::chrono::milliseconds wait) {
+    StatisticsOnDisk& disk = store.disk;
     FileLock lock;
     try {
         lock = files.Lock(disk.path, wait);
-        CatchUp(table, periods, disk, today, files);
+        CatchUp(store, today, files);
     } catch (const SpinTalliesError&) {
-        CountUnsaved(table, periods, disk, song, today);
+        CountUnsaved(store, song, today);
         throw;
     }
     if (song != nullptr) {
-        AddPlayToTable(table, periods, *song, today);  // Full: not counted
+        AddPlayToTable(store.table, store.periods, *song, today);  // Full: not counted
         disk.unsaved.push_back({*song, today});
     }
-    const std::string content = FormatStatistics(table);
+    const std::string content = FormatStatistics(store.table);
     SaveStatisticsBytes(content, disk.path, files);
     FileStamp written = files.Stamp(disk.path);
     written.content = ContentCheck(content);
@@ -93,8 +94,7 @@ void Commit(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const No
 
 }  // namespace
 
-void OpenStatistics(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const std::string& path,
-                    SerialDay today, FileSystem& files) {
+void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay today, FileSystem& files) {
     StatisticsOnDisk opened;
     opened.path = path;
     opened.stamp = files.Stamp(path);
@@ -110,25 +110,24 @@ void OpenStatistics(SongTable& table, Periods& periods, StatisticsOnDisk& disk, 
         now = Periods{1, 1, 1, 1};
     }
     opened.known = true;
-    table = std::move(loaded);
-    periods = now;
-    disk = std::move(opened);
+    store.table = std::move(loaded);
+    store.periods = now;
+    store.disk = std::move(opened);
 }
 
-void CountAndSave(SongTable& table, Periods& periods, StatisticsOnDisk& disk, const NowPlaying& song,
-                  SerialDay today, FileSystem& files, std::chrono::milliseconds wait) {
-    Commit(table, periods, disk, &song, today, files, wait);
+void CountAndSave(StatisticsStore& store, const NowPlaying& song, SerialDay today, FileSystem& files,
+                  std::chrono::milliseconds wait) {
+    Save(store, &song, today, files, wait);
 }
 
-bool SaveUnsaved(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today, FileSystem& files,
-                 std::chrono::milliseconds wait) {
-    if (disk.unsaved.empty()) return false;
-    Commit(table, periods, disk, nullptr, today, files, wait);
+bool SaveUnsaved(StatisticsStore& store, SerialDay today, FileSystem& files, std::chrono::milliseconds wait) {
+    if (!HasUnsavedPlays(store)) return false;
+    Save(store, nullptr, today, files, wait);
     return true;
 }
 
-bool TakeInOutsideChange(SongTable& table, Periods& periods, StatisticsOnDisk& disk, SerialDay today,
-                         FileSystem& files) {
+bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& files) {
+    StatisticsOnDisk& disk = store.disk;
     if (disk.known && FileUnchanged(disk.stamp, disk.path, files)) return false;
     FileStamp now = files.Stamp(disk.path);  // before reading: a later change shows next time
     if (!now.exists) return false;
@@ -139,13 +138,25 @@ bool TakeInOutsideChange(SongTable& table, Periods& periods, StatisticsOnDisk& d
             disk.stamp = now;
             return false;
         }
-        Rebuild(table, periods, disk, bytes, today);
+        Rebuild(store, bytes, today);
     } catch (const SpinTalliesError&) {
         return false;
     }
     disk.known = true;
     disk.stamp = now;
     return true;
+}
+
+void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem& files) {
+    if (commit.closesMark) {
+        if (commit.settledLedger) files.ReplaceWhole(data.ledger, *commit.settledLedger);
+        files.Remove(data.pendingImport);
+    }
+    if (!commit.counts) return;
+    files.ReplaceWhole(data.pendingImport, FormatPendingImport(commit.mark));
+    files.ReplaceWhole(data.statistics, commit.statistics);
+    files.ReplaceWhole(data.ledger, commit.ledger);
+    files.Remove(data.pendingImport);
 }
 
 }  // namespace spintallies

@@ -1,0 +1,127 @@
+// The statistics store: the song table, its periods and what this writer knows
+// of local.dat on disk, with every way the program changes them.
+//
+// local.dat is shared by several writers: both tray programs, every command
+// line run that records, and the import. Each holds the file's lock for its
+// whole read-modify-write and starts from the file as it is on disk then, so
+// no writer's plays are lost to another's. A play that cannot be written stays
+// counted in memory and goes to the file with the next save that succeeds.
+//
+// An import changes two files, local.dat and the ledger of imported plays
+// beside it (import/ledger.h), which are replaced one after the other; it may
+// die between them. Its commit (CommitImport) therefore goes in four writes:
+//   1. the mark of an import under way, "imported.pending"
+//      (stats/pending_import.h): open, with local.dat's stamp before and after
+//      the import and the plays it counts;
+//   2. local.dat;
+//   3. the ledger with the plays merged;
+//   4. the mark removed.
+// A mark left behind tells, by local.dat alone, whether the plays landed: the
+// file is either the one stamped before or the one stamped after. That
+// evidence lasts only until the next write of local.dat, so every other
+// writer, holding the lock, settles an open mark before it replaces local.dat
+// (SettleOpenImport, called by SaveStatistics): it judges local.dat as it
+// finds it and writes the verdict into the mark; when the verdict cannot be
+// written, local.dat is not written either. The next import settles the mark
+// before anything else (SettlePendingImport): by its verdict or, while it is
+// still open, by local.dat as it finds it; landed plays join the ledger, the
+// others are dropped (and counted by that import if its files hold them); the
+// settled ledger is written and the mark removed, in that order. Only when a
+// program that keeps no mark has written local.dat in between is there no
+// evidence; the plays then count as landed when local.dat holds at least as
+// many plays as the import left. So a crash at any moment, followed by any
+// number of plays recorded, neither doubles nor loses a play.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/data_files.h"
+#include "core/file_io.h"
+#include "stats/pending_import.h"
+#include "stats/record_play.h"
+#include "stats/song_table.h"
+
+namespace spintallies {
+
+// A play counted in the table in memory but not yet in the file.
+struct UnsavedPlay {
+    NowPlaying song;
+    SerialDay day = 0;
+};
+
+// What a writer knows of local.dat besides the table.
+struct StatisticsOnDisk {
+    std::string path;
+    // The table was loaded from the file as `stamp` describes it (content
+    // check included), or written to it; false: nothing read yet.
+    bool known = false;
+    FileStamp stamp;
+    // Counted in the table, not in the file yet, in the order counted.
+    std::vector<UnsavedPlay> unsaved;
+};
+
+struct StatisticsStore {
+    SongTable table;
+    Periods periods;
+    StatisticsOnDisk disk;
+};
+
+// Start-up: the table from the file at `path` brought up to `today`, or a
+// fresh start dated today when there is none (LoadOrStartStatistics), and
+// the file's stamp. Throws SpinTalliesError as LoadOrStartStatistics does;
+// nothing changes then.
+void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay today, FileSystem& files);
+
+// Counts one play of `song` on `today` and writes the table, holding the lock
+// of the file (waiting at most `wait` for another writer). When the file is no
+// longer what this writer last read or wrote, it is read again first and the
+// unsaved plays are counted on it again. Throws SpinTalliesError:
+// - Full: the play cannot be stored and is not counted;
+// - Busy (the lock), Io (unreadable, unwritable), Format, Conversion or
+//   Overflow (damaged by someone else): the play stays counted in memory
+//   among the unsaved plays, to be written with the next save that succeeds.
+void CountAndSave(StatisticsStore& store, const NowPlaying& song, SerialDay today, FileSystem& files,
+                  std::chrono::milliseconds wait);
+
+// Writes the unsaved plays, on the same terms; false (and nothing done) when
+// there are none.
+bool SaveUnsaved(StatisticsStore& store, SerialDay today, FileSystem& files, std::chrono::milliseconds wait);
+
+// True when plays are counted in memory that are not in the file yet.
+inline bool HasUnsavedPlays(const StatisticsStore& store) { return !store.disk.unsaved.empty(); }
+
+// Takes in another writer's change for display, without waiting for the lock:
+// when the file is no longer the one stamped, it is read again (a replacement
+// is whole, so any moment shows a whole file) and the unsaved plays counted on
+// it again. True when the table changed. A file that is missing, cannot be
+// read or is damaged now leaves the table as it is (false).
+bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& files);
+
+// What an import writes, worked out whole under the lock of local.dat before
+// the first write.
+struct ImportCommit {
+    // A mark found of an import that stopped half-way: it is removed, after
+    // `settledLedger` (the ledger with its landed plays, when they landed) is
+    // written. Merging the same plays again changes nothing, so a crash in
+    // between is harmless.
+    bool closesMark = false;
+    std::optional<std::string> settledLedger;
+    // This import's plays; when it counts none, local.dat stays as it is.
+    bool counts = false;
+    PendingImport mark;      // open: before, after and the plays counted
+    std::string statistics;  // local.dat's new bytes, as `mark.after` stamps them
+    std::string ledger;      // the ledger with this import's plays merged
+};
+
+// Carries out an import's writes in the order above, the lock of local.dat
+// held by the caller. local.dat itself is replaced as it is, not through
+// SaveStatistics: the mark just written must stay open, for local.dat to tell
+// whether this write happened. Throws SpinTalliesError (Io) when a write
+// fails; what is on disk then is what a crash at that moment leaves.
+void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem& files);
+
+}  // namespace spintallies
