@@ -12,6 +12,7 @@
 
 #include "core/name_storage.h"
 #include "support/temp_folder.h"
+#include "trackid/shell_tools.h"
 #include "trackid/container_tags.h"
 #include "trackid/file_tags.h"
 #include "trackid/resolve_track.h"
@@ -19,26 +20,10 @@
 namespace spintallies {
 namespace {
 
+using spintallies::testing::Capture;
+using spintallies::testing::HaveTool;
+using spintallies::testing::RunShell;
 using spintallies::testing::TempFolder;
-
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunShell(const std::string& command) {
-    return std::system(("LC_ALL=C.UTF-8 " + command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
 
 // mutagen, given a file and the names to write (two artists: the first counts).
 // A large picture makes the comment block run over many Ogg pages and puts a

@@ -12,6 +12,7 @@
 
 #include "player/winamp/winamp_title.h"
 #include "support/temp_folder.h"
+#include "trackid/shell_tools.h"
 #include "trackid/resolve_track.h"
 #include "trackid/tag_bytes.h"
 #include "trackid/tag_reader.h"
@@ -19,15 +20,10 @@
 namespace spintallies {
 namespace {
 
+using spintallies::testing::Capture;
+using spintallies::testing::HaveTool;
+using spintallies::testing::RunShell;
 using spintallies::testing::TempFolder;
-
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunShell(const std::string& command) {
-    return std::system(("LC_ALL=C.UTF-8 " + command + " >/dev/null 2>&1").c_str());
-}
 
 // Half a second of a quiet tone, 8 kHz mono 16-bit PCM.
 std::string ToneWav() {
@@ -114,17 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         TaggerCase{"mid3v2_no_names_falls_back", "mid3v2", "mid3v2 --TCON 'Rock' song.mp3", 0, 4, "Window Band",
                    "Window Song", ""}),
     [](const ::testing::TestParamInfo<TaggerCase>& info) { return std::string(info.param.name); });
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
 
 // The command line reads a tagged file the same way, names in UTF-8.
 TEST(IdentifyCommand, ReadsARealTaggedFile) {
