@@ -12,6 +12,12 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 logs=$1
+# test.sh starts this script in a session of its own (setsid). Where the kernel
+# groups the processes of each session for scheduling (autogroup), a process's
+# nice value counts only within its own session, so the session as a whole is
+# put at the lowest priority too; without that the background would take half
+# of the processor from the tests.
+if [ -w /proc/self/autogroup ]; then echo 19 > /proc/self/autogroup 2>/dev/null || true; fi
 # Two compilers at a time each: the machine has two cores, and the foreground needs memory too.
 export CMAKE_BUILD_PARALLEL_LEVEL=2
 
