@@ -69,11 +69,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 3000);
         QVERIFY(!window.Ticking());  // no player: nothing to wait for
         // A player appears: the timer runs while its play is under way.
-        TestPlayer player({}, {"Test|Song|60"});
+        TestPlayer player({}, {"|Song|60"});
         QVERIFY(player.Started());
         QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 3000);
         QVERIFY(window.Ticking());
-        // Its song has no tag: handled at the target, not recorded; then the timer rests.
+        // Its song has no file and the player names no artist, so nothing names it
+        // as tags would: handled at the target, not recorded; then the timer rests.
         QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
         QCOMPARE(tree->topLevelItemCount(), 1);
