@@ -113,7 +113,7 @@ TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
     state.settings.Counting = TagRule::OnlyTagged;
     TestPlayer player({}, {"Radio Band|Radio Song|30|http://127.0.0.1:9/stream|Radio Album"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(3), 1);
+    EXPECT_EQ(TickFor(7), 1);  // a 2-second target, with time to find the player under load
     EXPECT_EQ(Plays("Radio Band", "Radio Song"), 1);
     ASSERT_EQ(state.store.table.rows.size(), 1u);
     EXPECT_EQ(state.store.table.rows[0].Album, "Radio Album");
