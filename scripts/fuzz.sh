@@ -16,7 +16,13 @@ jobs="${FUZZ_JOBS:-1}"
 build=build/fuzz
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2 --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) >/dev/null
+mkdir -p "$build"
+# The build's own output only when it fails (ninja tells its errors on standard output).
+if ! cmake --build --preset fuzz -j2 --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) \
+    >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  exit 1
+fi
 [ "$seconds" = "--build" ] && exit 0
 
 run_one() {
