@@ -69,7 +69,19 @@ native_build() {
   cmake --preset native >/dev/null && cmake --build --preset native
 }
 run_step "native build (AddressSanitizer + UndefinedBehaviorSanitizer)" native_build
-run_step "unit tests (native build)" ctest --preset native -j2
+unit_tests() {  # a failure's own lines come again at the end, where a short log still shows them
+  ctest --preset native -j2 && return 0
+  local rc=$?
+  echo "== what the failed tests printed that tells why"
+  local tmp=build/native/Testing/Temporary name
+  for name in $(cut -d: -f2 "$tmp/LastTestsFailed.log" 2>/dev/null); do
+    echo "-- $name"
+    awk -v n="$name" '$0 ~ ("Testing: " n "$") {on=1} on {print} on && index($0, "\"" n "\" end time") {exit}' \
+      "$tmp/LastTest.log" | grep -E -B3 -A8 '(Failure|FAILED|[Ee]rror|Assertion|Timeout|[Ee]xception)' | tail -n 80
+  done
+  return $rc
+}
+run_step "unit tests (native build)" unit_tests
 
 for step in scripts/test.d/*.sh; do
   [ -e "$step" ] || continue

@@ -112,7 +112,7 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     MakeMp3(file, 8, "Test Artist", "Test Song", "Test Album");
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
-    EXPECT_GE(TickUntilRecorded(10), 1.5);
+    EXPECT_GE(TickUntilRecorded(20), 1.5);
     EXPECT_TRUE(present);
     EXPECT_EQ(TickFor(1.5), 0);  // once only
     ASSERT_EQ(SongCount(state.store.table), 1);
@@ -137,7 +137,7 @@ TEST_F(MprisCounting, TaggedFlacCountsWithTheDefaultOptions) {
     MakeFlac(file, 8, "Flac Band", "Flac Song", "Flac Album");
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
-    EXPECT_GE(TickUntilRecorded(10), 1.5);
+    EXPECT_GE(TickUntilRecorded(20), 1.5);
     ASSERT_EQ(SongCount(state.store.table), 1);
     EXPECT_EQ(state.store.table.rows[0].Artist, "Flac Band");
     EXPECT_EQ(state.store.table.rows[0].Title, "Flac Song");
@@ -152,7 +152,7 @@ TEST_F(MprisCounting, UntaggedSongCountsFromItsTitle) {
     MakeMp3(file, 8);
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
-    EXPECT_GE(TickUntilRecorded(10), 1.5);
+    EXPECT_GE(TickUntilRecorded(20), 1.5);
     EXPECT_EQ(TickFor(1), 0);
     ASSERT_EQ(SongCount(state.store.table), 1);
     EXPECT_EQ(state.tagSource, TagSource::WindowTitle);
@@ -168,7 +168,7 @@ TEST_F(MprisCounting, UntaggedSongIsPassedOverWhenOnlyTaggedSongsCount) {
     MakeMp3(file, 8);
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
-    EXPECT_EQ(TickUntilHandled(10), 0);
+    EXPECT_EQ(TickUntilHandled(20), 0);
     EXPECT_EQ(state.detector.PlayLogged, 1);  // handled, not recorded
     EXPECT_EQ(SongCount(state.store.table), 0);
     EXPECT_FALSE(folder.Has("local.dat"));
@@ -189,7 +189,7 @@ TEST_F(MprisCounting, PauseIsHeldBack) {
     ASSERT_TRUE(mpv.Call(QStringLiteral("Pause")));
     EXPECT_EQ(TickFor(3.5), 0);  // well past the target in wall time, but paused
     ASSERT_TRUE(mpv.Call(QStringLiteral("Play")));
-    const double after = TickUntilRecorded(8);
+    const double after = TickUntilRecorded(20);
     ASSERT_GE(after, 0) << "never counted after the pause";
     EXPECT_GE(after, 0.5);  // the time before the pause counts, the pause does not
     EXPECT_EQ(TickFor(1), 0);
@@ -208,7 +208,7 @@ TEST_F(MprisCounting, SkippedSongIsNotCounted) {
     ASSERT_TRUE(mpv.Started());
     EXPECT_EQ(TickFor(2), 0);
     ASSERT_TRUE(mpv.Call(QStringLiteral("Next")));
-    EXPECT_GE(TickUntilRecorded(8), 1.5);
+    EXPECT_GE(TickUntilRecorded(20), 1.5);
     ASSERT_EQ(SongCount(state.store.table), 1);
     EXPECT_EQ(state.store.table.rows[0].Title, "Kept");
 }

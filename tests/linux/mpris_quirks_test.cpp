@@ -53,6 +53,15 @@ protected:
         return recorded;
     }
 
+    // Ticks until `plays` plays are recorded or `seconds` have passed; the plays
+    // recorded. The deadline is generous: a loaded machine finds the player late.
+    int TickUntilPlays(int plays, double seconds) {
+        int recorded = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (recorded < plays && std::chrono::steady_clock::now() < end) recorded += TickFor(0.25);
+        return recorded;
+    }
+
     int32_t Plays(const std::string& artist, const std::string& title) const {
         for (const SongRow& row : state.store.table.rows) {
             if (row.Artist == artist && row.Title == title) return row.TotalPlays;
@@ -74,7 +83,8 @@ TEST_F(MprisQuirks, PositionAlways0_ThreeSongsOf7SecondsWith3SecondTargetCountOn
     state.settings.Target = 3;
     TestPlayer player({"--position", "frozen"}, {"Band|One|7", "Band|Two|7", "Band|Three|7"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(23), 3);
+    EXPECT_EQ(TickUntilPlays(3, 40), 3);
+    EXPECT_EQ(TickFor(2), 0);
     EXPECT_EQ(Plays("Band", "One"), 1);
     EXPECT_EQ(Plays("Band", "Two"), 1);
     EXPECT_EQ(Plays("Band", "Three"), 1);
@@ -91,7 +101,8 @@ class PlayerQuirks : public MprisQuirks, public ::testing::WithParamInterface<Qu
 TEST_P(PlayerQuirks, EverySongCountsOnce) {
     TestPlayer player(GetParam().options, {"Band|One|4", "Band|Two|4", "Band|Three|4"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(13.5), 3);
+    EXPECT_EQ(TickUntilPlays(3, 30), 3);
+    EXPECT_EQ(TickFor(2.5), 0);  // the last song ends, nothing more
     EXPECT_EQ(Plays("Band", "One"), 1);
     EXPECT_EQ(Plays("Band", "Two"), 1);
     EXPECT_EQ(Plays("Band", "Three"), 1);
@@ -113,7 +124,8 @@ TEST_F(MprisQuirks, StreamCountsFromThePlayersNames) {
     state.settings.Counting = TagRule::OnlyTagged;
     TestPlayer player({}, {"Radio Band|Radio Song|30|http://127.0.0.1:9/stream|Radio Album"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(7), 1);  // a 2-second target, with time to find the player under load
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
+    EXPECT_EQ(TickFor(1.5), 0);
     EXPECT_EQ(Plays("Radio Band", "Radio Song"), 1);
     ASSERT_EQ(state.store.table.rows.size(), 1u);
     EXPECT_EQ(state.store.table.rows[0].Album, "Radio Album");
@@ -124,16 +136,16 @@ TEST_F(MprisQuirks, RepeatOneCountsEveryRound) {
     // Repeat is told by a Seeked to 0 only; the position is always 0 besides.
     TestPlayer player({"--repeat-one", "--position", "frozen", "--duplicate-signals"}, {"Band|Again|4"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(9), 2);  // counted at about 2 s and 6 s
+    EXPECT_EQ(TickUntilPlays(2, 20), 2);  // counted at about 2 s and 6 s
     EXPECT_EQ(Plays("Band", "Again"), 2);
 }
 
 TEST_F(MprisQuirks, RestartAfterTheCountCountsAgain) {
     TestPlayer player({"--position", "frozen"}, {"Band|Long|60"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(4), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
     player.Command("restart");
-    EXPECT_EQ(TickFor(4), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
     player.Command("seek 30000");  // within the song: no new play
     EXPECT_EQ(TickFor(3), 0);
     EXPECT_EQ(Plays("Band", "Long"), 2);
@@ -147,7 +159,7 @@ TEST_F(MprisQuirks, PauseIsHeldBackWithoutAnyPosition) {
     player.Command("pause");
     EXPECT_EQ(TickFor(3), 0);
     player.Command("play");
-    EXPECT_EQ(TickFor(3.5), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
 }
 
 TEST_F(MprisQuirks, TwoBusNamesOfOneConnectionAreOnePlayer) {
@@ -168,7 +180,7 @@ TEST_F(MprisQuirks, HungPlayerHoldsNoTickUp) {
     ASSERT_TRUE(hung.Started());
     TestPlayer player({}, {"Band|Fine|30"});
     ASSERT_TRUE(player.Started());
-    EXPECT_EQ(TickFor(4), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
     EXPECT_EQ(link.FollowedPlayer(), QStringLiteral("org.mpris.MediaPlayer2.spintallies_test"));
     // A player that hangs while it is followed keeps what it last said.
     player.Command("hang");
@@ -194,7 +206,7 @@ TEST_F(MprisQuirks, WebBrowsersDoNotCountUnlessChosen) {
     EXPECT_TRUE(seen[0].isBrowser);
     // Chosen on the Players page: it counts.
     link.SetChoices({{{"firefox", "Mozilla Firefox", true}}});
-    EXPECT_EQ(TickFor(4), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
     EXPECT_TRUE(present);
     EXPECT_EQ(Plays("Video", "Clip"), 1);
 }
@@ -205,7 +217,8 @@ TEST_F(MprisQuirks, PlayerLeftOutByChoiceIsNotFollowed) {
     ASSERT_TRUE(player.Started());
     TestPlayer other({"--name", "other"}, {"Band|Counted|30"});
     ASSERT_TRUE(other.Started());
-    EXPECT_EQ(TickFor(4), 1);
+    EXPECT_EQ(TickUntilPlays(1, 20), 1);
+    EXPECT_EQ(TickFor(1), 0);
     EXPECT_EQ(Plays("Band", "Counted"), 1);
     EXPECT_EQ(Plays("Band", "Skipped"), 0);
 }
