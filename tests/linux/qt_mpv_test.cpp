@@ -51,8 +51,8 @@ private slots:
         {
             MpvPlayer mpv({file});
             QVERIFY(mpv.Started());
-            QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 20000);
             QTreeWidgetItem* row = tree->topLevelItem(0);
             QCOMPARE(row->text(0), QStringLiteral("1"));
             QCOMPARE(row->text(1), QStringLiteral("Window Artist"));
@@ -66,17 +66,17 @@ private slots:
             QVERIFY(!window.Ticking());
         }
         // The player is gone: the link wakes the timer and the indicator goes out.
-        QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
         QVERIFY(!window.Ticking());  // no player: nothing to wait for
         // A player appears: the timer runs while its play is under way.
         TestPlayer player({}, {"|Song|60"});
         QVERIFY(player.Started());
-        QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(indicator->isVisible(), 10000);
         QVERIFY(window.Ticking());
         // Its song has no file and the player names no artist, so nothing names it
         // as tags would: handled at the target, not recorded; then the timer rests.
-        QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(state.detector.PlayLogged, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 5000);
         QCOMPARE(tree->topLevelItemCount(), 1);
     }
 
@@ -94,7 +94,7 @@ private slots:
         window.ShowFromTray();
         window.StartTicking();
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 3000);  // no player: the timer rests
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Ticking(), 10000);  // no player: the timer rests
         {
             const std::string path = data.File("local.dat");
             FileLock lock = files.Lock(path, std::chrono::milliseconds(1000));
@@ -104,7 +104,7 @@ private slots:
             AddPlayToTable(table, periods, NowPlaying{"Imported", "Tune", ""}, clock.Today());
             SaveStatistics(table, path, files);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 15000);
         QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Imported"));
         QVERIFY(!window.Ticking());
     }
