@@ -70,7 +70,7 @@ native_build() {
 }
 run_step "native build (AddressSanitizer + UndefinedBehaviorSanitizer)" native_build
 unit_tests() {  # a failure's own lines come again at the end, where a short log still shows them
-  ctest --preset native -j2 && return 0
+  ctest --preset native -j3 && return 0
   local rc=$?
   echo "== what the failed tests printed that tells why"
   local tmp=build/native/Testing/Temporary name
