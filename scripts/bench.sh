@@ -29,6 +29,9 @@ if [ "${1:-}" = "--whole" ]; then
   # Reading the bytes into memory, one buffer of the file's size (as a load does).
   timed "" dd if="$full" of=/dev/null bs=32M
   timed "" cp "$full" "$data/full/copy.dat"
+  # Reading them into one buffer, writing them to a new file and flushing it
+  # to disk (as a save does).
+  timed "" dd if="$full" of="$data/full/copy.dat" bs=32M conv=fsync
   rm -f "$data/full/copy.dat"
   timed "" "$cli" charts --folder "$data/full" --today 2021-12-01
   # One more play of the table's last song (the longest way for a scan), each

@@ -29,9 +29,6 @@ struct AppState {
     StatisticsStore store;
     NowPlaying nowPlaying;
     TagSource tagSource = TagSource::WindowTitle;
-    // The play handled last was passed over for want of tags (only tagged
-    // songs are counted); told in the tray tip until the next play begins.
-    bool notCountedNoTags = false;
     DetectorState detector;
 
     // Ticks since local.dat was last looked at for another writer's change.

@@ -117,10 +117,10 @@ struct FolderAsFound {
 FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& files) {
     FolderAsFound found;
     if (files.Exists(data.statistics)) {
-        const std::string bytes = files.ReadAll(data.statistics);
+        const FileBytes bytes = files.ReadBytes(data.statistics);
         found.table = ParseStatistics(bytes, FileNameOf(data.statistics));
         found.fresh = false;
-        found.before = StampStatistics(bytes, PlaysIn(found.table));
+        found.before = StampStatistics(bytes.View(), PlaysIn(found.table));
     } else {
         found.table.StartDate = today;
     }

@@ -45,10 +45,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
         state.tagSource = track.source;
         d.PlayLogged = true;
         result.PlayHandled = true;
-        if (!MayRecord(state.settings.Counting, state.tagSource)) {
-            state.notCountedNoTags = state.settings.Counting == TagRule::OnlyTagged && !IsTagged(state.tagSource);
-            return;
-        }
+        if (!MayRecord(state.settings.Counting, state.tagSource)) return;
         try {
             CountAndSave(state.store, state.nowPlaying, clock.Today(), files, kProgramLockWait);
             d.PlayCounted = true;
@@ -103,14 +100,14 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     const DetectionStep step =
         DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
-    // A play passed over for want of tags is told of only while it lasts.
-    if (!d.PlayLogged || !step.PlayerPresent || step.Stopped) state.notCountedNoTags = false;
     if (step.TargetReached) {
         HandlePlay(state, player, clock, files, list, result);
     } else {
         KeepUpWithTheFile(state, clock, files, list, result);
     }
-    result.NotCountedNoTags = state.notCountedNoTags;
+    // A play passed over for want of tags is told of while it lasts.
+    result.NotCountedNoTags = d.PlayLogged && !d.PlayCounted && step.PlayerPresent && !step.Stopped &&
+                              state.settings.Counting == TagRule::OnlyTagged && !IsTagged(state.tagSource);
     result.NotSaved = HasUnsavedPlays(state.store);
     // Plays waiting to be written need the ticks that retry them.
     result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;

@@ -99,7 +99,7 @@ Chart Build(const SongTable& table, const ChartRule& rule) {
 #if defined(__GNUC__)
         // Each history lies elsewhere in memory: ask for the one a few songs ahead.
         if (s + kAhead < songs.size()) {
-            const std::string& ahead = HistoryOf(songs[s + kAhead], read.history);
+            const std::string_view ahead = HistoryOf(songs[s + kAhead], read.history);
             const size_t at = 2 * static_cast<size_t>(std::max(read.first, 1) - 1);
             if (at < ahead.size()) __builtin_prefetch(ahead.data() + at);
         }

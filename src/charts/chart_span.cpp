@@ -12,7 +12,7 @@ SlotSpan PreviousSpan(const SlotSpan& span) {
 }
 
 int64_t PlaysInSpan(const SongRow& song, const SlotSpan& span) {
-    const std::string& history = HistoryOf(song, span.history);
+    const std::string_view history = HistoryOf(song, span.history);
     const int32_t last = std::min(span.last, static_cast<int32_t>(history.size() / 2));
     int64_t sum = 0;
     for (int32_t k = std::max(span.first, 1); k <= last; ++k) sum += SlotPlays(history, k);

@@ -29,7 +29,7 @@ struct SlotSpan {
 SlotSpan PreviousSpan(const SlotSpan& span);
 
 // The history of `song` that a span of `history` reads.
-inline const std::string& HistoryOf(const SongRow& song, SlotHistory history) {
+inline std::string_view HistoryOf(const SongRow& song, SlotHistory history) {
     return history == SlotHistory::Weeks ? song.WeekHistory : song.MonthHistory;
 }
 

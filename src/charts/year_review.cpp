@@ -107,7 +107,7 @@ WeekTotals SumWeeks(const SongTable& table, const SongGroups& artists, const Rev
     totals.topSong.assign(weekCount, -1);
     totals.artistWeek.assign(weekCount * artists.names.size(), 0);
     for (size_t s = 0; s < table.rows.size(); ++s) {
-        const std::string& history = table.rows[s].WeekHistory;
+        const std::string_view history = table.rows[s].WeekHistory;
         const int32_t held = static_cast<int32_t>(history.size() / 2);
         if (held < span.firstWeek) continue;
         const int32_t g = artists.groupOfSong[s];

@@ -2,15 +2,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +73,24 @@ bool ReadToEndAndClose(std::FILE* f, std::string& bytes) {
 
 }  // namespace
 
+void AdviseHugePages(char* bytes, size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(bytes) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
+FileBytes FileBytesOf(std::string_view bytes) {
+    std::shared_ptr<char[]> buffer(new char[bytes.size() + 1]);
+    if (!bytes.empty()) std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    return FileBytes{std::move(buffer), bytes.size()};
+}
+
 std::optional<std::string> TryReadFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::nullopt;
@@ -92,6 +115,62 @@ std::string DiskFileSystem::ReadAll(const std::string& path) {
         throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
     }
     return bytes;
+}
+
+#ifndef _WIN32
+namespace {
+
+// A buffer of `size` bytes that is not cleared; big ones start on a 2 MB
+// boundary and ask for huge pages, which the system fills in far fewer steps
+// than 4 KB pages.
+std::shared_ptr<char[]> UnclearedBuffer(size_t size) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (size < kHuge) return std::shared_ptr<char[]>(new char[size + 1]);
+    const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
+    char* bytes = static_cast<char*>(std::aligned_alloc(kHuge, rounded));
+    if (bytes == nullptr) throw std::bad_alloc();
+    AdviseHugePages(bytes, rounded);
+    return std::shared_ptr<char[]>(bytes, [](char* p) { std::free(p); });
+}
+
+}  // namespace
+#endif
+
+FileBytes DiskFileSystem::ReadBytes(const std::string& path) {
+#ifdef _WIN32
+    return FileBytesOf(ReadAll(path));
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path),
+                               std::string("cannot be opened (") + std::strerror(errno) + ")");
+    }
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size <= 0 ||
+        facts.st_size >= (off_t{1} << 30)) {
+        ::close(fd);
+        return FileBytesOf(ReadAll(path));  // no useful size: read it the plain way
+    }
+    const size_t size = static_cast<size_t>(facts.st_size);
+    std::shared_ptr<char[]> buffer = UnclearedBuffer(size);
+    size_t got = 0;
+    bool failed = false;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    char more = 0;
+    const bool grew = !failed && got == size && ::read(fd, &more, 1) > 0;
+    ::close(fd);
+    if (failed) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+    if (grew) return FileBytesOf(ReadAll(path));  // written to meanwhile: read it whole again
+    return FileBytes{std::move(buffer), got};
+#endif
 }
 
 namespace {

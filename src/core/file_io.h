@@ -3,13 +3,31 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/file_lock.h"
 #include "core/file_stamp.h"
 
 namespace spintallies {
+
+// A whole file's bytes in one buffer, shared by whatever keeps views into it.
+struct FileBytes {
+    std::shared_ptr<const char[]> buffer;
+    size_t size = 0;
+
+    std::string_view View() const { return {buffer.get(), size}; }
+};
+
+// Asks the system to back the 2 MB stretches of a big buffer not yet touched
+// with huge pages (Linux; nothing elsewhere): it fills them in far fewer steps.
+void AdviseHugePages(char* bytes, size_t size);
+
+// Bytes copied into a FileBytes of their own.
+FileBytes FileBytesOf(std::string_view bytes);
 
 struct FileSystem {
     virtual ~FileSystem() = default;
@@ -17,6 +35,9 @@ struct FileSystem {
     virtual bool Exists(const std::string& path) = 0;
     // The file's bytes; throws SpinTalliesError (Io) naming the file when it cannot be read.
     virtual std::string ReadAll(const std::string& path) = 0;
+    // The same bytes in a buffer that views may share; for big files. By
+    // default a copy of ReadAll's.
+    virtual FileBytes ReadBytes(const std::string& path) { return FileBytesOf(ReadAll(path)); }
     // Replaces the file's whole content in one step: the bytes go to a temporary
     // file in the same folder, are flushed to disk, and the temporary file then
     // takes the old one's place. On any failure the old file stays as it was and
@@ -38,6 +59,9 @@ struct FileSystem {
 struct DiskFileSystem : FileSystem {
     bool Exists(const std::string& path) override;
     std::string ReadAll(const std::string& path) override;
+    // Reads into a buffer that is not cleared first, on Linux in huge pages
+    // where the system allows, so a big file costs little more than its reading.
+    FileBytes ReadBytes(const std::string& path) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
     void Remove(const std::string& path) override;
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;

@@ -19,9 +19,9 @@ namespace {
 using nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-int32_t Slots(const std::string& history) { return static_cast<int32_t>(history.size() / 2); }
+int32_t Slots(std::string_view history) { return static_cast<int32_t>(history.size() / 2); }
 
-void CsvLines(std::string& out, const SongRow& row, const std::string& history, const char* period,
+void CsvLines(std::string& out, const SongRow& row, std::string_view history, const char* period,
               SerialDay (*startOf)(SerialDay, int32_t), SerialDay startDate) {
     const std::string names = CsvField(NameToUtf8(row.Artist)) + "," + CsvField(NameToUtf8(row.Title)) +
                               "," + CsvField(NameToUtf8(row.Album)) + ",";
@@ -38,7 +38,7 @@ void CsvLines(std::string& out, const SongRow& row, const std::string& history, 
     }
 }
 
-ordered_json PeriodList(const std::string& history, SerialDay (*startOf)(SerialDay, int32_t), SerialDay start) {
+ordered_json PeriodList(std::string_view history, SerialDay (*startOf)(SerialDay, int32_t), SerialDay start) {
     ordered_json list = ordered_json::array();
     for (int32_t i = 1; i <= Slots(history); ++i) {
         const int32_t count = PeriodCount(history, i);

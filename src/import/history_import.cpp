@@ -73,10 +73,10 @@ void MoveStartBack(SongTable& table, SerialDay newStart) {
     const int32_t months = MonthsBetween(newStart, table.StartDate) - 1;
     for (SongRow& row : table.rows) {
         if (!row.WeekHistory.empty() && weeks > 0) {
-            row.WeekHistory.insert(0, static_cast<size_t>(weeks) * 2, '\0');
+            row.WeekHistory.Own().insert(0, static_cast<size_t>(weeks) * 2, '\0');
         }
         if (!row.MonthHistory.empty() && months > 0) {
-            row.MonthHistory.insert(0, static_cast<size_t>(months) * 2, '\0');
+            row.MonthHistory.Own().insert(0, static_cast<size_t>(months) * 2, '\0');
         }
         if (row.WeekHistory.size() > static_cast<size_t>(kMaxPeriodIndex) * 2 ||
             row.MonthHistory.size() > static_cast<size_t>(kMaxPeriodIndex) * 2) {
@@ -207,8 +207,8 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
             Refuse("\"" + NameToUtf8(row.Artist) + " - " + NameToUtf8(row.Title) +
                    "\" would pass 32,639 plays in all");
         }
-        CountIn(row.WeekHistory, week, "week", row);
-        CountIn(row.MonthHistory, month, "month", row);
+        CountIn(row.WeekHistory.Own(), week, "week", row);
+        CountIn(row.MonthHistory.Own(), month, "month", row);
         row.TotalPlays += 1;
     }
     return out;

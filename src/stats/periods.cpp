@@ -13,7 +13,7 @@ namespace {
 
 // Positions of the ranking of one period: more plays first, equal counts in
 // row order, positions never shared, songs without a play left at 0.
-void RankPeriod(SongTable& table, int32_t index, std::string SongRow::*history,
+void RankPeriod(SongTable& table, int32_t index, PackedSlots SongRow::*history,
                 int32_t SongRow::*position) {
     if (index <= 1) {
         for (SongRow& row : table.rows) row.*position = 0;

@@ -20,14 +20,14 @@ namespace {
 
 // The history with one more play in slot `index`, refused as Full when the
 // slot or the index is past what the file can hold.
-std::string CountedHistory(const std::string& history, int32_t index, const char* period) {
+std::string CountedHistory(std::string_view history, int32_t index, const char* period) {
     if (index > kMaxPeriodIndex) {
         ThrowFull(std::string("the file holds no ") + period + " after " + period + " 16,383");
     }
     if (PeriodCount(history, index) >= kMaxPackedCount) {
         ThrowFull(std::string("a song has reached 32,639 plays in one ") + period);
     }
-    return AddPlayToPeriod(history, index);
+    return AddPlayToPeriod(std::string(history), index);
 }
 
 // One play worked out without touching the table: the row it goes to and that

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "stats/packed_slots.h"
 #include "stats/song_index.h"
 
 namespace spintallies {
@@ -15,8 +16,8 @@ struct SongRow {
     std::string Artist;        // as first recorded, letter case kept
     std::string Title;
     std::string Album;         // may be empty
-    std::string WeekHistory;   // one PackedCount slot per week index
-    std::string MonthHistory;  // one PackedCount slot per month index
+    PackedSlots WeekHistory;   // one PackedCount slot per week index
+    PackedSlots MonthHistory;  // one PackedCount slot per month index
     int32_t TotalPlays = 0;
     int32_t LastWeekPosition = 0;   // place in the previous week's ranking, 0 if none
     int32_t LastMonthPosition = 0;  // the same for the previous month

@@ -26,7 +26,7 @@ std::string FormatCount(int32_t n, const char* what, int32_t row = 0) {
     return PackCount(n);
 }
 
-void AppendField(std::string& out, const std::string& field, int32_t row, const char* name) {
+void AppendField(std::string& out, std::string_view field, int32_t row, const char* name) {
     if (field.find(kSeparator) != std::string::npos) {
         throw SpinTalliesError(ErrorKind::Format, kStatisticsFileName,
                                "song " + std::to_string(row) + " has the byte 255 in its " + name +
@@ -128,6 +128,7 @@ std::string FormatStatistics(const SongTable& table) {
                 row.MonthHistory.size() + 8;
     }
     out.reserve(size);
+    AdviseHugePages(out.data(), out.capacity());
     out += table.StartDate < 0 ? "" : " ";
     out += std::to_string(table.StartDate);
     out += kSeparator;
@@ -149,7 +150,8 @@ std::string FormatStatistics(const SongTable& table) {
     return out;
 }
 
-SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
+SongTable ParseStatistics(const FileBytes& file, const std::string& fileName) {
+    const std::string_view bytes = file.View();
     SongTable table;
     FieldReader reader{bytes};
     std::string_view field;
@@ -173,8 +175,8 @@ SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
                                           "month history"};
     for (int32_t r = 1; r <= count; ++r) {
         SongRow row;
-        std::string* targets[5] = {&row.Artist, &row.Title, &row.Album, &row.WeekHistory,
-                                   &row.MonthHistory};
+        std::string* names[3] = {&row.Artist, &row.Title, &row.Album};
+        std::string_view histories[2];
         for (int f = 0; f < 6; ++f) {
             if (!reader.Next(field)) {
                 std::string where = f < 5 ? std::string("the ") + kNames[f] : "the total plays";
@@ -183,22 +185,30 @@ SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
                     truncated + "inside " + where + " of song " + std::to_string(r) + " of " +
                         std::to_string(count) + " (the file is cut short)");
             }
-            if (f < 5) {
-                targets[f]->assign(field);
+            if (f < 3) {
+                names[f]->assign(field);
+            } else if (f < 5) {
+                histories[f - 3] = field;
             } else {
                 row.TotalPlays = ReadCount(field, fileName, "the total plays", r);
             }
         }
-        CheckHistory(row.WeekHistory, fileName, r, "week history");
-        CheckHistory(row.MonthHistory, fileName, r, "month history");
+        CheckHistory(histories[0], fileName, r, "week history");
+        CheckHistory(histories[1], fileName, r, "month history");
+        // The histories stay in the file's buffer (most of its bytes).
+        row.WeekHistory = PackedSlots::Borrowed(histories[0], file.buffer);
+        row.MonthHistory = PackedSlots::Borrowed(histories[1], file.buffer);
         table.rows.push_back(std::move(row));
     }
     return table;
 }
 
+SongTable ParseStatistics(std::string_view bytes, const std::string& fileName) {
+    return ParseStatistics(FileBytesOf(bytes), fileName);
+}
+
 void LoadStatistics(SongTable& table, const std::string& path, FileSystem& files) {
-    const std::string bytes = files.ReadAll(path);
-    table = ParseStatistics(bytes, FileNameOf(path));
+    table = ParseStatistics(files.ReadBytes(path), FileNameOf(path));
 }
 
 void SaveStatistics(const SongTable& table, const std::string& path, FileSystem& files) {

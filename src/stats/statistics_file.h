@@ -28,6 +28,9 @@ std::string FormatStatistics(const SongTable& table);
 // inside a field or holds fewer records than its count is refused (Format), a
 // start day that is no number (Conversion), a count past 32,639 (Overflow).
 // `fileName` names the file in the error.
+// The histories are views into `bytes`, which the rows keep alive.
+SongTable ParseStatistics(const FileBytes& bytes, const std::string& fileName = kStatisticsFileName);
+// The same from bytes that are copied first.
 SongTable ParseStatistics(std::string_view bytes, const std::string& fileName = kStatisticsFileName);
 
 // Replaces `table` with what the file at `path` holds; on any error the table

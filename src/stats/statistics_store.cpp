@@ -13,7 +13,7 @@ namespace {
 
 // The table `bytes` hold, with the unsaved plays counted on it again, brought
 // up to today. A play the file cannot take any more (Full) is left out.
-void Rebuild(StatisticsStore& store, const std::string& bytes, SerialDay today) {
+void Rebuild(StatisticsStore& store, const FileBytes& bytes, SerialDay today) {
     const StatisticsOnDisk& disk = store.disk;
     SongTable loaded = ParseStatistics(bytes, FileNameOf(disk.path));
     Periods now;
@@ -51,8 +51,8 @@ void CatchUp(StatisticsStore& store, SerialDay today, FileSystem& files) {
         disk.stamp = now;
         return;
     }
-    const std::string bytes = files.ReadAll(disk.path);
-    now.content = ContentCheck(bytes);
+    const FileBytes bytes = files.ReadBytes(disk.path);
+    now.content = ContentCheck(bytes.View());
     if (!disk.known || !disk.stamp.exists || now.content != disk.stamp.content) {
         Rebuild(store, bytes, today);
     }
@@ -101,8 +101,8 @@ void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay t
     SongTable loaded;
     Periods now;
     if (opened.stamp.exists) {
-        const std::string bytes = files.ReadAll(path);
-        opened.stamp.content = ContentCheck(bytes);
+        const FileBytes bytes = files.ReadBytes(path);
+        opened.stamp.content = ContentCheck(bytes.View());
         loaded = ParseStatistics(bytes, FileNameOf(path));
         UpdatePeriods(loaded, now, today);
     } else {
@@ -132,8 +132,8 @@ bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& fi
     FileStamp now = files.Stamp(disk.path);  // before reading: a later change shows next time
     if (!now.exists) return false;
     try {
-        const std::string bytes = files.ReadAll(disk.path);
-        now.content = ContentCheck(bytes);
+        const FileBytes bytes = files.ReadBytes(disk.path);
+        now.content = ContentCheck(bytes.View());
         if (disk.known && disk.stamp.exists && now.content == disk.stamp.content) {
             disk.stamp = now;
             return false;

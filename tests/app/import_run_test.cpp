@@ -334,7 +334,8 @@ std::map<std::string, std::tuple<int32_t, std::string, std::string>> Counts(cons
     std::map<std::string, std::tuple<int32_t, std::string, std::string>> counts;
     counts["start day"] = {table.StartDate, "", ""};
     for (const SongRow& row : table.rows) {
-        counts[row.Artist + " - " + row.Title] = {row.TotalPlays, row.WeekHistory, row.MonthHistory};
+        counts[row.Artist + " - " + row.Title] = {row.TotalPlays, std::string(row.WeekHistory.View()),
+                                                  std::string(row.MonthHistory.View())};
     }
     return counts;
 }

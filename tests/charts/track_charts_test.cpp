@@ -161,7 +161,7 @@ TEST(TrackChart, TextsAsTheTableHoldsThem) {
 TEST(TrackChart, ShortHistoryCountsNothingThisWeek) {
     testing::ChartState state = StateInSecondPeriods({SongWith("a", "t", "", 0, 0, 9)});
     state.table.rows[0].WeekHistory = testing::HistoryOf({{1, 7}});  // ends before week 2
-    state.table.rows[0].WeekHistory += '\x01';                       // half a slot
+    state.table.rows[0].WeekHistory.Own() += '\x01';                     // half a slot
     RecordingChartList list;
     ShowWeekTracks(state, list);
     EXPECT_TRUE(list.rows.empty());

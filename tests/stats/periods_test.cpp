@@ -85,8 +85,8 @@ protected:
 
     void Play(size_t row, int32_t week, int times) {
         for (int i = 0; i < times; ++i) {
-            table.rows[row].WeekHistory = AddPlayToPeriod(table.rows[row].WeekHistory, week);
-            table.rows[row].MonthHistory = AddPlayToPeriod(table.rows[row].MonthHistory, 1);
+            table.rows[row].WeekHistory = AddPlayToPeriod(std::string(table.rows[row].WeekHistory.View()), week);
+            table.rows[row].MonthHistory = AddPlayToPeriod(std::string(table.rows[row].MonthHistory.View()), 1);
         }
     }
 

@@ -324,6 +324,77 @@ TEST(StatisticsFileOnDisk, WriteThatFailsForRealKeepsTheOldFile) {
     EXPECT_EQ(ToHex(folder.Read("local.dat")), kWorkedExample);
 }
 
+// The histories of a loaded table are views into the bytes the file was read
+// into: they must outlive those bytes however the rows travel, and a change
+// must touch only the history changed.
+TEST(StatisticsFile, HistoriesOutliveTheBytesTheyWereReadFrom) {
+    std::vector<SongRow> kept;
+    {
+        std::string bytes = Hex(kWorkedExample);
+        SongTable table = ParseStatistics(bytes);
+        bytes.assign(bytes.size(), 'x');  // the caller's bytes were copied
+        kept = table.rows;                // copies of the rows, the table then gone
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ToHex(kept[0].WeekHistory), "00 00 01 FE");
+    EXPECT_EQ(ToHex(kept[0].MonthHistory), "01 FE");
+
+    SongRow changed = kept[0];
+    changed.WeekHistory = AddPlayToPeriod(std::string(changed.WeekHistory.View()), 1);
+    changed.MonthHistory.Own()[0] = '\x02';
+    EXPECT_EQ(ToHex(changed.WeekHistory), "01 FE 01 FE");
+    EXPECT_EQ(ToHex(changed.MonthHistory), "02 FE");
+    EXPECT_EQ(ToHex(kept[0].WeekHistory), "00 00 01 FE");
+    EXPECT_EQ(ToHex(kept[0].MonthHistory), "01 FE");
+}
+
+// Reading into one shared buffer gives the bytes a plain read gives, for every
+// size (a big file takes the huge-page way), and fails the same way.
+TEST(StatisticsFileOnDisk, SharedBufferHoldsTheSameBytesAsAPlainRead) {
+    TempFolder folder;
+    DiskFileSystem files;
+    std::mt19937 rng(7);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{65537}, size_t{(2u << 20) - 1},
+                        size_t{(5u << 20) + 3}}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        folder.Write("file.bin", bytes);
+        const FileBytes read = files.ReadBytes(folder.File("file.bin"));
+        ASSERT_EQ(read.size, size);
+        EXPECT_TRUE(read.View() == bytes) << size;
+    }
+    try {
+        files.ReadBytes(folder.File("missing.dat"));
+        FAIL();
+    } catch (const SpinTalliesError& e) {
+        EXPECT_EQ(e.kind, ErrorKind::Io);
+        EXPECT_EQ(e.file, "missing.dat");
+    }
+    EXPECT_THROW(files.ReadBytes(folder.path), SpinTalliesError);  // a folder
+}
+
+// A load from disk and a save of a changed song: the other songs' bytes are
+// written back as they were read.
+TEST(StatisticsFileOnDisk, ChangedSongIsSavedWithTheOthersAsTheyWere) {
+    TempFolder folder;
+    DiskFileSystem files;
+    SongTable table = WorkedExampleTable();
+    SongRow second = table.rows[0];
+    second.Artist = "second";
+    table.rows.push_back(second);
+    SaveStatistics(table, folder.File("local.dat"), files);
+    SongTable loaded;
+    LoadStatistics(loaded, folder.File("local.dat"), files);
+    loaded.rows[1].WeekHistory = AddPlayToPeriod(std::string(loaded.rows[1].WeekHistory.View()), 2);
+    loaded.rows[1].TotalPlays += 1;
+    SaveStatistics(loaded, folder.File("local.dat"), files);
+    SongTable again;
+    LoadStatistics(again, folder.File("local.dat"), files);
+    table.rows[1].WeekHistory = Hex("00 00 02 FE");
+    table.rows[1].TotalPlays = 2;
+    ExpectSameTable(again, table);
+}
+
 #ifndef _WIN32
 TEST(StatisticsFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not stop root";

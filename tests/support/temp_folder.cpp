@@ -63,7 +63,7 @@ std::string Hex(const std::string& pairs) {
     return out;
 }
 
-std::string ToHex(const std::string& bytes) {
+std::string ToHex(std::string_view bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace spintallies::testing {
 
@@ -22,6 +23,6 @@ struct TempFolder {
 // Bytes from a string of hexadecimal pairs, spaces ignored: Hex("20 33 FF").
 std::string Hex(const std::string& pairs);
 // A readable dump of bytes: "20 33 FF".
-std::string ToHex(const std::string& bytes);
+std::string ToHex(std::string_view bytes);
 
 }  // namespace spintallies::testing

@@ -151,7 +151,7 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string text = textOf(c);
             const std::string pad(widths[c] - widthOf(text), ' ');
-            const bool numeric = c == 0 || columns[c].caption == "Pld";
+            const bool numeric = columns[c].role == ColumnRole::Position || columns[c].role == ColumnRole::Plays;
             out += "  " + (numeric ? pad + NameToUtf8(text) : NameToUtf8(text) + pad);
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
