@@ -30,21 +30,16 @@ struct IdentifyOptions {
 };
 
 void RunIdentify(const IdentifyOptions& options) {
-    TagRead tags;
-    FileTags fileTags;
-    if (!options.file.empty()) {
-        // The tray program treats an unreadable file as one without tags; here a
-        // path that cannot be read is more likely a mistyped one.
-        if (!TryReadFile(options.file)) {
-            throw SpinTalliesError(ErrorKind::Io, options.file, "cannot be read");
-        }
-        tags = ReadTags(options.file);
-        fileTags = ReadFileTags(options.file);
+    // The tray program treats an unreadable file as one without tags; here a
+    // path that cannot be read is more likely a mistyped one.
+    if (!options.file.empty() && !TryReadFile(options.file)) {
+        throw SpinTalliesError(ErrorKind::Io, options.file, "cannot be read");
     }
     const TrackNames player{NameFromUtf8(options.playerArtist), NameFromUtf8(options.playerTitle),
                             NameFromUtf8(options.playerAlbum)};
+    // The same way as the tray program's: the file's other tags only when no ID3v2 tag names the song.
     const ResolvedTrack track =
-        ResolveTrackFrom(tags, CleanWinampTitle(NameFromUtf8(options.title)), true, fileTags, player);
+        ResolveCurrentTrack(CleanWinampTitle(NameFromUtf8(options.title)), options.file, true, player);
     const TrackNames& now = track.names;
     const int tagSource = static_cast<int>(track.source);
     const std::string source(TagSourceName(track.source));
