@@ -159,6 +159,8 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     }
     ImportReport report;
     report.files = std::move(read.files);
+    ResolvePlayTimes(read.plays, zone);
+    SkipPlaysAfter(read.plays, request.today, read.skipped);
     if (read.plays.empty()) {
         // Nothing that could count: the folder is left alone, lock file and all.
         report.summary.skipped = read.skipped;
@@ -166,7 +168,6 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
         if (progress) progress(1.0);
         return report;
     }
-    ResolvePlayTimes(read.plays, zone);
 
     const DataFiles data = DataFilesIn(request.folder);
     // Held from the reading of the folder to the last write: the plays go onto

@@ -14,7 +14,7 @@ struct ChartRule {
     ChartKind kind = ChartKind::Tracks;
     SlotSpan span;
     bool totalPlays = false;  // count each song's TotalPlays (the current all time) instead of the span
-    bool movement = true;     // images at all: without, none for tracks and new for groups
+    bool movement = true;     // images at all: without, no row has one
     int32_t periodIndex = 1;  // 1: new throughout
     // Tracks: the place kept in the table for the previous period; null: the
     // ranking of the span before is worked out.
@@ -149,7 +149,8 @@ Chart Build(const SongTable& table, const ChartRule& rule) {
         ChartRow& row = chart.rows[i];
         row.group = static_cast<int32_t>(g);
         row.name = groups.names[g];
-        row.image = MovementImage::New;
+        // No mark without movement: an all-time row has nothing to have moved against.
+        row.image = rule.movement ? MovementImage::New : MovementImage::None;
         if (marks) {
             row.image = ChooseMovementImage(
                 rule.periodIndex, keyPlaces[static_cast<size_t>(groups.keyOfGroup[g])], row.position);

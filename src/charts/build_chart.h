@@ -18,8 +18,8 @@ namespace spintallies {
 // cut after `entries` rows (no cut for 0 or less). Images: a track's movement
 // against the place kept in the table (LastWeekPosition, LastMonthPosition), a
 // group's against the previous week's or month's ranking of the group keys;
-// new throughout the first week or month; all time: no image for tracks, new
-// for groups. A WeekIndex or MonthIndex below 1 counts as 1. A period other
+// new throughout the first week or month; all time: no image (nothing to
+// have moved against). A WeekIndex or MonthIndex below 1 counts as 1. A period other
 // than week, month or all time counts nothing.
 Chart MakeChart(const SongTable& table, const Periods& periods, const ChartRequest& request);
 

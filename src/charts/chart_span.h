@@ -73,8 +73,8 @@ struct SpanChartRequest {
     ChartKind kind = ChartKind::Tracks;
     SlotSpan span;
     // Marks against the span before it, new throughout when that span lies
-    // wholly before the statistics; without them a track row has no image and
-    // a group row the new image, as on the all-time charts.
+    // wholly before the statistics; without them no row has an image, as on
+    // the all-time charts.
     bool movement = true;
     int32_t entries = 50;  // the most rows; 0 or less: every entry with a play
 };

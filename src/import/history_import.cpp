@@ -87,6 +87,13 @@ void MoveStartBack(SongTable& table, SerialDay newStart) {
     table.StartDate = newStart;
 }
 
+void SkipPlaysAfter(std::vector<ImportedPlay>& plays, SerialDay today, SkipCounts& skipped) {
+    const auto later = std::remove_if(plays.begin(), plays.end(),
+                                      [today](const ImportedPlay& play) { return play.day > today; });
+    skipped[static_cast<size_t>(SkipReason::AfterToday)] += plays.end() - later;
+    plays.erase(later, plays.end());
+}
+
 ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vector<LedgerEntry>& ledger,
                             std::vector<ImportedPlay> plays, const SkipCounts& skipped) {
     ImportOutcome out;

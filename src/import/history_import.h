@@ -56,6 +56,11 @@ struct ImportOutcome {
     ImportSummary summary;
 };
 
+// Takes out the plays whose local day (ResolvePlayTimes) is after `today`:
+// a clock set wrong or an export's bad date must not count in a week to come.
+// They are counted in `skipped` as AfterToday.
+void SkipPlaysAfter(std::vector<ImportedPlay>& plays, SerialDay today, SkipCounts& skipped);
+
 // Works out the import of `plays` (times resolved: base Utc, day set) into
 // `table` (`fresh` when there was no local.dat: it starts at the first play's
 // day). `ledger` holds the plays imported before, sorted by LedgerOrder;

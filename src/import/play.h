@@ -38,8 +38,9 @@ enum class SkipReason : uint8_t {
     Podcast,          // a podcast episode (or another spoken-word row)
     SkippedLine,      // a Rockbox "S" line: the track was skipped
     NoArtistOrTitle,  // the row names no artist or no title
+    AfterToday,       // dated after the import's today
 };
-inline constexpr size_t kSkipReasonCount = 5;
+inline constexpr size_t kSkipReasonCount = 6;
 
 using SkipCounts = std::array<int64_t, kSkipReasonCount>;
 

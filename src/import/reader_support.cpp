@@ -36,6 +36,7 @@ const char* SkipReasonText(SkipReason reason) {
         case SkipReason::Podcast: return "podcast";
         case SkipReason::SkippedLine: return "skipped (S line)";
         case SkipReason::NoArtistOrTitle: return "no artist or title";
+        case SkipReason::AfterToday: return "dated after today";
     }
     return "";
 }

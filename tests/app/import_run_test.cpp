@@ -127,6 +127,38 @@ TEST(ImportRun, SecondRunChangesNoByte) {
     EXPECT_EQ(files.writes, writes);
 }
 
+// Plays dated after today (a clock set wrong, a bad date in an export) are
+// not counted, nor put in the ledger: once their day has come, a new import
+// of the same export counts them. Today's own plays count, whatever the hour.
+TEST(ImportRun, PlaysAfterTodayAreSkippedUntilTheirDayComes) {
+    MemoryFileSystem files;
+    const std::string lastfm =
+        "uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\n"
+        "1710111540,\"10 Mar 2024, 22:59\",Artist,,,,Tonight,\n"        // today
+        "1710115200,\"11 Mar 2024, 00:00\",Artist,,,,Tomorrow,\n"       // the day after
+        "1893456000,\"01 Jan 2030, 00:00\",Artist,,,,Far Ahead,\n";
+    ImportRequest request = Request({{"scrobbles.csv", lastfm}});
+    ImportReport report = RunImport(request, files, UtcZone{});
+    EXPECT_EQ(report.summary.counted, 1);
+    EXPECT_EQ(report.summary.skipped[static_cast<size_t>(SkipReason::AfterToday)], 2);
+    EXPECT_EQ(report.summary.lastDay, Day("2024-03-10"));
+    EXPECT_EQ(ParseStatistics(files.files.at("music/local.dat")).rows.size(), 1u);
+
+    request.today = Day("2024-03-11");
+    report = RunImport(request, files, UtcZone{});
+    EXPECT_EQ(report.summary.counted, 1);
+    EXPECT_EQ(report.summary.skipped[static_cast<size_t>(SkipReason::AlreadyImported)], 1);
+    EXPECT_EQ(report.summary.skipped[static_cast<size_t>(SkipReason::AfterToday)], 1);
+
+    // Only plays from the future: the folder is left alone.
+    MemoryFileSystem empty;
+    request.today = Day("2024-03-01");
+    report = RunImport(request, empty, UtcZone{});
+    EXPECT_FALSE(report.wrote);
+    EXPECT_EQ(report.summary.skipped[static_cast<size_t>(SkipReason::AfterToday)], 3);
+    EXPECT_TRUE(empty.files.empty());
+}
+
 TEST(ImportRun, DryRunWritesNothing) {
     MemoryFileSystem files;
     const ImportReport report = RunImport(Request({{"scrobbles.csv", kLastfm}}, true), files, UtcZone{});

@@ -120,12 +120,13 @@ TEST(GroupCharts, PeriodOutsideTheThreeListsNothing) {
     EXPECT_TRUE(list.rows.empty());
 }
 
-TEST(GroupCharts, AllTimeRowsShowNew) {
+// An all-time row has nothing to have moved against: no mark.
+TEST(GroupCharts, AllTimeRowsHaveNoMark) {
     std::vector<SongRow> rows = {SongWith("a", "t", "x", 0, 0, 3), SongWith("b", "t", "y", 0, 0, 2)};
     for (auto show : {ShowArtistChart, ShowAlbumChart}) {
         RecordingChartList list;
         show(ArtistState(rows, ChartPeriod::AllTime), list);
-        EXPECT_EQ(Images(list), (Marks{MovementImage::New, MovementImage::New}));
+        EXPECT_EQ(Images(list), (Marks{MovementImage::None, MovementImage::None}));
         EXPECT_EQ(list.repaints, 3);
     }
 }

@@ -196,7 +196,7 @@ TEST(ChartsAtADay, AMonthWithoutPlaysIsEmptyAndTheNextOneAllNew) {
     for (MovementImage image : testing::Images(next)) EXPECT_EQ(image, MovementImage::New);
 }
 
-TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
+TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoMarks) {
     DatedSpan first, all;
     ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::Week, Day(2023, 3, 4), first));
     ASSERT_TRUE(SpanOfDay(History().StartDate, ChartPeriod::AllTime, Day(2025, 6, 15), all));
@@ -207,7 +207,8 @@ TEST(ChartsAtADay, TheFirstWeekIsAllNewAndAllTimeHasNoTrackMarks) {
     BuildSpanChart(History(), {ChartKind::Tracks, all.span, false, 50}, tracks);
     for (MovementImage image : testing::Images(tracks)) EXPECT_EQ(image, MovementImage::None);
     BuildSpanChart(History(), {ChartKind::Artists, all.span, false, 50}, artists);
-    for (MovementImage image : testing::Images(artists)) EXPECT_EQ(image, MovementImage::New);
+    ASSERT_FALSE(artists.rows.empty());
+    for (MovementImage image : testing::Images(artists)) EXPECT_EQ(image, MovementImage::None);
     // A song without an artist is in no artist chart.
     for (const std::string& name : testing::Column(artists, 1)) EXPECT_FALSE(name.empty());
 }

@@ -509,6 +509,12 @@ class Run:
             try:
                 caps, rows, columns = self.wait_chart(list_w["hwnd"], kind_captions[kind], charts[kind][period],
                                                       f"the {period} {kind} chart after {how}")
+                # Week and month rows carry a movement mark; an all-time row has
+                # nothing to have moved against.
+                images = [r["image"] for r in rows]
+                marked = [i >= 0 for i in images]
+                if (any(marked) if period == "alltime" else not all(marked)):
+                    raise Failure(f"the {period} {kind} chart's marks: images {images}")
                 time.sleep(0.4)
                 self.check_screenshot(f"chart-{kind}-{period}.png", main, list_w, rows, baseline)
                 seen.add((kind, period))

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "stats/statistics_file.h"
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
+#include "ui/model/skin_geometry.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
@@ -122,6 +124,7 @@ void CloseMessageBoxes() {
 // that differs from `bare` (the same place without the text), -1 when none;
 // and the rows of ink in that column and in the whole cell.
 struct Ink {
+    int firstColumn = -1;
     int lastColumn = -1;
     int top = INT_MAX, bottom = -1;          // the cell's ink rows
     int lastTop = INT_MAX, lastBottom = -1;  // the last column's ink rows
@@ -136,6 +139,7 @@ Ink InkOf(const QImage& shot, const QImage& bare, const QRect& cell) {
     for (int x = cell.left(); x <= cell.right(); ++x) {
         for (int y = cell.top(); y <= cell.bottom(); ++y) {
             if (!differs(x, y)) continue;
+            if (ink.firstColumn < 0) ink.firstColumn = x;
             ink.top = std::min(ink.top, y);
             ink.bottom = std::max(ink.bottom, y);
             if (x != ink.lastColumn) {
@@ -314,6 +318,15 @@ private slots:
         for (size_t i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows[i].text, expected.rows[i].text);
             QCOMPARE(rows[i].cells, expected.rows[i].cells);
+        }
+        // An all-time row has nothing to have moved against: no mark on any.
+        QTreeWidget* tree = Tree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QCOMPARE(tree->topLevelItem(i)->icon(0).isNull(), period == 3);
+        }
+        if (period == 3 && kind == "Artist" && header.isEmpty()) {
+            QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+            QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/all-time-artists.png")));
         }
         // The lit indicators mark the chart on show.
         QCOMPARE(Visible("imgTrack"), kind == "Pos");
@@ -827,6 +840,42 @@ private slots:
         QHelpEvent again(QEvent::ToolTip, whole, tree->viewport()->mapToGlobal(whole));
         QApplication::sendEvent(tree->viewport(), &again);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // Positions of two digits show whole beside their movement mark, as in
+    // the Windows list.
+    void twoDigitPositionsShowBesideTheirMark() {
+        for (int i = 1; i <= 12; ++i) {
+            const NowPlaying song{"Band " + std::to_string(i), "Song", ""};
+            for (int p = 0; p < 13 - i; ++p) {
+                RecordPlay(state.store.table, state.store.periods, song, clock.today, state.data.statistics, files);
+            }
+        }
+        RefreshChart(state, window->List());
+        QTreeWidget* tree = Tree();
+        QVERIFY(tree->topLevelItemCount() >= 12);
+        QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+        QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/positions.png")));
+        const QFontMetrics metrics(tree->font());
+        for (int row : {8, 9, 11}) {
+            QTreeWidgetItem* item = tree->topLevelItem(row);
+            QCOMPARE(item->text(0), QString::number(row + 1));
+            QVERIFY2(!item->icon(0).isNull(), "the row has a movement mark");
+            const QRect r = tree->visualRect(tree->model()->index(row, 0));
+            const QRect cell(tree->viewport()->mapTo(window.get(), r.topLeft()), r.size());
+            const QImage shot = window->grab().toImage();
+            const QString kept = item->text(0);
+            item->setText(0, QString());
+            const QImage bare = window->grab().toImage();
+            item->setText(0, kept);
+            const Ink ink = InkOf(shot, bare, cell);
+            QVERIFY2(ink.lastColumn >= 0, "the position shows");
+            QVERIFY2(ink.firstColumn >= cell.left() + kPositionTextLeft - 1, "the position begins after the mark");
+            QVERIFY2(ink.lastColumn - ink.firstColumn + 1 >= metrics.horizontalAdvance(kept) - 3,
+                     qPrintable(QStringLiteral("position %1 shows %2 pixels wide of %3")
+                                    .arg(kept).arg(ink.lastColumn - ink.firstColumn + 1)
+                                    .arg(metrics.horizontalAdvance(kept))));
+        }
     }
 
     // The list takes the focus when the window shows; the keys move through it.

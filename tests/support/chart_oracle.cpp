@@ -113,7 +113,8 @@ long long RankOfKey(const std::vector<SongRow>& songs, bool byAlbum, const Count
 }
 
 // The group walk: with `movement`, image 4 throughout the first period and the
-// movement since `previousOf` otherwise; without it image 4 on every row.
+// movement since `previousOf` otherwise; without it no image at all (an
+// all-time row has nothing to have moved against).
 void FillGroups(const std::vector<Entry>& groups, bool movement, bool firstPeriod,
                 const std::function<long long(const std::string&)>& previousOf, int entries, ChartList& list) {
     long long level = 0;
@@ -125,7 +126,7 @@ void FillGroups(const std::vector<Entry>& groups, bool movement, bool firstPerio
     while (level >= 1) {
         for (const Entry& g : groups) {
             if (g.total != level) continue;
-            int image = 4;
+            int image = movement ? 4 : 0;
             if (movement && !firstPeriod) image = ImageFor(previousOf(g.name), position);
             list.AddRow(ToDecimal(position), static_cast<MovementImage>(image));
             int row = static_cast<int>(position);

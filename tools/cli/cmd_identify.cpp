@@ -30,6 +30,10 @@ struct IdentifyOptions {
 };
 
 void RunIdentify(const IdentifyOptions& options) {
+    if (options.file.empty() && options.title.empty() && options.playerArtist.empty() &&
+        options.playerTitle.empty() && options.playerAlbum.empty()) {
+        throw CLI::ValidationError("identify", "give a FILE, a --title or a player's names to identify");
+    }
     // The tray program treats an unreadable file as one without tags; here a
     // path that cannot be read is more likely a mistyped one.
     if (!options.file.empty() && !TryReadFile(options.file)) {

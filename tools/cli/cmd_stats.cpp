@@ -57,8 +57,14 @@ void RegisterStatsCommands(CLI::App& app) {
     CLI::App* recordCommand = app.add_subcommand(
         "record", "Record one play of a song on --today, as the tray program records it");
     AddCommonOptions(*recordCommand, record->common);
-    recordCommand->add_option("--artist", record->artist, "The song's artist")->required();
-    recordCommand->add_option("--title", record->title, "The song's title")->required();
+    // A song without an artist or a title is refused, as an import skips such rows.
+    const CLI::Validator named(
+        [](std::string& value) -> std::string {
+            return value.find_first_not_of(" \t") == std::string::npos ? "must name something, not be empty" : "";
+        },
+        "TEXT");
+    recordCommand->add_option("--artist", record->artist, "The song's artist")->required()->check(named);
+    recordCommand->add_option("--title", record->title, "The song's title")->required()->check(named);
     recordCommand->add_option("--album", record->album, "The song's album (default: none)");
     recordCommand->callback([record] { RunRecord(*record); });
 }

@@ -37,6 +37,9 @@ inline constexpr Place kCloseSpot{475, 0, 9, 7};             // ends the program
 // The movement pictures sit centred in cells of this size, before the position.
 inline constexpr int32_t kMovementCellWidth = 16;
 inline constexpr int32_t kMovementCellHeight = 12;
+// Where, from a row's left edge, the movement picture and the position after it begin.
+inline constexpr int32_t kMovementPictureLeft = 2;
+inline constexpr int32_t kPositionTextLeft = kMovementPictureLeft + kMovementCellWidth + 2;
 
 // The skin's fourteen pictures, numbered as they are stored (1 to 14).
 inline constexpr int kSkinPictureCount = 14;

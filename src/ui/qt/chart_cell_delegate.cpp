@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/model/list_text.h"
+#include "ui/model/skin_geometry.h"
 
 namespace spintallies {
 
@@ -46,12 +47,41 @@ ChartCellDelegate::Shown ChartCellDelegate::Fit(const QStyleOptionViewItem& opti
 void ChartCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    if (index.column() == 0) {
+        PaintPosition(painter, opt);
+        return;
+    }
     opt.text = Fit(opt).text;
     opt.textElideMode = Qt::ElideNone;  // already cut here, between letters
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
+// The position cell as the Windows list draws it: the movement picture at
+// its place, the number right after it, never cut (the style's own margins
+// around a picture leave room for one digit only).
+void ChartCellDelegate::PaintPosition(QPainter* painter, const QStyleOptionViewItem& option) const {
+    QStyleOptionViewItem background = option;
+    background.text.clear();
+    background.icon = QIcon();
+    background.features &= ~QStyleOptionViewItem::HasDecoration;
+    StyleOf(option)->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    const QRect cell = option.rect;
+    painter->save();
+    painter->setClipRect(cell);
+    if (!option.icon.isNull()) {
+        const QRect picture(cell.left() + kMovementPictureLeft, cell.top() + (cell.height() - kMovementCellHeight) / 2,
+                            kMovementCellWidth, kMovementCellHeight);
+        option.icon.paint(painter, picture);
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(cell.adjusted(kPositionTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, option.text);
+    painter->restore();
+}
+
 bool ChartCellDelegate::IsCut(QTreeWidgetItem* item, int column) const {
+    if (column == 0) return false;  // a position is never cut
     const QModelIndex index = tree_->model()->index(tree_->indexOfTopLevelItem(item), column);
     if (!index.isValid()) return false;
     // The cell as the list lays it out.

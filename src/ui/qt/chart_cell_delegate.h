@@ -24,6 +24,7 @@ private:
     };
     // What the cell drawn with `option` (its text and place filled in) shows.
     Shown Fit(const QStyleOptionViewItem& option) const;
+    void PaintPosition(QPainter* painter, const QStyleOptionViewItem& option) const;
 
     QTreeWidget* tree_;
 };

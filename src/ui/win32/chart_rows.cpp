@@ -14,8 +14,8 @@ namespace {
 
 // Places in a row, in pixels: the movement picture, the position after it,
 // the other cells' texts.
-constexpr int kPictureLeft = 2;
-constexpr int kPositionLeft = kPictureLeft + kMovementCellWidth + 2;
+constexpr int kPictureLeft = kMovementPictureLeft;
+constexpr int kPositionLeft = kPositionTextLeft;
 constexpr int kCellTextLeft = 4;
 constexpr int kCellTextRight = 3;
 
