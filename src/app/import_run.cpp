@@ -18,12 +18,16 @@ namespace spintallies {
 
 namespace {
 
+enum class LockUse { Write, Read };
+
 // The lock of local.dat (which also guards the ledger beside it) for a whole
-// read-modify-write; a failure to get it says that nothing changed.
+// read-modify-write, or for a reader that writes nothing (a dry run, an
+// export: made nowhere, so a folder one may only read can be read); a failure
+// to get it says that nothing changed.
 FileLock LockStatistics(const std::string& statisticsPath, std::chrono::milliseconds wait, FileSystem& files,
-                        const char* outcome) {
+                        const char* outcome, LockUse use = LockUse::Write) {
     try {
-        return files.Lock(statisticsPath, wait);
+        return use == LockUse::Read ? files.LockToRead(statisticsPath, wait) : files.Lock(statisticsPath, wait);
     } catch (const SpinTalliesError& e) {
         throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
     }
@@ -48,7 +52,8 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
     }
     SongTable table = ParseCountsJson(bytes, input.name);
     const std::string statisticsPath = DataFilesIn(request.folder).statistics;
-    const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported");
+    const FileLock lock = LockStatistics(statisticsPath, request.lockWait, files, "nothing was imported",
+                                         request.dryRun ? LockUse::Read : LockUse::Write);
     if (files.Exists(statisticsPath)) {
         ThrowBadInput(input.name, "",
                       "an export of SpinTallies counts is imported only into a folder without local.dat "
@@ -90,7 +95,14 @@ std::optional<std::string> ReadEveryInput(const ImportRequest& request, FileSyst
         const ImportInput& input = request.inputs[i];
         if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
         std::string fromFile;
-        const std::string& bytes = input.bytes ? *input.bytes : (fromFile = files.ReadAll(input.path));
+        if (!input.bytes) {
+            try {
+                fromFile = files.ReadAll(input.path);
+            } catch (const SpinTalliesError& e) {
+                throw SpinTalliesError(e.kind, input.path, e.problem);  // the path as the person gave it
+            }
+        }
+        const std::string& bytes = input.bytes ? *input.bytes : fromFile;
         if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) return bytes;
         ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
         read.files.emplace_back(input.name, result.format);
@@ -172,7 +184,8 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     const DataFiles data = DataFilesIn(request.folder);
     // Held from the reading of the folder to the last write: the plays go onto
     // the files as they are on disk now, and no other writer comes in between.
-    const FileLock lock = LockStatistics(data.statistics, request.lockWait, files, "nothing was imported");
+    const FileLock lock = LockStatistics(data.statistics, request.lockWait, files, "nothing was imported",
+                                         request.dryRun ? LockUse::Read : LockUse::Write);
     FolderAsFound found = ReadFolder(data, request.today, files);
     // An import that stopped half-way is settled first: its landed plays join
     // the ledger, and this import skips them.
@@ -221,7 +234,7 @@ std::string RunExport(const std::string& folder, CountsFormat format, FileSystem
     if (!files.Exists(path)) throw missing();
     // The file as no writer has it half-way (a replacement is whole anyway,
     // but an import writes local.dat and the ledger one after the other).
-    const FileLock lock = LockStatistics(path, lockWait, files, "nothing was exported");
+    const FileLock lock = LockStatistics(path, lockWait, files, "nothing was exported", LockUse::Read);
     if (!files.Exists(path)) throw missing();
     const SongTable table = ParseStatistics(files.ReadAll(path), FileNameOf(path));
     return format == CountsFormat::Json ? FormatCountsJson(table) : FormatCountsCsv(table);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "stats/periods.h"
 
 namespace spintallies {
@@ -59,6 +60,36 @@ bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan
     }
     out = span;
     return true;
+}
+
+namespace {
+
+constexpr const char* kEnDash = "\xE2\x80\x93";  // "–" in UTF-8
+
+std::string DayMonthYear(const CivilDate& d) {
+    return ToDecimal(d.day) + " " + ShortMonthName(d.month) + " " + ToDecimal(d.year);
+}
+
+}  // namespace
+
+std::string PeriodCaption(const DatedSpan& dated, bool current) {
+    const CivilDate first = CivilFromSerial(dated.firstDay);
+    const CivilDate last = CivilFromSerial(dated.lastDay);
+    switch (dated.period) {
+        case ChartPeriod::Week: {
+            const std::string dash = kEnDash;
+            if (first.year != last.year) return "Week of " + DayMonthYear(first) + " " + dash + " " + DayMonthYear(last);
+            if (first.month != last.month) {
+                return "Week of " + ToDecimal(first.day) + " " + ShortMonthName(first.month) + " " + dash + " " +
+                       DayMonthYear(last);
+            }
+            return "Week of " + ToDecimal(first.day) + dash + DayMonthYear(last);
+        }
+        case ChartPeriod::Month: return std::string(MonthName(first.month)) + " " + ToDecimal(first.year);
+        case ChartPeriod::Year: return ToDecimal(first.year);
+        case ChartPeriod::AllTime: return current ? "All time" : "All time to " + DayMonthYear(last);
+    }
+    return "";
 }
 
 }  // namespace spintallies

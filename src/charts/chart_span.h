@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "charts/chart_request.h"
@@ -67,6 +68,12 @@ struct DatedSpan {
 // statistics that began on `startDate`. Returns false when that period ends
 // before the statistics began.
 bool SpanOfDay(SerialDay startDate, ChartPeriod period, SerialDay day, DatedSpan& out);
+
+// What a period is called where a person reads it, in UTF-8: "Week of 13–19 Dec
+// 2026" (across months "Week of 29 Nov – 5 Dec 2026", across years "Week of
+// 27 Dec 2026 – 2 Jan 2027"), "December 2026", "2026"; all time is "All time"
+// when `current`, and "All time to 19 Dec 2026" (the end of its week) when not.
+std::string PeriodCaption(const DatedSpan& dated, bool current);
 
 // A chart of any span: the past charts, the report's and the command line's.
 struct SpanChartRequest {

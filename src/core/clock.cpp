@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/text.h"
+
 namespace spintallies {
 
 namespace {
@@ -61,22 +63,47 @@ SerialDay DayOfUnixMs(int64_t ms) {
     return static_cast<SerialDay>(days + kUnixEpochSerial);
 }
 
-bool ParseIsoDate(std::string_view text, SerialDay& out) {
+namespace {
+
+// The year, month and day of text of the form YYYY-MM-DD, whatever their values.
+bool IsoDateParts(std::string_view text, int (&parts)[3]) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8};
     const int lengths[3] = {4, 2, 2};
     for (int p = 0; p < 3; ++p) {
+        parts[p] = 0;
         for (int i = 0; i < lengths[p]; ++i) {
             char c = text[static_cast<size_t>(starts[p] + i)];
             if (c < '0' || c > '9') return false;
             parts[p] = parts[p] * 10 + (c - '0');
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool ParseIsoDate(std::string_view text, SerialDay& out) {
+    int parts[3];
+    if (!IsoDateParts(text, parts)) return false;
     if (parts[0] < 1900 || parts[1] < 1 || parts[1] > 12) return false;
     if (parts[2] < 1 || parts[2] > DaysInMonth(parts[0], parts[1])) return false;
     out = SerialFromCivil(parts[0], parts[1], parts[2]);
     return true;
+}
+
+std::string IsoDateProblem(std::string_view text) {
+    int parts[3];
+    if (!IsoDateParts(text, parts)) return "is no date of the form YYYY-MM-DD";
+    const int year = parts[0], month = parts[1], day = parts[2];
+    if (year < 1900) return "is before 1900, where the calendar of the statistics begins";
+    if (month < 1 || month > 12) return "is no day of the calendar (there is no month " + std::to_string(month) + ")";
+    const int days = DaysInMonth(year, month);
+    if (day < 1 || day > days) {
+        return "is no day of the calendar (" + std::string(MonthName(month)) + " " + std::to_string(year) + " has " +
+               std::to_string(days) + " days)";
+    }
+    return "";
 }
 
 std::string FormatIsoDate(SerialDay serial) {

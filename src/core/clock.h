@@ -62,6 +62,10 @@ int64_t UnixMsOfDay(SerialDay day);
 SerialDay DayOfUnixMs(int64_t ms);
 // Parses "YYYY-MM-DD" strictly; returns false when it is no valid date.
 bool ParseIsoDate(const std::string_view text, SerialDay& out);
+// Why `text` is no date that ParseIsoDate takes, in words for the user: "is no
+// date of the form YYYY-MM-DD", or, for one of that form, "is no day of the
+// calendar (February 2025 has 28 days)"; empty when it is a date.
+std::string IsoDateProblem(std::string_view text);
 std::string FormatIsoDate(SerialDay serial);
 
 }  // namespace spintallies

@@ -236,6 +236,10 @@ FileLock DiskFileSystem::Lock(const std::string& path, std::chrono::milliseconds
     return LockDataFile(path, wait);
 }
 
+FileLock DiskFileSystem::LockToRead(const std::string& path, std::chrono::milliseconds wait) {
+    return LockDataFileToRead(path, wait);
+}
+
 FileStamp DiskFileSystem::Stamp(const std::string& path) { return StampOnDisk(path); }
 
 bool FileUnchanged(FileStamp& stamp, const std::string& path, FileSystem& files) {

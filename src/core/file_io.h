@@ -50,6 +50,9 @@ struct FileSystem {
     // Takes the lock for a whole read-modify-write of the file (see
     // core/file_lock.h); throws SpinTalliesError (Busy, Io) naming the file.
     virtual FileLock Lock(const std::string& path, std::chrono::milliseconds wait) = 0;
+    // The lock for a reader, made nowhere (see LockDataFileToRead); by default
+    // the writers' lock.
+    virtual FileLock LockToRead(const std::string& path, std::chrono::milliseconds wait) { return Lock(path, wait); }
     // The file's size, time and identity as they are now, without its
     // content check (see core/file_stamp.h).
     virtual FileStamp Stamp(const std::string& path) = 0;
@@ -65,6 +68,7 @@ struct DiskFileSystem : FileSystem {
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
     void Remove(const std::string& path) override;
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;
+    FileLock LockToRead(const std::string& path, std::chrono::milliseconds wait) override;
     FileStamp Stamp(const std::string& path) override;
 };
 

@@ -83,6 +83,27 @@ void FileLock::Release() {
     handle = nullptr;
 }
 
+namespace {
+
+// Waits for the lock on an open lock file; the lock owns the handle afterwards.
+FileLock WaitForLock(HANDLE h, const std::string& dataPath, std::chrono::milliseconds wait) {
+    FileLock lock;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        OVERLAPPED at{};
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            lock.handle = h;
+            return lock;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        PauseBeforeRetry(deadline);
+    }
+    CloseHandle(h);
+    ThrowBusy(dataPath, wait);
+}
+
+}  // namespace
+
 FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait) {
     const std::string lockPath = LockFilePath(dataPath);
     HANDLE h = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -99,19 +120,15 @@ FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wai
         }
         ThrowCannotLock(dataPath, reason.empty() ? "error " + std::to_string(code) : reason);
     }
-    FileLock lock;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (true) {
-        OVERLAPPED at{};
-        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            lock.handle = h;
-            return lock;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        PauseBeforeRetry(deadline);
-    }
-    CloseHandle(h);
-    ThrowBusy(dataPath, wait);
+    return WaitForLock(h, dataPath, wait);
+}
+
+FileLock LockDataFileToRead(const std::string& dataPath, std::chrono::milliseconds wait) {
+    HANDLE h = CreateFileA(LockFilePath(dataPath).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FileLock{};
+    return WaitForLock(h, dataPath, wait);
 }
 
 #else
@@ -125,15 +142,10 @@ void FileLock::Release() {
     fd = -1;
 }
 
-FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait) {
-    const std::string lockPath = LockFilePath(dataPath);
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int error = errno;
-        // A lock file of another user's: a read-only open carries the lock as well.
-        if (error == EACCES) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) ThrowCannotLock(dataPath, std::strerror(error));
-    }
+namespace {
+
+// Waits for the lock on an open lock file; the lock owns the descriptor afterwards.
+FileLock WaitForLock(int fd, const std::string& dataPath, std::chrono::milliseconds wait) {
     FileLock lock;
     lock.fd = fd;
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -149,6 +161,26 @@ FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wai
     }
     lock.Release();
     ThrowBusy(dataPath, wait);
+}
+
+}  // namespace
+
+FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait) {
+    const std::string lockPath = LockFilePath(dataPath);
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        // A lock file of another user's: a read-only open carries the lock as well.
+        if (error == EACCES) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) ThrowCannotLock(dataPath, std::strerror(error));
+    }
+    return WaitForLock(fd, dataPath, wait);
+}
+
+FileLock LockDataFileToRead(const std::string& dataPath, std::chrono::milliseconds wait) {
+    const int fd = open(LockFilePath(dataPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileLock{};
+    return WaitForLock(fd, dataPath, wait);
 }
 
 #endif

@@ -42,4 +42,12 @@ std::string LockFilePath(const std::string& dataPath);
 // file cannot be made or opened (a read-only folder, for one).
 FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wait);
 
+// The same lock for a reader that writes nothing but wants the files as no
+// writer has them half-way (local.dat with the ledger beside it): taken when
+// the lock file is there, without making it. Where there is none (no writer
+// has been in the folder, or it may not be opened), the lock returned is not
+// held: a reader can do without, as every file is replaced whole. So a folder
+// one may only read can be read. Throws SpinTalliesError (Busy) as LockDataFile.
+FileLock LockDataFileToRead(const std::string& dataPath, std::chrono::milliseconds wait);
+
 }  // namespace spintallies

@@ -33,7 +33,7 @@ void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint
         ImportedPlay play;
         if (!ParseIsoDate(fields[0], play.day)) {
             ThrowBadInput(fileName, where,
-                          Quoted(fields[0], fields[0].size()) + " is no date of the form YYYY-MM-DD");
+                          Quoted(fields[0], fields[0].size()) + " " + IsoDateProblem(fields[0]));
         }
         play.base = PlayTimeBase::LocalDay;
         play.artist = fields[1];

@@ -89,6 +89,30 @@ INSTANTIATE_TEST_SUITE_P(
                  2, 2, false, kMarch4, Day(2002, 3, 16)}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
+// What the windows and the command line call a period: its dates, never its
+// index.
+TEST(PeriodCaption, NamesThePeriodByItsDates) {
+    const struct {
+        ChartPeriod period;
+        SerialDay day;
+        bool current;
+        const char* caption;
+    } cases[] = {
+        {ChartPeriod::Week, Day(2026, 12, 14), true, "Week of 13\u201319 Dec 2026"},
+        {ChartPeriod::Week, Day(2026, 12, 1), true, "Week of 29 Nov \u2013 5 Dec 2026"},
+        {ChartPeriod::Week, Day(2026, 12, 29), false, "Week of 27 Dec 2026 \u2013 2 Jan 2027"},
+        {ChartPeriod::Month, Day(2004, 2, 10), true, "February 2004"},
+        {ChartPeriod::Year, Day(2003, 7, 1), false, "2003"},
+        {ChartPeriod::AllTime, Day(2026, 12, 14), true, "All time"},
+        {ChartPeriod::AllTime, Day(2026, 12, 14), false, "All time to 19 Dec 2026"},
+    };
+    for (const auto& c : cases) {
+        DatedSpan dated;
+        ASSERT_TRUE(SpanOfDay(kNov20, c.period, c.day, dated)) << c.caption;
+        EXPECT_EQ(PeriodCaption(dated, c.current), std::string(c.caption));
+    }
+}
+
 TEST(PlaysInSpan, SumsTheSlotsAndSkipsThoseBeforeTheStart) {
     SongRow song;
     song.MonthHistory = testing::HistoryOf({{1, 2}, {3, 300}, {13, 1}});

@@ -47,6 +47,17 @@ std::string ImportText() {
 }
 
 // What the command prints to standard output.
+// The words the JSON gives a row's movement mark.
+std::string MarkName(MovementImage image) {
+    switch (image) {
+        case MovementImage::Up: return "up";
+        case MovementImage::Down: return "down";
+        case MovementImage::Same: return "same";
+        case MovementImage::New: return "new";
+        default: return "none";
+    }
+}
+
 std::string RunCli(const std::string& command, const testing::TempFolder& scratch) {
     EXPECT_EQ(std::system((command + " > " + scratch.File("out.json")).c_str()), 0) << command;
     return scratch.Read("out.json");
@@ -95,7 +106,7 @@ TEST(ChartsAtCommand, MatchesTheRankingRulesOnAnImportedHistory) {
                 for (size_t r = 0; r < rules.rows.size(); ++r) {
                     const nlohmann::json& row = shown["rows"][r];
                     EXPECT_EQ(row["text"], rules.rows[r].text) << command << " row " << r;
-                    EXPECT_EQ(row["image"], static_cast<int>(rules.rows[r].image)) << command << " row " << r;
+                    EXPECT_EQ(row["mark"], MarkName(rules.rows[r].image)) << command << " row " << r;
                     ASSERT_EQ(row["cells"].size(), rules.rows[r].cells.size()) << command << " row " << r;
                     for (size_t c = 0; c < rules.rows[r].cells.size(); ++c) {
                         EXPECT_EQ(row["cells"][c], NameToUtf8(rules.rows[r].cells[c])) << command << " row " << r;

@@ -25,8 +25,8 @@ expect_rc 0
 python3 - "$work/out" <<'PY' || fail "the second week's album chart does not hold the names as given"
 import json, sys
 rows = json.load(open(sys.argv[1]))["rows"]
-assert [(r["cells"][0], r["cells"][1], r["image"]) for r in rows] == [
-    ("教育 - 東京事変", "3", 1), ("Звезда - Кино", "1", 2)], rows
+assert [(r["cells"][0], r["cells"][1], r["mark"]) for r in rows] == [
+    ("教育 - 東京事変", "3", "up"), ("Звезда - Кино", "1", "down")], rows
 PY
 
 run history --today 2025-03-01 --artist "кино"

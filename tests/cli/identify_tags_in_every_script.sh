@@ -49,7 +49,7 @@ for file in v[34]-*.mp3; do
   python3 - "$work/out" <<'PY' || fail "identify of $file lost letters"
 import json, sys
 got = json.load(open(sys.argv[1]))
-assert got == {"tagSource": 2, "source": "id3v2", "artist": "Кино & Ελλάδα 😀", "title": "Мама &#65; 東京", "album": "Альбом"}, got
+assert got == {"source": "id3v2", "artist": "Кино & Ελλάδα 😀", "title": "Мама &#65; 東京", "album": "Альбом"}, got
 PY
   run identify --format text "$file"
   expect_rc 0

@@ -4,7 +4,7 @@ source "$(dirname "$0")/common.bash"
 worked_example >local.dat
 run record --folder . --today 2026-12-13 --artist ABC --title Def --album GHI
 expect_rc 0
-grep -qF "week 1294, month 298" out || fail "wrong week or month"
+grep -qF "(Week of 13–19 Dec 2026, December 2026)" out || fail "wrong week or month"
 {
   printf ' 37319\xff\xff\x01\xfe\xffabc\xffdef\xffghi\xff'
   printf '\x00\x00\x01\xfe'; head -c $((2 * 1291)) /dev/zero; printf '\x01\xfe\xff'  # weeks 1-1294

@@ -39,6 +39,28 @@ TEST(SerialDate, ParsesIsoDatesStrictly) {
     }
 }
 
+// A date refused says why: a wrong form, or a day the calendar does not have.
+TEST(SerialDate, SaysWhyADateIsRefused) {
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"2024-02-29", ""},
+        {"2025-02-30", "is no day of the calendar (February 2025 has 28 days)"},
+        {"2025-04-31", "is no day of the calendar (April 2025 has 30 days)"},
+        {"2025-00-10", "is no day of the calendar (there is no month 0)"},
+        {"2025-13-01", "is no day of the calendar (there is no month 13)"},
+        {"1899-12-31", "is before 1900, where the calendar of the statistics begins"},
+        {"2025-2-3", "is no date of the form YYYY-MM-DD"},
+        {"03/02/2025", "is no date of the form YYYY-MM-DD"},
+    };
+    for (const auto& c : cases) {
+        SerialDay d = 0;
+        EXPECT_EQ(IsoDateProblem(c.text), c.problem) << c.text;
+        EXPECT_EQ(ParseIsoDate(c.text, d), std::string(c.problem).empty()) << c.text;
+    }
+}
+
 // The calendar's edges: leap days, the turn of a year and of a century, the
 // Sunday of a week that spans two years, and Unix time on both sides of 1970.
 struct CalendarCase {

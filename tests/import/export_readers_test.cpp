@@ -219,7 +219,7 @@ std::vector<BrokenCase> BrokenCases() {
         {"LastfmNotUtf8", LastfmHeader() + "1700000000,x,Bj\xF6rk,,B,,C,\r\n", "line 2: the line is not UTF-8 text"},
         {"LastfmNoHeaderBadDate", "A,B,C,31 Jan 2020 23:59\nA,B,C,32 Jan 2020 23:59\n",
          "line 2: \"32 Jan 2020 23:59\" is no date of the form DD Mon YYYY HH:MM"},
-        {"TsvBadDate", "2024-05-02\tA\tSong\n2024-13-01\tA\tSong\n", "line 2: \"2024-13-01\" is no date"},
+        {"TsvBadDate", "2024-05-02\tA\tSong\n2024-13-01\tA\tSong\n", "line 2: \"2024-13-01\" is no day of the calendar (there is no month 13)"},
         {"TsvTooFewFields", "2024-05-02\tA\tSong\n\n2024-05-03\tA\n", "line 3: expected YYYY-MM-DD, artist, title"},
         {"ListenBrainzBrokenJson", "[\n{\"listened_at\": 1, \"track_metadata\": {}},\n{\"listened_at\": 2,\n]\n",
          "line 4: not valid JSON"},

@@ -89,6 +89,8 @@ check "the manual page names version $version" bash -c "zcat '$man' | grep -q 'S
 cli=$root/usr/bin/spintallies-cli
 check "spintallies-cli --version" test "$("$cli" --version)" = "spintallies-cli $version"
 check "spintallies --version" test "$("$root/usr/bin/spintallies" --version)" = "spintallies $version"
+check "spintallies --help says how to use it and starts nothing, also without a display" \
+  bash -c "env -u DISPLAY -u WAYLAND_DISPLAY '$root/usr/bin/spintallies' --help | grep -q '^Usage: spintallies \\[--show\\]'"
 mkdir -p "$work/cli"
 "$cli" record --folder "$work/cli" --artist "Deb Artist" --title "Deb Song" --album "Deb Album" >/dev/null
 check "the installed spintallies-cli records and charts a play" \

@@ -110,7 +110,7 @@ TEST_P(RealFormat, OwnReaderAndTagLibReadTheSameNames) {
     if (std::filesystem::exists(cli)) {
         const std::string sourceName(TagSourceName(GetParam().source));
         EXPECT_EQ(Capture("'" + cli + "' identify --format text '" + path + "'"),
-                  "tagSource: " + std::to_string(static_cast<int>(GetParam().source)) + "\nsource: " + sourceName +
+                  "source: " + sourceName +
                       "\nartist: " + kArtist + "\ntitle: " + kTitle + "\nalbum: " + kAlbum + "\n");
     }
 }

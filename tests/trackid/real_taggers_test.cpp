@@ -123,7 +123,7 @@ TEST(IdentifyCommand, ReadsARealTaggedFile) {
                        " song.mp3"),
               0);
     EXPECT_EQ(Capture("'" + cli + "' identify --title '1. A - B - Winamp' '" + folder.File("song.mp3") + "'"),
-              "{\"tagSource\":2,\"source\":\"id3v2\",\"artist\":\"Band\",\"title\":\"Caf\xC3\xA9 \xE2\x82\xAC\",\"album\":\"Album\"}\n");
+              "{\"source\":\"id3v2\",\"artist\":\"Band\",\"title\":\"Caf\xC3\xA9 \xE2\x82\xAC\",\"album\":\"Album\"}\n");
 }
 
 TEST(IdentifyCommand, KeepsNulBytesAndEscapesThem) {
@@ -135,9 +135,9 @@ TEST(IdentifyCommand, KeepsNulBytesAndEscapesThem) {
                                            FrameV3("TPE1", Latin1("Caf\xE9"))) +
                                 std::string(200, 'x'));
     EXPECT_EQ(Capture("'" + cli + "' identify '" + folder.File("nul.mp3") + "'"),
-              "{\"tagSource\":2,\"source\":\"id3v2\",\"artist\":\"Caf\xC3\xA9\",\"title\":\"Song\\u0000\",\"album\":\"\"}\n");
+              "{\"source\":\"id3v2\",\"artist\":\"Caf\xC3\xA9\",\"title\":\"Song\\u0000\",\"album\":\"\"}\n");
     EXPECT_EQ(Capture("'" + cli + "' identify --format text '" + folder.File("nul.mp3") + "'"),
-              std::string("tagSource: 2\nsource: id3v2\nartist: Caf\xC3\xA9\ntitle: Song\0\nalbum: \n", 62));
+              std::string("source: id3v2\nartist: Caf\xC3\xA9\ntitle: Song\0\nalbum: \n", 49));
 }
 
 }  // namespace

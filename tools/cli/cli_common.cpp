@@ -1,8 +1,16 @@
 // Shared pieces of the companion command line.
 #include "cli_common.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -21,20 +29,39 @@ SerialDay ResolveToday(const CommonOptions& options) {
     if (options.today.empty()) return SystemClock().Today();
     SerialDay day = 0;
     if (!ParseIsoDate(options.today, day)) {
-        throw CLI::ValidationError("--today", "'" + options.today + "' is no date of the form YYYY-MM-DD");
+        throw CLI::ValidationError("--today", "'" + options.today + "' " + IsoDateProblem(options.today));
     }
     return day;
 }
 
 DataFiles DataFilesOf(const CommonOptions& options) { return DataFilesIn(options.folder); }
 
-void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods) {
+void RequireFolder(const CommonOptions& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.folder, "no such folder");
     }
+}
+
+void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods) {
+    RequireFolder(options);
     DiskFileSystem files;
     LoadOrStartStatistics(table, periods, DataFilesOf(options).statistics, today, files);
+}
+
+size_t TerminalColumns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    if (isatty(STDOUT_FILENO) == 0) return 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    const long n = columns != nullptr ? std::strtol(columns, nullptr, 10) : 0;
+    return n > 0 ? static_cast<size_t>(n) : 80;
+#endif
 }
 
 }  // namespace spintallies::cli

@@ -26,12 +26,20 @@ SerialDay ResolveToday(const CommonOptions& options);
 // The files of --folder.
 DataFiles DataFilesOf(const CommonOptions& options);
 
+// Throws SpinTalliesError ("no such folder") when --folder is none: a command
+// says so before it looks for files in it.
+void RequireFolder(const CommonOptions& options);
+
 // The statistics of --folder as the tray program would start with them
 // (LoadOrStartStatistics): local.dat brought up to `today`, or a fresh start
 // when there is none. Writes nothing. A folder that does not exist is an error
 // (SpinTalliesError, "no such folder"): a mistyped folder would otherwise show
 // fresh, empty statistics.
 void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods);
+
+// The width in columns of the terminal standard output writes to; 0 when it
+// writes to no terminal (a file, a pipe).
+size_t TerminalColumns();
 
 // Each file registers its commands; the callback of a command throws
 // SpinTalliesError for a failure (exit 1) or CLI::Error for misuse (exit 2).

@@ -58,6 +58,16 @@ std::vector<ChartColumn> ColumnsOf(const std::string& kind) {
     return TrackColumns(28);
 }
 
+const char* MarkName(MovementImage image) {
+    switch (image) {
+        case MovementImage::Up: return "up";
+        case MovementImage::Down: return "down";
+        case MovementImage::Same: return "same";
+        case MovementImage::New: return "new";
+        default: return "none";
+    }
+}
+
 char MarkOf(MovementImage image) {
     switch (image) {
         case MovementImage::Up: return '+';
@@ -66,23 +76,6 @@ char MarkOf(MovementImage image) {
         case MovementImage::New: return '*';
         default: return ' ';
     }
-}
-
-// The period on show named by its dates, its index beside it: "the week of
-// 10 Mar 2002 (week 2)", "March 2002 (month 1)", "all time". A week runs from
-// Sunday to Saturday; week 1 and month 1 are those of the first day counted.
-std::string PeriodHeading(const std::string& period, SerialDay startDate, const Periods& periods) {
-    if (period == "week") {
-        const CivilDate sunday = CivilFromSerial(FirstDayOfWeek(startDate, periods.WeekIndex));
-        return "the week of " + ToDecimal(sunday.day) + " " + ShortMonthName(sunday.month) + " " +
-               ToDecimal(sunday.year) + " (week " + ToDecimal(periods.WeekIndex) + ")";
-    }
-    if (period == "month") {
-        const CivilDate first = CivilFromSerial(FirstDayOfMonth(startDate, periods.MonthIndex));
-        return std::string(MonthName(first.month)) + " " + ToDecimal(first.year) + " (month " +
-               ToDecimal(periods.MonthIndex) + ")";
-    }
-    return "all time";
 }
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
@@ -102,25 +95,46 @@ size_t ColumnsOf(char32_t cp) {
     return wide ? 2 : 1;
 }
 
-// What the heading names: the current week, month or all time, or a dated
-// period in the same words.
-std::string HeadingOf(const ChartsOptions& options, SerialDay startDate, const Periods& periods,
-                      const DatedSpan* dated) {
-    if (dated == nullptr) return PeriodHeading(options.period, startDate, periods);
-    Periods at = periods;
-    switch (dated->period) {
-        case ChartPeriod::Week: at.WeekIndex = dated->number; return PeriodHeading("week", startDate, at);
-        case ChartPeriod::Month: at.MonthIndex = dated->number; return PeriodHeading("month", startDate, at);
-        case ChartPeriod::Year: return ToDecimal(dated->number);
-        case ChartPeriod::AllTime:
-            at.WeekIndex = dated->number;
-            return "all time to the end of " + PeriodHeading("week", startDate, at);
+// The period on show: the one of --at (or a year), or the current one.
+DatedSpan ShownSpan(const ChartsOptions& options, SerialDay startDate, SerialDay today, const DatedSpan* dated) {
+    if (dated != nullptr) return *dated;
+    DatedSpan current;
+    if (!SpanOfDay(startDate, PeriodOf(options.period), today, current)) {
+        SpanOfDay(startDate, PeriodOf(options.period), startDate, current);  // a today before the start
     }
-    return PeriodHeading(options.period, startDate, periods);
+    return current;
 }
 
-// Widths are counted in terminal columns of the names as shown.
-void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns, const Chart& chart) {
+// The period's caption within a sentence: "the week of 13–19 Dec 2026",
+// "December 2026", "all time".
+std::string InSentence(const std::string& caption) {
+    if (caption.rfind("Week", 0) == 0) return "the week" + caption.substr(4);
+    if (caption.rfind("All", 0) == 0) return "all" + caption.substr(3);
+    return caption;
+}
+
+// The text of a stored name in UTF-8, cut with "…" to at most `columns`
+// terminal columns.
+std::string CutToColumns(const std::string& stored, size_t columns) {
+    std::string out;
+    size_t used = 0;
+    const std::u32string codePoints = NameToCodePoints(stored);
+    size_t whole = 0;
+    for (char32_t cp : codePoints) whole += ColumnsOf(cp);
+    if (whole <= columns) return NameToUtf8(stored);
+    for (char32_t cp : codePoints) {
+        if (used + ColumnsOf(cp) + 1 > columns) break;  // one column stays for the "…"
+        used += ColumnsOf(cp);
+        AppendUtf8(out, cp);
+    }
+    return out + "\xE2\x80\xA6";
+}
+
+// Widths are counted in terminal columns of the names as shown. Written to a
+// terminal of `terminalColumns` (0: not a terminal), the widest names are cut
+// so that a line fits it.
+void PrintText(const std::string& heading, const std::vector<ChartColumn>& columns, const Chart& chart,
+               size_t terminalColumns) {
     Print("Top " + heading + "\n");
 
     std::vector<size_t> widths;
@@ -139,20 +153,45 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
         return column < row.cells.size() ? row.cells[column] : none;
     };
     auto widthOf = [](const std::string& stored) {
-        size_t columns = 0;
-        for (char32_t cp : NameToCodePoints(stored)) columns += ColumnsOf(cp);
-        return columns;
+        size_t width = 0;
+        for (char32_t cp : NameToCodePoints(stored)) width += ColumnsOf(cp);
+        return width;
     };
     for (const ShownRow& row : rows) {
         for (size_t c = 0; c < columns.size(); ++c) widths[c] = std::max(widths[c], widthOf(cellOf(row, c)));
     }
+    auto numeric = [&](size_t c) {
+        return columns[c].role == ColumnRole::Position || columns[c].role == ColumnRole::Plays;
+    };
+    if (terminalColumns > 0) {
+        size_t line = 1;  // the mark
+        for (size_t w : widths) line += 2 + w;
+        // Narrows the widest name column, one column at a time, down to its
+        // caption or 8, whichever is wider.
+        while (line > terminalColumns) {
+            size_t widest = columns.size();
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const size_t least = std::max<size_t>(columns[c].caption.size(), 8);
+                if (!numeric(c) && widths[c] > least && (widest == columns.size() || widths[c] > widths[widest])) {
+                    widest = c;
+                }
+            }
+            if (widest == columns.size()) break;  // as narrow as it gets
+            --widths[widest];
+            --line;
+        }
+    }
     auto line = [&](char mark, auto textOf) {
         std::string out(1, mark);
         for (size_t c = 0; c < columns.size(); ++c) {
-            const std::string text = textOf(c);
-            const std::string pad(widths[c] - widthOf(text), ' ');
-            const bool numeric = columns[c].role == ColumnRole::Position || columns[c].role == ColumnRole::Plays;
-            out += "  " + (numeric ? pad + NameToUtf8(text) : NameToUtf8(text) + pad);
+            const std::string text = CutToColumns(textOf(c), widths[c]);
+            size_t shown = 0;
+            for (size_t i = 0; i < text.size();) {
+                const char32_t cp = NextUtf8(text, i);
+                shown += ColumnsOf(cp);
+            }
+            const std::string pad(widths[c] - std::min(shown, widths[c]), ' ');
+            out += "  " + (numeric(c) ? pad + text : text + pad);
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
         Print(out + "\n");
@@ -168,31 +207,23 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
     }
 }
 
-void PrintJson(const ChartsOptions& options, const SongTable& table, const Periods& periods,
-               const DatedSpan* dated, const std::vector<ChartColumn>& columns, const Chart& chart) {
+void PrintJson(const ChartsOptions& options, const DatedSpan& shown, const DatedSpan* dated, SerialDay today,
+               const std::vector<ChartColumn>& columns, const Chart& chart) {
     nlohmann::ordered_json out;
     out["kind"] = options.kind;
     out["period"] = options.period;
-    if (dated == nullptr) {
-        out["weekIndex"] = periods.WeekIndex;
-        out["monthIndex"] = periods.MonthIndex;
-    } else {
-        // The indices of the period's last day, and the period's days.
-        const CivilDate start = CivilFromSerial(table.StartDate);
-        const CivilDate last = CivilFromSerial(dated->lastDay);
-        out["weekIndex"] = CountWeeks(table.StartDate, dated->lastDay);
-        out["monthIndex"] = CountMonths(start.month, start.year, last.month, last.year);
-        if (dated->period == ChartPeriod::Year) out["year"] = dated->number;
-        out["firstDay"] = FormatIsoDate(dated->firstDay);
-        out["lastDay"] = FormatIsoDate(dated->lastDay);
-    }
+    // The period by its days: all time from the day counting began to today,
+    // or to the end of the week of --at.
+    out["caption"] = PeriodCaption(shown, dated == nullptr);
+    out["firstDay"] = FormatIsoDate(shown.firstDay);
+    out["lastDay"] = FormatIsoDate(dated == nullptr && shown.period == ChartPeriod::AllTime ? today : shown.lastDay);
     out["columns"] = nlohmann::ordered_json::array();
     for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
     out["rows"] = nlohmann::ordered_json::array();
     for (const ChartRow& row : chart.rows) {
         nlohmann::ordered_json r;
         r["text"] = ToDecimal(row.position);
-        r["image"] = static_cast<int>(row.image);
+        r["mark"] = MarkName(row.image);
         r["cells"] = nlohmann::ordered_json::array();
         for (const std::string& cell : CellsOf(chart, row)) r["cells"].push_back(NameToUtf8(cell));
         out["rows"].push_back(std::move(r));
@@ -204,7 +235,7 @@ void PrintJson(const ChartsOptions& options, const SongTable& table, const Perio
 DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialDay today) {
     SerialDay day = today;
     if (!options.at.empty() && !ParseIsoDate(options.at, day)) {
-        throw CLI::ValidationError("--at", "'" + options.at + "' is no date of the form YYYY-MM-DD");
+        throw CLI::ValidationError("--at", "'" + options.at + "' " + IsoDateProblem(options.at));
     }
     DatedSpan dated;
     if (!SpanOfDay(startDate, PeriodOf(options.period), day, dated)) {
@@ -236,11 +267,13 @@ void RunCharts(const ChartsOptions& options) {
         chart = MakeChart(table, periods, request);
     }
     const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
-    const DatedSpan* shown = dated ? &*dated : nullptr;
+    const DatedSpan* given = dated ? &*dated : nullptr;
+    const DatedSpan shown = ShownSpan(options, table.StartDate, today, given);
     if (options.format == "json") {
-        PrintJson(options, table, periods, shown, columns, chart);
+        PrintJson(options, shown, given, today, columns, chart);
     } else {
-        PrintText(options.kind + " of " + HeadingOf(options, table.StartDate, periods, shown), columns, chart);
+        PrintText(options.kind + " of " + InSentence(PeriodCaption(shown, given == nullptr)), columns, chart,
+                  TerminalColumns());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/chart_history.h"
+#include "charts/chart_span.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/name_storage.h"
@@ -53,12 +54,20 @@ std::string Padded(const std::string& text, size_t width, bool right) {
 
 void PrintPeriods(const char* caption, const std::vector<PeriodEntry>& periods) {
     Print(std::string(caption) + "\n");
-    Print(Padded(caption[0] == 'W' ? "Week" : "Month", 7, true) + "  From        To          Plays    Pos\n");
+    Print("From        To          Plays    Pos\n");
     for (const PeriodEntry& p : periods) {
-        Print(Padded(ToDecimal(p.index), 7, true) + "  " + FormatIsoDate(p.firstDay) + "  " +
-              FormatIsoDate(p.lastDay) + "  " + Padded(ToDecimal(p.plays), 5, true) + "  " +
-              Padded(ToDecimal(p.position), 5, true) + "\n");
+        Print(FormatIsoDate(p.firstDay) + "  " + FormatIsoDate(p.lastDay) + "  " + Padded(ToDecimal(p.plays), 5, true) +
+              "  " + Padded(ToDecimal(p.position), 5, true) + "\n");
     }
+}
+
+// "the week of 10–16 Mar 2002"
+std::string WeekInSentence(const PeriodEntry& week) {
+    DatedSpan dated;
+    dated.period = ChartPeriod::Week;
+    dated.firstDay = week.firstDay;
+    dated.lastDay = week.lastDay;
+    return "the week" + PeriodCaption(dated, false).substr(4);
 }
 
 void PrintText(ChartKind subject, const HistoryMatch& match, const ChartHistory& history) {
@@ -70,10 +79,8 @@ void PrintText(ChartKind subject, const HistoryMatch& match, const ChartHistory&
     }
     const PeriodEntry& first = history.weeks.front();
     const PeriodEntry& last = history.weeks.back();
-    Print("First week played: week " + ToDecimal(first.index) + " (" + FormatIsoDate(first.firstDay) + " to " +
-          FormatIsoDate(first.lastDay) + ")\n");
-    Print("Last week played: week " + ToDecimal(last.index) + " (" + FormatIsoDate(last.firstDay) + " to " +
-          FormatIsoDate(last.lastDay) + ")\n");
+    Print("First week played: " + WeekInSentence(first) + "\n");
+    Print("Last week played: " + WeekInSentence(last) + "\n");
     Print("Peak position: " + ToDecimal(history.peakPosition) + ", for " + ToDecimal(history.weeksAtPeak) +
           (history.weeksAtPeak == 1 ? " week" : " weeks") + "\n");
     Print("Weeks in the top 10: " + ToDecimal(history.weeksInTop10) + "; at number 1: " +
@@ -83,11 +90,10 @@ void PrintText(ChartKind subject, const HistoryMatch& match, const ChartHistory&
     PrintPeriods("Months", history.months);
 }
 
-nlohmann::ordered_json PeriodsJson(const std::vector<PeriodEntry>& periods, const char* indexName) {
+nlohmann::ordered_json PeriodsJson(const std::vector<PeriodEntry>& periods) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const PeriodEntry& p : periods) {
-        out.push_back({{indexName, p.index},
-                       {"firstDay", FormatIsoDate(p.firstDay)},
+        out.push_back({{"firstDay", FormatIsoDate(p.firstDay)},
                        {"lastDay", FormatIsoDate(p.lastDay)},
                        {"plays", p.plays},
                        {"position", p.position}});
@@ -106,14 +112,19 @@ void PrintJson(ChartKind subject, const HistoryMatch& match, const ChartHistory&
         out["name"] = NameToUtf8(match.name);
     }
     out["totalPlays"] = history.totalPlays;
-    out["firstWeek"] = history.weeks.empty() ? 0 : history.weeks.front().index;
-    out["lastWeek"] = history.weeks.empty() ? 0 : history.weeks.back().index;
+    // The first days (Sundays) of the first and the last week played; null when none.
+    out["firstWeek"] = nullptr;
+    out["lastWeek"] = nullptr;
+    if (!history.weeks.empty()) {
+        out["firstWeek"] = FormatIsoDate(history.weeks.front().firstDay);
+        out["lastWeek"] = FormatIsoDate(history.weeks.back().firstDay);
+    }
     out["peakPosition"] = history.peakPosition;
     out["weeksAtPeak"] = history.weeksAtPeak;
     out["weeksInTop10"] = history.weeksInTop10;
     out["weeksAtNumber1"] = history.weeksAtNumber1;
-    out["weeks"] = PeriodsJson(history.weeks, "week");
-    out["months"] = PeriodsJson(history.months, "month");
+    out["weeks"] = PeriodsJson(history.weeks);
+    out["months"] = PeriodsJson(history.months);
     Print(out.dump(2) + "\n");
 }
 

@@ -45,19 +45,16 @@ void RunIdentify(const IdentifyOptions& options) {
     const ResolvedTrack track =
         ResolveCurrentTrack(CleanWinampTitle(NameFromUtf8(options.title)), options.file, true, player);
     const TrackNames& now = track.names;
-    const int tagSource = static_cast<int>(track.source);
     const std::string source(TagSourceName(track.source));
 
     if (options.format == "text") {
-        std::cout << "tagSource: " << tagSource << "\n"
-                  << "source: " << source << "\n"
+        std::cout << "source: " << source << "\n"
                   << "artist: " << NameToUtf8(now.Artist) << "\n"
                   << "title: " << NameToUtf8(now.Title) << "\n"
                   << "album: " << NameToUtf8(now.Album) << "\n";
         return;
     }
     nlohmann::ordered_json out;
-    out["tagSource"] = tagSource;
     out["source"] = source;
     out["artist"] = NameToUtf8(now.Artist);  // NUL bytes stay, written as \u0000
     out["title"] = NameToUtf8(now.Title);

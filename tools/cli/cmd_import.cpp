@@ -77,6 +77,7 @@ void RunImportCommand(const ImportOptions& options) {
     request.folder = options.common.folder;
     request.today = ResolveToday(options.common);
     request.dryRun = options.dryRun;
+    RequireFolder(options.common);
     bool stdinUsed = false;
     for (const std::string& input : options.inputs) {
         ImportInput in;
@@ -100,6 +101,7 @@ void RunImportCommand(const ImportOptions& options) {
 }
 
 void RunExportCommand(const ExportOptions& options) {
+    RequireFolder(options.common);
     DiskFileSystem files;
     const std::string bytes = RunExport(options.common.folder,
                                         options.format == "json" ? CountsFormat::Json : CountsFormat::Csv, files);

@@ -6,8 +6,10 @@
 #include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "cli_common.h"
+#include "core/errors.h"
 #include "core/file_io.h"
 #include "core/text.h"
+#include "ui/model/year_in_review.h"
 
 namespace spintallies::cli {
 
@@ -18,7 +20,7 @@ struct ReportOptions {
     int32_t year = 0;
     CLI::Option* yearOption = nullptr;
     bool all = false;
-    std::string out;  // empty or "-": standard output
+    std::string out;  // "-": standard output; empty: a named file in the current folder
 };
 
 void RunReport(const ReportOptions& options) {
@@ -35,14 +37,27 @@ void RunReport(const ReportOptions& options) {
                                                      FormatIsoDate(table.StartDate));
         }
     }
-    const std::string page = RenderReviewPage(MakeYearReview(table, year, options.all), today);
-    if (options.out.empty() || options.out == "-") {
-        std::fwrite(page.data(), 1, page.size(), stdout);
+    const YearReview review = MakeYearReview(table, year, options.all);
+    // A page of zeros tells nothing: an empty year is said so, and no page written.
+    if (review.totalPlays == 0) {
+        throw SpinTalliesError(ErrorKind::Format, "",
+                               options.all ? std::string("no plays are counted yet; no report was written")
+                                           : "no plays were counted in " + ToDecimal(year) +
+                                                 "; no report was written");
+    }
+    const std::string page = RenderReviewPage(review, today);
+    if (options.out == "-") {
+        if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() || std::fflush(stdout) != 0) {
+            throw SpinTalliesError(ErrorKind::Io, "standard output", "cannot be written");
+        }
         return;
     }
+    const std::string out = !options.out.empty() ? options.out
+                            : options.all        ? std::string("SpinTallies-all-time-in-review.html")
+                                                 : YearInReviewFileName(year);
     DiskFileSystem files;
-    files.ReplaceWhole(options.out, page);
-    std::printf("Wrote %s.\n", options.out.c_str());
+    files.ReplaceWhole(out, page);
+    std::printf("Wrote %s.\n", out.c_str());
 }
 
 }  // namespace
@@ -59,7 +74,9 @@ void RegisterReportCommand(CLI::App& app) {
         command->add_option("--year", options->year, "The calendar year (default: the year of --today)")
             ->check(CLI::Range(1, 9999));
     command->add_flag("--all", options->all, "All time instead of one year")->excludes(options->yearOption);
-    command->add_option("--out", options->out, "The file to write (default: standard output)");
+    command->add_option("--out", options->out,
+                        "The file to write, - for standard output (default: SpinTallies-YEAR-in-review.html, or "
+                        "SpinTallies-all-time-in-review.html, in the current folder)");
     command->callback([options] { RunReport(*options); });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "charts/chart_span.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -34,6 +35,7 @@ FileLock LockForWriting(const std::string& path, const std::string& outcome) {
 
 void RunRecord(const RecordOptions& options) {
     const SerialDay today = ResolveToday(options.common);
+    RequireFolder(options.common);
     DiskFileSystem files;
     const std::string path = DataFilesOf(options.common).statistics;
     // Held until the play is written: the play goes onto local.dat as it is on
@@ -44,10 +46,13 @@ void RunRecord(const RecordOptions& options) {
     LoadOrStartStatistics(table, periods, path, today, files);
     const NowPlaying song{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
     RecordPlay(table, periods, song, today, path, files);
-    std::printf("Recorded one play of %s - %s on %s (week %d, month %d); %d song%s in %s.\n",
+    DatedSpan week, month;
+    SpanOfDay(table.StartDate, ChartPeriod::Week, today, week);
+    SpanOfDay(table.StartDate, ChartPeriod::Month, today, month);
+    std::printf("Recorded one play of %s - %s on %s (%s, %s); %d song%s in %s.\n",
                 NameToUtf8(song.Artist).c_str(), NameToUtf8(song.Title).c_str(), FormatIsoDate(today).c_str(),
-                periods.WeekIndex, periods.MonthIndex, SongCount(table), SongCount(table) == 1 ? "" : "s",
-                path.c_str());
+                PeriodCaption(week, true).c_str(), PeriodCaption(month, true).c_str(), SongCount(table),
+                SongCount(table) == 1 ? "" : "s", path.c_str());
 }
 
 }  // namespace

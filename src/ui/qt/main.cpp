@@ -1,16 +1,17 @@
 // spintallies: counts the songs any MPRIS player plays and shows the charts
 // in a skinned window opened from the tray.
 //
-//   spintallies [--show] [--version]
+//   spintallies [--show] [--version] [--help]
 //
 // --show opens the window at once instead of leaving it hidden in the tray;
-// --version prints the version and ends.
+// --version prints the version and ends; --help says this and ends.
 // Statistics and preferences live in $XDG_DATA_HOME/spintallies (normally
 // ~/.local/share/spintallies), the choice of players that count in
 // $XDG_CONFIG_HOME/spintallies/players.conf; the window outline
 // SpinTallies.dat lies beside the program or in its share/spintallies folder.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -43,9 +44,26 @@ int Fail(const QString& text) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: spintallies [--show] [--version] [--help]\n"
+    "Counts the songs any MPRIS player plays and shows your top tracks, artists and\n"
+    "albums of the week, the month and all time, from the tray.\n"
+    "\n"
+    "  --show     open the window at once instead of starting in the tray\n"
+    "  --version  print the version and end\n"
+    "  --help     print this and end\n"
+    "\n"
+    "The statistics are kept in $XDG_DATA_HOME/spintallies (normally\n"
+    "~/.local/share/spintallies). spintallies-cli shows and changes them from the\n"
+    "command line (spintallies-cli --help, man spintallies-cli).\n";
+
 int main(int argc, char** argv) {
     bool showAtStart = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--show") == 0) showAtStart = true;
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("spintallies %s\n", kVersion);
@@ -110,6 +128,10 @@ int main(int argc, char** argv) {
     }
     window.ApplyOutline(outlineBytes);
     ListenForShowRequests(folder, &window, [&window] { window.ShowFromTray(); });
+    // Players are remembered as they come, for the Players page of later runs.
+    QTimer rememberPlayers;
+    QObject::connect(&rememberPlayers, &QTimer::timeout, [&] { RememberSeenPlayers(player, files, playersFile); });
+    rememberPlayers.start(3000);
     if (showAtStart || !tray) window.ShowFromTray();
     // A tray that comes later (a desktop still starting) gets the icon then,
     // and the window that opened only for lack of a tray goes into it.
