@@ -33,6 +33,17 @@ int ClampToSlider(const SliderConfig& config, int value) {
     return std::clamp(value, config.Minimum, config.Maximum);
 }
 
+std::string SliderValueText(TargetChoice choice, int value) {
+    if (choice == TargetChoice::Percentage) return std::to_string(value) + "%";
+    if (choice != TargetChoice::Seconds) return "";
+    std::string text = std::to_string(value) + (value == 1 ? " second" : " seconds");
+    if (value >= 120) {
+        const int seconds = value % 60;
+        text += " (" + std::to_string(value / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds) + ")";
+    }
+    return text;
+}
+
 OptionsView OptionsViewFromSettings(const Settings& settings) {
     OptionsView view;
     if (settings.Unit == TargetUnit::Percentage) view.Choice = TargetChoice::Percentage;

@@ -38,6 +38,17 @@ SliderConfig SliderConfigFor(TargetChoice choice);
 // The value a slider holds once its range is set: clamped into it.
 int ClampToSlider(const SliderConfig& config, int value);
 
+// What the slider's value means, shown beside it as it moves: "30 seconds"
+// (with minutes from two on: "150 seconds (2:30)"), "1 second", "60%"; empty
+// while neither button is chosen (the slider then counts for nothing).
+std::string SliderValueText(TargetChoice choice, int value);
+
+// The dialog's title: the words of the menu item that opens it.
+inline constexpr const char* kOptionsTitle = "Preferences";
+
+// Said beside the entries box: what 0 means.
+inline constexpr const char* kEntriesHint = "0 shows every entry.";
+
 // What the dialog shows when it is loaded from the settings.
 struct OptionsView {
     TargetChoice Choice = TargetChoice::None;

@@ -22,13 +22,14 @@ import traceback
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_lib import (Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
+from e2e_lib import (WINE, Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
                      month_index, poll, prefs_bytes, stored_name, week_index, windows_path)
 
 PROGRAM = "SpinTallies.exe"
 TRAY_CALLBACK = 0x200          # the callback message the program gives the shell
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
+BM_GETCHECK = 0x00F0
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
 MENU_ABOUT = 1003              # the window menu's "About"
 MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
@@ -620,6 +621,55 @@ class Run:
             raise Failure(f"the message of the failed recording says: {text!r}")
         log("ok: after a save the next failure is told again")
 
+    def scenario_options(self):
+        """The options dialog under the menu item's name, the slider's value said in words
+        beside it, what 0 entries means, and a Start page whose box puts SpinTallies into the
+        user's Run key (start with Windows) and takes it out again."""
+        run_key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+        def run_value():
+            out = subprocess.run([WINE, "reg", "query", run_key, "/v", "SpinTallies"], env=self.session.env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                 text=True, errors="replace", timeout=120).stdout
+            found = re.search(r"SpinTallies\s+REG_SZ\s+(.*)", out)
+            return found.group(1).strip() if found else None
+
+        subprocess.run([WINE, "reg", "delete", run_key, "/v", "SpinTallies", "/f"], env=self.session.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        folder = self.folder("options", prefs=prefs_bytes(target=45, target_type=1))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        dialog = self.open_options(main)
+        if dialog["title"] != "Preferences":
+            raise Failure(f"the dialog the Preferences item opens is titled {dialog['title']!r}")
+        texts = [w["title"] for w in self.program_windows() if w["cls"] == "Static" and is_inside(w, dialog)]
+        values = [t for t in texts if re.fullmatch(r"\d+ seconds( \(\d+:\d\d\))?|\d+%", t)]
+        if len(values) != 1:
+            raise Failure(f"the slider's value is not said beside it: the texts are {texts}")
+        if "0 shows every entry." not in texts:
+            raise Failure(f"nothing says what 0 entries means: the texts are {texts}")
+        log(f"ok: the dialog is titled Preferences, the slider says {values[0]!r}, 0 entries is explained")
+        self.session.screenshot("options.png")
+
+        self.click_button(dialog, "Start SpinTallies when Windows starts")
+        self.click_button(dialog, "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close")
+        command = poll(run_value, 15, "SpinTallies in the user's Run key")
+        if not re.fullmatch(r'"[A-Za-z]:\\.*\\options\\SpinTallies\.exe"', command):
+            raise Failure(f"the Run key starts {command!r}, not this copy of SpinTallies")
+        log(f"ok: the Start page put {command} into the Run key")
+
+        dialog = self.open_options(main)
+        box = self.control(dialog, "Button", "Start SpinTallies when Windows starts")
+        if self.probe.run("send", box, BM_GETCHECK, 0, 0).strip() != "1":
+            raise Failure("the Start page does not show that SpinTallies starts with Windows")
+        self.click_button(dialog, "Start SpinTallies when Windows starts")
+        self.click_button(dialog, "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close")
+        poll(lambda: run_value() is None, 15, "SpinTallies to leave the Run key")
+        log("ok: unticked, SpinTallies leaves the Run key")
+
     def scenario_import(self):
         """Import history from the window's menu: three files chosen at once in the system's
         file chooser (one a ListenBrainz export zip, read by the program's own zip reader),
@@ -1121,7 +1171,7 @@ def find_region_file(build, source):
 # leave none).
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
-             "import"]
+             "import", "options"]
 
 
 def main():

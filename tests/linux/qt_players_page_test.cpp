@@ -139,6 +139,46 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
+    // A player seen once is listed in later runs, when it is not running:
+    // it is written to players.conf as it comes, with the choice it has now.
+    void playersSeenBeforeAreRemembered() {
+        TempFolder data, config;
+        const std::string file = config.File("spintallies/players.conf");
+        DiskFileSystem files;
+        SystemClock clock;
+        AppState state;
+        LoadProgramData(state, data.path, clock, files);
+        {
+            TestPlayer music({"--name", "musicbox", "--identity", "Music Box"}, {"Band|Song|60"});
+            TestPlayer browser({"--name", "chromium.instance9", "--identity", "Chromium"}, {"Video|Clip|60"});
+            QVERIFY(music.Started() && browser.Started());
+            PlayerChoices before;
+            before.entries = {{"spotify", "Spotify", false}};
+            MprisLink link(QDBusConnection::sessionBus(), before);
+            QTRY_COMPARE_WITH_TIMEOUT(link.SeenPlayers().size(), size_t{2}, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(link.SeenPlayers()[0].shownName == "Chromium", 5000);
+            QVERIFY(RememberSeenPlayers(link, files, file));
+            QVERIFY(!RememberSeenPlayers(link, files, file));  // nothing new: nothing written
+            QCOMPARE(QString::fromStdString(config.Read("spintallies/players.conf")),
+                     QStringLiteral("skip\tspotify\tSpotify\nskip\tchromium\tChromium\ncount\tmusicbox\tMusic Box\n"));
+        }
+        // The next run, with neither player on the bus.
+        MprisLink link(QDBusConnection::sessionBus(), LoadPlayerChoices(file, files));
+        QTest::qWait(300);
+        QVERIFY(link.SeenPlayers().empty());
+        MainWindow window(state, link, clock, files);
+        window.SetOptionsPages([&](OptionsDialog& d) { AddPlayersPage(d, link, files, file); });
+        window.ShowOptions();
+        auto* list = window.Options()->findChild<QListWidget*>(QStringLiteral("lstPlayers"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Chromium (chromium)"));
+        QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Music Box (musicbox)"));
+        QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(list->item(2)->text(), QStringLiteral("Spotify (spotify)"));
+    }
+
     void playersFileFollowsXdgConfigHome() {
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", "/home/someone");

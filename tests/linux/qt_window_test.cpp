@@ -478,7 +478,7 @@ private slots:
         window->ShowOptions();
         OptionsDialog* d = window->Options();
         QVERIFY(d);
-        QCOMPARE(d->windowTitle(), QStringLiteral("Options..."));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Preferences"));  // the menu item's words
         QCOMPARE(d->Tabs()->tabText(0), QStringLiteral("Logging"));
         QCOMPARE(d->Tabs()->tabText(1), QStringLiteral("Display"));
         QCOMPARE(d->Tabs()->tabToolTip(1), QStringLiteral("Display Options"));
@@ -490,6 +490,25 @@ private slots:
         QCOMPARE(d->Slider()->toolTip(), QStringLiteral("Select Time In Seconds"));
         QVERIFY(d->LogCheck()->isChecked());
         QCOMPARE(d->EntriesBox()->text(), QStringLiteral("50"));
+        // The slider's value in words, as it moves and as the unit changes.
+        auto* value = d->findChild<QLabel*>(QStringLiteral("sliderValueLabel"));
+        QVERIFY(value && value->isVisible());
+        QCOMPARE(value->text(), QStringLiteral("30 seconds"));
+        d->Slider()->setValue(150);
+        QCOMPARE(value->text(), QStringLiteral("150 seconds (2:30)"));
+        d->PercentageButton()->click();
+        QCOMPARE(value->text(), QStringLiteral("100%"));
+        d->Slider()->setValue(55);
+        QCOMPARE(value->text(), QStringLiteral("55%"));
+        // What 0 entries means is said beside the box.
+        auto* hint = d->findChild<QLabel*>(QStringLiteral("entriesHint"));
+        QVERIFY(hint);
+        QCOMPARE(hint->text(), QStringLiteral("0 shows every entry."));
+        d->Tabs()->setCurrentIndex(1);
+        QVERIFY(hint->isVisible());
+        d->Tabs()->setCurrentIndex(0);
+        QVERIFY(d->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/options.png")));
+        d->close();  // Cancel: nothing applied
     }
 
     void entriesBoxKeepsThreeDigits() {

@@ -60,6 +60,22 @@ TEST(SliderConfig, PercentageAndSecondsConfigurations) {
     EXPECT_EQ(SliderConfigFor(TargetChoice::None).Maximum, 300);
 }
 
+// The number beside the slider, as it moves.
+TEST(SliderConfig, SaysWhatTheValueMeans) {
+    const struct {
+        TargetChoice choice;
+        int value;
+        const char* text;
+    } cases[] = {
+        {TargetChoice::Seconds, 30, "30 seconds"},     {TargetChoice::Seconds, 1, "1 second"},
+        {TargetChoice::Seconds, 0, "0 seconds"},       {TargetChoice::Seconds, 119, "119 seconds"},
+        {TargetChoice::Seconds, 125, "125 seconds (2:05)"}, {TargetChoice::Seconds, 300, "300 seconds (5:00)"},
+        {TargetChoice::Percentage, 60, "60%"},         {TargetChoice::Percentage, 0, "0%"},
+        {TargetChoice::None, 30, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SliderValueText(c.choice, c.value), c.text) << c.value;
+}
+
 TEST(OptionsView, DefaultSettingsOpenOnSecondsWithThirtyAndFifty) {
     OptionsView v = OptionsViewFromSettings(Settings{});
     EXPECT_EQ(v.Choice, TargetChoice::Seconds);

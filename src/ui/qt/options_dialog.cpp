@@ -27,7 +27,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRec
 OptionsDialog::OptionsDialog(AppState& state, FileSystem& files, std::function<void()> refreshChart)
     : QDialog(nullptr), state_(state), files_(files), refreshChart_(std::move(refreshChart)) {
     setObjectName(QStringLiteral("optionsDialog"));
-    setWindowTitle(QStringLiteral("Options..."));
+    setWindowTitle(QString::fromLatin1(kOptionsTitle));
     setAttribute(Qt::WA_DeleteOnClose);  // OK and Cancel unload it
     setModal(false);
     setFixedSize(330, 236);
@@ -64,6 +64,10 @@ OptionsDialog::OptionsDialog(AppState& state, FileSystem& files, std::function<v
     slider_->setObjectName(QStringLiteral("targetSlider"));
     slider_->setGeometry(12, 52, 278, 36);
     slider_->setTickPosition(QSlider::TicksBelow);
+    // What the slider's value means, as it moves.
+    sliderValue_ = Label(targetFrame, "sliderValueLabel", QString(), QRect(170, 84, 120, 14));
+    sliderValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(slider_, &QSlider::valueChanged, this, [this] { ShowSliderValue(); });
     auto* onlyTaggedLabel = Label(targetFrame, "onlyTaggedLabel", QStringLiteral("Only Log Songs Which Have An ID Tag"),
                          QRect(16, 98, 150, 34));
     onlyTaggedLabel->setWordWrap(true);
@@ -76,7 +80,7 @@ OptionsDialog::OptionsDialog(AppState& state, FileSystem& files, std::function<v
     // Tab 2, "Display".
     auto* entriesFrame = new QGroupBox(QStringLiteral("Chart Entries"), panels_[1]);
     entriesFrame->setObjectName(QStringLiteral("entriesFrame"));
-    entriesFrame->setGeometry(6, 6, 302, 70);
+    entriesFrame->setGeometry(6, 6, 302, 88);
     auto* entriesLabel = Label(entriesFrame, "entriesLabel", QStringLiteral("Number Of Entries To Show In The Chart:"),
                             QRect(12, 20, 226, 40));
     entriesLabel->setWordWrap(true);  // desktop fonts run wider than the Windows one
@@ -84,6 +88,7 @@ OptionsDialog::OptionsDialog(AppState& state, FileSystem& files, std::function<v
     entriesBox_->setObjectName(QStringLiteral("entriesBox"));
     entriesBox_->setGeometry(244, 28, 44, 22);
     connect(entriesBox_, &QLineEdit::textChanged, this, [this] { FilterEntries(); });
+    Label(entriesFrame, "entriesHint", QString::fromLatin1(kEntriesHint), QRect(12, 64, 280, 16));
 
     // Below the tabs, left to right.
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -142,6 +147,11 @@ void OptionsDialog::Choose(TargetChoice choice) {
     slider_->setTickInterval(config.TickFrequency);
     slider_->setPageStep(config.TickFrequency);
     slider_->setToolTip(QString::fromLatin1(config.ToolTip));
+    ShowSliderValue();
+}
+
+void OptionsDialog::ShowSliderValue() {
+    sliderValue_->setText(QString::fromStdString(SliderValueText(choice_, slider_->value())));
 }
 
 void OptionsDialog::ShowTab(int index) {

@@ -1,10 +1,11 @@
-// The options dialog, "Options...": the same controls, slider
+// The options dialog, "Preferences": the same controls, slider
 // configurations, entries filter, Ctrl+Tab, Apply, OK and Cancel as on
 // Windows; what they do comes from the options logic (prefs/options_logic).
 #pragma once
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -52,6 +53,7 @@ private:
     void Choose(TargetChoice choice);
     void ShowTab(int index);
     void FilterEntries();
+    void ShowSliderValue();
 
     AppState& state_;
     FileSystem& files_;
@@ -61,6 +63,7 @@ private:
     QRadioButton* percentageButton_ = nullptr;  // percentage
     QRadioButton* secondsButton_ = nullptr;  // seconds
     QSlider* slider_ = nullptr;
+    QLabel* sliderValue_ = nullptr;  // what the slider's value means
     QCheckBox* onlyTaggedCheck_ = nullptr;
     QLineEdit* entriesBox_ = nullptr;
     TargetChoice choice_ = TargetChoice::None;

@@ -48,6 +48,24 @@ void SavePlayerChoices(const PlayerChoices& choices, const std::string& path, Fi
     files.ReplaceWhole(path, FormatPlayerChoices(choices));
 }
 
+bool RememberSeenPlayers(MprisLink& link, FileSystem& files, const std::string& path) {
+    PlayerChoices choices = link.Choices();
+    bool added = false;
+    for (const SeenPlayer& seen : link.SeenPlayers()) {
+        if (seen.key.empty() || FindPlayerChoice(choices, seen.key)) continue;
+        choices.entries.push_back({seen.key, seen.shownName == seen.key ? "" : seen.shownName, !seen.isBrowser});
+        added = true;
+    }
+    if (!added) return false;
+    try {
+        SavePlayerChoices(choices, path, files);
+    } catch (const SpinTalliesError&) {
+        return false;
+    }
+    link.SetChoices(std::move(choices));
+    return true;
+}
+
 PlayersPage::PlayersPage(MprisLink& link, FileSystem& files, std::string path, QWidget* parent)
     : QWidget(parent), link_(link), files_(files), path_(std::move(path)) {
     setObjectName(QStringLiteral("picPlayers"));

@@ -27,6 +27,14 @@ PlayerChoices LoadPlayerChoices(const std::string& path, FileSystem& files);
 // Writes the choices whole (creating the folder); throws SpinTalliesError.
 void SavePlayerChoices(const PlayerChoices& choices, const std::string& path, FileSystem& files);
 
+// Players are remembered as they come: every player on the bus that
+// players.conf does not name yet is added to the link's choices with the
+// choice it has now (browsers skipped, others counted) and the file written,
+// so the Players page lists it in later runs too, when it is not running.
+// Returns true when something was added and saved; a file that cannot be
+// written is tried again at the next call.
+bool RememberSeenPlayers(MprisLink& link, FileSystem& files, const std::string& path);
+
 class PlayersPage : public QWidget {
 public:
     PlayersPage(MprisLink& link, FileSystem& files, std::string path, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "dialog_window.h"
 #include "prefs/options_logic.h"
+#include "start_with_windows.h"
 #include "ui/model/apply_outcome.h"
 #include "window_state.h"
 
@@ -20,13 +21,26 @@ namespace {
 constexpr char kOptionsClass[] = "SpinTalliesOptions";
 constexpr char kPanelClass[] = "SpinTalliesPanel";
 constexpr int kClientWidth = 330, kClientHeight = 250;
-constexpr int kTabCount = 2;
+constexpr int kTabCount = 3;
+
+// Each tab's caption and tool tip.
+struct TabSpec {
+    const char* caption;
+    const char* tip;
+    const wchar_t* wideTip;
+};
+constexpr TabSpec kTabs[kTabCount] = {
+    {"Logging", "Logging", L"Logging"},
+    {"Display", "Display Options", L"Display Options"},
+    {"Start", "Start With Windows", L"Start With Windows"},
+};
 
 enum : int {
-    kTabs = 100, kLoggingPanel, kDisplayPanel,
-    kTargetFrame = 110, kSecondsLabel, kSecondsButton, kPercentageLabel, kPercentageButton, kTargetSlider, kOnlyTaggedLabel, kOnlyTaggedCheck,
-    kEntriesFrame = 120, kEntriesLabel, kEntriesBox,
+    kTabControl = 100, kLoggingPanel, kDisplayPanel, kStartPanel,
+    kTargetFrame = 110, kSecondsLabel, kSecondsButton, kPercentageLabel, kPercentageButton, kTargetSlider, kOnlyTaggedLabel, kOnlyTaggedCheck, kSliderValue,
+    kEntriesFrame = 120, kEntriesLabel, kEntriesBox, kEntriesHintLabel,
     kOkButton = IDOK, kCancelButton = IDCANCEL, kApplyButton = 130,
+    kStartFrame = 140, kStartCheck, kStartNote,
 };
 
 // The dialog's own state, made when it opens and freed when it goes.
@@ -36,11 +50,12 @@ struct OptionsWindow {
     HWND tabs = nullptr;
     HWND panels[kTabCount] = {};
     HWND percentageButton = nullptr, secondsButton = nullptr, slider = nullptr, onlyTaggedCheck = nullptr, entriesBox = nullptr;
+    HWND sliderValue = nullptr, startCheck = nullptr;
     HWND sliderTip = nullptr;
 };
 
 // Where a control stands: on the dialog, or on the panel of a tab.
-enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1 };
+enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1, kOnStart = 2 };
 
 // Every control below the tabs, in tab order, and the field that keeps the
 // ones the dialog reads or sets.
@@ -57,22 +72,29 @@ struct ControlSpec {
 
 constexpr ControlSpec kControls[] = {
     // Tab 1, "Logging".
-    {kOnLogging, "BUTTON", "Position To Log Current Track", BS_GROUPBOX, 6, 4, 286, 100, kTargetFrame, 0, nullptr},
+    {kOnLogging, "BUTTON", "Position To Log Current Track", BS_GROUPBOX, 6, 4, 286, 104, kTargetFrame, 0, nullptr},
     {kOnLogging, "STATIC", "Seconds:", SS_LEFT, 22, 28, 48, 16, kSecondsLabel, 0, nullptr},
     {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 72, 26, 16, 18, kSecondsButton, 0,
      &OptionsWindow::secondsButton},
     {kOnLogging, "STATIC", "Percentage:", SS_LEFT, 120, 28, 62, 16, kPercentageLabel, 0, nullptr},
     {kOnLogging, "BUTTON", "", BS_AUTORADIOBUTTON, 184, 26, 16, 18, kPercentageButton, 0, &OptionsWindow::percentageButton},
-    {kOnLogging, TRACKBAR_CLASSA, "", WS_TABSTOP | WS_GROUP | TBS_AUTOTICKS | TBS_BOTTOM | TBS_TOOLTIPS, 14, 52, 270,
-     40, kTargetSlider, 0, &OptionsWindow::slider},
+    {kOnLogging, TRACKBAR_CLASSA, "", WS_TABSTOP | WS_GROUP | TBS_AUTOTICKS | TBS_BOTTOM | TBS_TOOLTIPS, 14, 46, 270,
+     36, kTargetSlider, 0, &OptionsWindow::slider},
+    {kOnLogging, "STATIC", "", SS_RIGHT, 14, 84, 270, 14, kSliderValue, 0, &OptionsWindow::sliderValue},
     {kOnLogging, "STATIC", "Only Log Songs Which Have An ID Tag", SS_LEFT, 16, 114, 140, 30, kOnlyTaggedLabel, 0, nullptr},
     {kOnLogging, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 164, 119, 16, 18, kOnlyTaggedCheck, 0, &OptionsWindow::onlyTaggedCheck},
     // Tab 2, "Display".
-    {kOnDisplay, "BUTTON", "Chart Entries", BS_GROUPBOX, 6, 4, 286, 64, kEntriesFrame, 0, nullptr},
+    {kOnDisplay, "BUTTON", "Chart Entries", BS_GROUPBOX, 6, 4, 286, 84, kEntriesFrame, 0, nullptr},
     {kOnDisplay, "STATIC", "Number Of Entries To Show In The Chart:", SS_LEFTNOWORDWRAP, 16, 32, 214, 16, kEntriesLabel,
      0, nullptr},
     {kOnDisplay, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 234, 29, 44, 21, kEntriesBox, WS_EX_CLIENTEDGE,
      &OptionsWindow::entriesBox},
+    {kOnDisplay, "STATIC", kEntriesHint, SS_LEFT, 16, 58, 262, 16, kEntriesHintLabel, 0, nullptr},
+    // Tab 3, "Start".
+    {kOnStart, "BUTTON", "Starting SpinTallies", BS_GROUPBOX, 6, 4, 286, 84, kStartFrame, 0, nullptr},
+    {kOnStart, "BUTTON", "Start SpinTallies when Windows starts", BS_AUTOCHECKBOX | WS_TABSTOP, 16, 24, 266, 18,
+     kStartCheck, 0, &OptionsWindow::startCheck},
+    {kOnStart, "STATIC", "It starts hidden in the tray.", SS_LEFT, 34, 48, 248, 30, kStartNote, 0, nullptr},
     // Below the tabs.
     {kOnDialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 214, 75, 25, kOkButton, 0, nullptr},
     {kOnDialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 166, 214, 75, 25, kCancelButton, 0, nullptr},
@@ -118,6 +140,13 @@ void SetSliderTip(const OptionsWindow& w, const char* text) {
     SendMessageA(w.sliderTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+// What the slider's value means, beside it.
+void ShowSliderValue(const OptionsWindow& w) {
+    const std::string text =
+        SliderValueText(SelectedChoice(w), static_cast<int>(SendMessageA(w.slider, TBM_GETPOS, 0, 0)));
+    SetWindowTextA(w.sliderValue, text.c_str());
+}
+
 // A target button chosen: the slider takes the button's configuration.
 void ConfigureSlider(const OptionsWindow& w, TargetChoice choice) {
     const SliderConfig c = SliderConfigFor(choice);
@@ -139,6 +168,7 @@ void ConfigureSlider(const OptionsWindow& w, TargetChoice choice) {
     SendMessageA(w.slider, TBM_SETPOS, TRUE, pos);
     InvalidateRect(w.slider, nullptr, TRUE);
     SetSliderTip(w, c.ToolTip);
+    ShowSliderValue(w);
 }
 
 // A tab chosen: the selected tab's panel shown and enabled, the others hidden.
@@ -183,6 +213,12 @@ bool Apply(OptionsWindow& w) {
         return false;
     }
     NoteSaveSucceeded(app.tickFailures);
+    const std::string startProblem =
+        SetStartWithWindows(SendMessageA(w.startCheck, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    if (!startProblem.empty()) {
+        ShowFailure(w.dlg, startProblem);
+        return false;
+    }
     if (outcome.entriesText) SetWindowTextA(w.entriesBox, outcome.entriesText->c_str());
     if (outcome.refreshChart) {
         try {
@@ -198,13 +234,13 @@ bool Apply(OptionsWindow& w) {
 
 void BuildControls(OptionsWindow& w, HWND dlg) {
     w.dlg = dlg;
-    w.tabs = Make(dlg, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TOOLTIPS, 8, 8, 314, 196, kTabs);
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<char*>("Logging");
-    SendMessageA(w.tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    item.pszText = const_cast<char*>("Display");
-    SendMessageA(w.tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    w.tabs = Make(dlg, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TOOLTIPS, 8, 8, 314, 196, kTabControl);
+    for (int i = 0; i < kTabCount; ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(kTabs[i].caption);
+        SendMessageA(w.tabs, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
     RECT area{0, 0, 314, 196};
     SendMessageA(w.tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     const HINSTANCE instance = w.app->instance;
@@ -246,6 +282,8 @@ void LoadFromSettings(const OptionsWindow& w) {
         ConfigureSlider(w, TargetChoice::Seconds);
     }
     SendMessageA(w.slider, TBM_SETPOS, TRUE, v.SliderValue);
+    ShowSliderValue(w);
+    SendMessageA(w.startCheck, BM_SETCHECK, StartsWithWindows() ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(w.onlyTaggedCheck, BM_SETCHECK, v.LogChecked ? BST_CHECKED : BST_UNCHECKED, 0);
     SetWindowTextA(w.entriesBox, std::to_string(app.state.settings.Entries).c_str());
     SendMessageA(w.tabs, TCM_SETCURSEL, 0, 0);
@@ -277,26 +315,25 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         } else if (id == kCancelButton && code == BN_CLICKED) DestroyWindow(hwnd);
         return 0;
     }
+    case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == w.slider) ShowSliderValue(w);
+        return 0;
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
         if (nm->hwndFrom == w.tabs && nm->code == TCN_SELCHANGE) {
             ShowPanelOfTab(w);
             return 0;
         }
-        // The tabs' tool tips: "Logging" and "Display Options".
-        if (nm->code == TTN_GETDISPINFOA) {
-            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            if (nm->hwndFrom == reinterpret_cast<HWND>(SendMessageA(w.tabs, TCM_GETTOOLTIPS, 0, 0))) {
-                info->lpszText = const_cast<char*>(nm->idFrom == 0 ? "Logging" : "Display Options");
-                return 0;
-            }
+        // The tabs' tool tips.
+        const bool tabTip = nm->hwndFrom == reinterpret_cast<HWND>(SendMessageA(w.tabs, TCM_GETTOOLTIPS, 0, 0)) &&
+                            nm->idFrom < static_cast<UINT_PTR>(kTabCount);
+        if (tabTip && nm->code == TTN_GETDISPINFOA) {
+            reinterpret_cast<NMTTDISPINFOA*>(lParam)->lpszText = const_cast<char*>(kTabs[nm->idFrom].tip);
+            return 0;
         }
-        if (nm->code == TTN_GETDISPINFOW) {
-            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            if (nm->hwndFrom == reinterpret_cast<HWND>(SendMessageA(w.tabs, TCM_GETTOOLTIPS, 0, 0))) {
-                info->lpszText = const_cast<wchar_t*>(nm->idFrom == 0 ? L"Logging" : L"Display Options");
-                return 0;
-            }
+        if (tabTip && nm->code == TTN_GETDISPINFOW) {
+            reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = const_cast<wchar_t*>(kTabs[nm->idFrom].wideTip);
+            return 0;
         }
         break;
     }
@@ -323,7 +360,7 @@ bool RegisterOptionsClasses(HINSTANCE instance) {
 }
 
 void ShowOptionsDialog(App& app) {
-    OpenDialog(app.options, app.instance, kOptionsClass, "Options...", kClientWidth, kClientHeight,
+    OpenDialog(app.options, app.instance, kOptionsClass, kOptionsTitle, kClientWidth, kClientHeight,
                WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, &app);
 }
 
