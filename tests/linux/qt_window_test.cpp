@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
 #include "ui/model/skin_geometry.h"
+#include "ui/model/skin_palette.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_files.h"
 #include "ui/qt/main_window.h"
@@ -895,6 +897,59 @@ private slots:
                                     .arg(kept).arg(ink.lastColumn - ink.firstColumn + 1)
                                     .arg(metrics.horizontalAdvance(kept))));
         }
+    }
+
+    // The selected row stands out from the others in the skin's selection
+    // colour, with the list in the focus or not.
+    void selectedRowStandsOut() {
+        QTreeWidget* tree = Tree();
+        QVERIFY(tree->topLevelItemCount() >= 3);
+        tree->setCurrentItem(tree->topLevelItem(1));
+        auto backgroundOf = [&](int row) {
+            const QRect r = tree->visualRect(tree->model()->index(row, 3));
+            // The album cell's right end, past the short names: only the background shows there.
+            const QPoint at = tree->viewport()->mapTo(window.get(), QPoint(r.right() - 3, r.center().y()));
+            return window->grab().toImage().pixelColor(at);
+        };
+        const QColor selectedColour(kListSelected.r, kListSelected.g, kListSelected.b);
+        for (bool focused : {true, false}) {
+            if (focused) {
+                tree->setFocus();
+            } else {
+                tree->clearFocus();
+            }
+            QCoreApplication::processEvents();
+            const QColor selected = backgroundOf(1), other = backgroundOf(2);
+            QVERIFY2(std::abs(selected.red() - selectedColour.red()) + std::abs(selected.green() - selectedColour.green()) +
+                             std::abs(selected.blue() - selectedColour.blue()) < 30,
+                     qPrintable(QStringLiteral("focused %1: the selected row is %2, not the selection colour %3")
+                                    .arg(focused).arg(selected.name(), selectedColour.name())));
+            QVERIFY2(std::abs(selected.lightness() - other.lightness()) >= 40,
+                     qPrintable(QStringLiteral("focused %1: the selected row (%2) hardly differs from the next (%3)")
+                                    .arg(focused).arg(selected.name(), other.name())));
+        }
+        QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/selected-row.png")));
+    }
+
+    // A long chart's scroll bar is drawn in the skin's dark colours, not in
+    // the desktop's light ones.
+    void scrollBarsWearTheSkin() {
+        for (int i = 1; i <= 40; ++i) {
+            const NowPlaying song{"Band " + std::to_string(i), "Song", ""};
+            RecordPlay(state.store.table, state.store.periods, song, clock.today, state.data.statistics, files);
+        }
+        RefreshChart(state, window->List());
+        QTreeWidget* tree = Tree();
+        QScrollBar* bar = tree->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage shot = window->grab().toImage();
+        const QRect r(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        int light = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) light += shot.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        }
+        QVERIFY2(light == 0, qPrintable(QStringLiteral("%1 light pixels in the scroll bar").arg(light)));
+        QVERIFY(shot.save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/scroll-bar.png")));
     }
 
     // The list takes the focus when the window shows; the keys move through it.

@@ -68,8 +68,26 @@ QTreeWidget* MakeChartTree(QWidget* window, ChartCellDelegate*& delegate) {
     palette.setColor(QPalette::HighlightedText, ColourOf(kListSelectedText));
     tree->setPalette(palette);
     tree->viewport()->setPalette(palette);
-    // Rows sit close together and the position keeps its few pixels beside the picture.
-    tree->setStyleSheet(QStringLiteral("QTreeView::item { padding: 0px 1px; border: none; }"));
+    // Rows sit close together and the position keeps its few pixels beside the
+    // picture. A style sheet paints the items itself, so the selected row is
+    // given the selection colour here too (the palette's is not used then),
+    // focused or not. The scroll bars are drawn in the skin's colours: a dark
+    // groove and a handle of the frame's light bevel, no arrows.
+    tree->setStyleSheet(
+        QStringLiteral("QTreeView::item { padding: 0px 1px; border: none; }"
+                       "QTreeView::item:selected, QTreeView::item:selected:!active {"
+                       " background: %1; color: %2; }"
+                       "QScrollBar { background: %3; border: none; }"
+                       "QScrollBar:vertical { width: 11px; margin: 0px; }"
+                       "QScrollBar:horizontal { height: 11px; margin: 0px; }"
+                       "QScrollBar::handle { background: %4; border: 1px solid %5; border-radius: 3px; }"
+                       "QScrollBar::handle:vertical { min-height: 24px; }"
+                       "QScrollBar::handle:horizontal { min-width: 24px; }"
+                       "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %6; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(StyleColour(kListSelected), StyleColour(kListSelectedText), StyleColour(kSkinWell),
+                 StyleColour(kSkinBevelLight), StyleColour(kSkinBevelDark), StyleColour(kSkinListEdge)));
     // The header runs from the frame's top colour down, as on Windows, with a
     // dark line under it and a light line at each column's edge.
     const QString headerFace = QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
