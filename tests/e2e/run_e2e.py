@@ -485,11 +485,12 @@ class Run:
         baseline = Picture(self.session.screenshot("chart-empty.png"))
         self.check_screenshot("chart-empty.png", main, list_w, [], baseline)
         self.session.click(main["x"] + CLOSE_SPOT[0], main["y"] + CLOSE_SPOT[1])
+        self.answer_close_question("Exit")
         try:
             process.wait(30)
         except Exception:
-            raise Failure("a click on the close spot did not end SpinTallies")
-        log("ok: the close spot ends the program")
+            raise Failure("a click on the close spot and Exit did not end SpinTallies")
+        log("ok: the close spot, once answered with Exit, ends the program")
         poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
         self.running.clear()
 
@@ -669,6 +670,68 @@ class Run:
         poll(lambda: not self.options_dialog(), 15, "the options dialog to close")
         poll(lambda: run_value() is None, 15, "SpinTallies to leave the Run key")
         log("ok: unticked, SpinTallies leaves the Run key")
+
+    def answer_close_question(self, button, dont_ask=False):
+        """Waits for the close mark's question, checks its words and answers it."""
+        box = poll(self.message_box, 15, "the close mark's question")
+        texts = self.probe.run("texts", box["hwnd"])
+        if "Plays are not counted until it runs again" not in texts:
+            raise Failure(f"the close mark's question says: {texts!r}")
+        if dont_ask:
+            self.click_button(box, "Don't ask again")
+        self.click_button(box, button)
+        poll(lambda: not self.message_box(), 15, "the close mark's question to go")
+
+    def scenario_close_mark(self):
+        """The close mark asks before it ends the counting: "Keep counting in the tray" puts
+        the window away and the program counts on; "Exit" with "Don't ask again" ends it and
+        is kept in the user's key, so that the next close ends it without asking."""
+        key = r"HKCU\Software\SpinTallies"
+        subprocess.run([WINE, "reg", "delete", key, "/v", "CloseMark", "/f"], env=self.session.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        folder = self.folder("close-mark")
+        process = self.start_program(folder)
+        self.show_from_tray()
+        main = self.main_window()
+        self.session.click(main["x"] + CLOSE_SPOT[0], main["y"] + CLOSE_SPOT[1])
+        poll(self.message_box, 15, "the close mark's question")
+        self.session.screenshot("close-question.png")
+        self.answer_close_question("Keep counting in the tray")
+        holds(lambda: process.poll() is None, 2, "SpinTallies to run on")
+        if (self.main_window() or {}).get("visible"):
+            raise Failure("Keep counting in the tray left the window on the screen")
+        log("ok: Keep counting in the tray puts the window away and the program runs on")
+
+        self.show_from_tray()
+        main = self.main_window()
+        self.session.click(main["x"] + CLOSE_SPOT[0], main["y"] + CLOSE_SPOT[1])
+        self.answer_close_question("Exit", dont_ask=True)
+        try:
+            process.wait(30)
+        except Exception:
+            raise Failure("Exit did not end SpinTallies")
+        poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
+        self.running.clear()
+        out = subprocess.run([WINE, "reg", "query", key, "/v", "CloseMark"], env=self.session.env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True, errors="replace", timeout=120).stdout
+        if not re.search(r"CloseMark\s+REG_DWORD\s+0x0*1\b", out):
+            raise Failure(f"Don't ask again with Exit is not kept: {out!r}")
+        log("ok: Exit with Don't ask again ends the program and is kept")
+
+        process = self.start_program(folder)
+        self.show_from_tray()
+        main = self.main_window()
+        self.session.click(main["x"] + CLOSE_SPOT[0], main["y"] + CLOSE_SPOT[1])
+        try:
+            process.wait(30)
+        except Exception:
+            raise Failure("the close mark asked again, or did not end SpinTallies, after Don't ask again")
+        poll(lambda: not self.program_windows(), 30, "SpinTallies' windows to go")
+        self.running.clear()
+        subprocess.run([WINE, "reg", "delete", key, "/v", "CloseMark", "/f"], env=self.session.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        log("ok: after Don't ask again the close mark ends the program without asking")
 
     def scenario_import(self):
         """Import history from the window's menu: three files chosen at once in the system's
@@ -1171,7 +1234,7 @@ def find_region_file(build, source):
 # leave none).
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
-             "import", "options"]
+             "import", "options", "close_mark"]
 
 
 def main():

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -950,6 +951,70 @@ private slots:
         }
         QVERIFY2(light == 0, qPrintable(QStringLiteral("%1 light pixels in the scroll bar").arg(light)));
         QVERIFY(shot.save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/scroll-bar.png")));
+    }
+
+    // The close mark asks before it ends the counting; "Keep counting in the
+    // tray" puts the window away, and "Don't ask again" is remembered.
+    void closeMarkAsksFirst() {
+        TempFolder config;
+        window->settingsFile = QString::fromStdString(config.File("spintallies.conf"));
+        int ended = 0;
+        window->endProgram = [&ended] { ++ended; };
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Hidden in the tray, or minimised where there is none.
+        auto putAway = [&] { return !window->isVisible() || window->isMinimized(); };
+        auto answer = [&](const QString& button, bool dontAsk) {
+            QMessageBox* box = window->CloseQuestion();
+            QVERIFY(box);
+            QVERIFY(box->text().contains(QStringLiteral("Plays are not counted until it runs again")));
+            QVERIFY(box->checkBox() && box->checkBox()->text() == QStringLiteral("Don't ask again"));
+            box->checkBox()->setChecked(dontAsk);
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == button) chosen = b;
+            }
+            QVERIFY(chosen);
+            chosen->click();
+            QTRY_VERIFY(!window->CloseQuestion());
+        };
+        // A click on the mark itself.
+        QWidget* mark = window->childAt(QPoint(kCloseSpot.x + kCloseSpot.width / 2, kCloseSpot.y + kCloseSpot.height / 2));
+        QVERIFY(mark);
+        QTest::mouseClick(mark, Qt::LeftButton);
+        QTRY_VERIFY(window->CloseQuestion());
+        QVERIFY(window->CloseQuestion()->grab().save(
+            QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/close-question.png")));
+        answer(QStringLiteral("Keep counting in the tray"), false);
+        QCOMPARE(ended, 0);
+        QTRY_VERIFY(putAway());
+        QVERIFY(!config.Has("spintallies.conf"));
+
+        window->ShowFromTray();
+        window->CloseMarkClicked();
+        answer(QStringLiteral("Exit"), false);
+        QCOMPARE(ended, 1);
+
+        // Not asked again: keep counting, from then on.
+        window->ShowFromTray();
+        window->CloseMarkClicked();
+        answer(QStringLiteral("Keep counting in the tray"), true);
+        QCOMPARE(ended, 1);
+        window->ShowFromTray();
+        window->CloseMarkClicked();
+        QVERIFY(!window->CloseQuestion());
+        QTRY_VERIFY(putAway());
+        QCOMPARE(ended, 1);
+
+        // Not asked again: exit, from then on.
+        QSettings(window->settingsFile, QSettings::IniFormat).setValue(QStringLiteral("closeMark"), 0);
+        window->ShowFromTray();
+        window->CloseMarkClicked();
+        answer(QStringLiteral("Exit"), true);
+        QCOMPARE(ended, 2);
+        window->CloseMarkClicked();
+        QVERIFY(!window->CloseQuestion());
+        QCOMPARE(ended, 3);
+        window->settingsFile.clear();
     }
 
     // The list takes the focus when the window shows; the keys move through it.

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     const std::string playersFile = PlayersFilePath();
     MprisLink player(QDBusConnection::sessionBus(), LoadPlayerChoices(playersFile, files));
     MainWindow window(state, player, clock, files);
+    window.settingsFile = QString::fromStdString(WindowSettingsFilePath());
     window.SetOptionsPages([&](OptionsDialog& dialog) {
         AddPlayersPage(dialog, player, files, playersFile);
         AddStartPage(dialog);

@@ -1,6 +1,7 @@
 #include "ui/qt/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,11 +9,14 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 #include <QWindow>
 
 #include "app/app_state.h"
 #include "app/player_tick.h"
+#include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
@@ -99,7 +103,7 @@ void MainWindow::WireSkin() {
         ApplyChange(ClickColumnHeader(state_, view_, section, *list_));
     };
     skin_.minimise->onClick = [this] { HideToTray(); };
-    skin_.close->onClick = [this] { ExitProgram(); };
+    skin_.close->onClick = [this] { CloseMarkClicked(); };
     for (int i = 0; i < kChartButtonCount; ++i) {
         const auto button = static_cast<ChartButton>(i);
         PictureButton* b = skin_.buttons[static_cast<size_t>(i)];
@@ -259,7 +263,51 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::ExitProgram() {
     if (tray_) tray_->hide();
     pacer_.Stop();
+    if (endProgram) {
+        endProgram();
+        return;
+    }
     QApplication::exit(0);
+}
+
+void MainWindow::CloseMarkClicked() {
+    const QString key = QStringLiteral("closeMark");
+    if (!settingsFile.isEmpty()) {
+        const QSettings settings(settingsFile, QSettings::IniFormat);
+        switch (CloseHabitOf(settings.value(key, 0).toInt())) {
+            case CloseHabit::Exit: ExitProgram(); return;
+            case CloseHabit::KeepInTray: HideToTray(); return;
+            case CloseHabit::Ask: break;
+        }
+    }
+    if (closeQuestion_) {
+        closeQuestion_->raise();
+        return;
+    }
+    // Window-modal, not blocking: the ticks go on while it is asked.
+    auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kCloseQuestionTitle),
+                                QString::fromUtf8(kCloseQuestion), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("closeQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* exitButton = box->addButton(QString::fromUtf8(kCloseExitButton), QMessageBox::AcceptRole);
+    QPushButton* keepButton = box->addButton(QString::fromUtf8(kCloseKeepButton), QMessageBox::RejectRole);
+    box->setDefaultButton(keepButton);
+    box->setEscapeButton(keepButton);
+    box->setCheckBox(new QCheckBox(QString::fromUtf8(kCloseDontAsk), box));
+    connect(box, &QMessageBox::finished, this, [this, box, exitButton, key] {
+        const CloseAnswer answer = AnswerCloseQuestion(box->clickedButton() == exitButton, box->checkBox()->isChecked());
+        if (answer.habit != CloseHabit::Ask && !settingsFile.isEmpty()) {
+            QSettings settings(settingsFile, QSettings::IniFormat);
+            settings.setValue(key, static_cast<int>(answer.habit));
+        }
+        if (answer.exit) {
+            ExitProgram();
+        } else {
+            HideToTray();
+        }
+    });
+    closeQuestion_ = box;
+    box->open();
 }
 
 void MainWindow::ShowAbout() {

@@ -61,6 +61,9 @@ public:
     void ShowFromTray();
     void HideToTray();
     void ExitProgram();
+    // The close mark: asks before ending the program (ui/model/close_mark.h),
+    // or does what the person chose not to be asked about again.
+    void CloseMarkClicked();
     void ShowAbout();
     void ShowOptions();
     // "Import history…": a file chooser, then ImportFiles of the files chosen.
@@ -77,6 +80,11 @@ public:
     // desktop's default browser, unless a test sets its own.
     QString reportFolder;
     std::function<bool(const QString& path)> openInBrowser;
+    // What ends the program (the application's exit), unless a test sets its own.
+    std::function<void()> endProgram;
+    // The window's own settings file (QSettings, INI); empty: nothing is
+    // remembered and the close mark always asks.
+    QString settingsFile;
     // Called with every options dialog the window opens, to add pages of its own.
     void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
@@ -86,6 +94,7 @@ public:
     PictureButton* Button(ChartButton b) const { return skin_.buttons[static_cast<size_t>(b)]; }
     QPointer<OptionsDialog> Options() const { return options_; }
     QPointer<AboutDialog> About() const { return about_; }
+    QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
     QSystemTrayIcon* Tray() const { return tray_; }
@@ -120,6 +129,7 @@ private:
     ChartTreeWatch* treeWatch_ = nullptr;  // owned by the tree
     std::unique_ptr<QtChartList> list_;
     TickFailureReport tickFailures_;
+    QPointer<QMessageBox> closeQuestion_;
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;

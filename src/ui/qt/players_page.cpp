@@ -19,7 +19,10 @@ constexpr int kNameRole = Qt::UserRole + 1;
 
 }  // namespace
 
-std::string PlayersFilePath() {
+namespace {
+
+// $XDG_CONFIG_HOME/spintallies, or ~/.config/spintallies.
+std::string ConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (xdg && xdg[0] == '/') {
@@ -29,8 +32,14 @@ std::string PlayersFilePath() {
         base = std::string(home && home[0] ? home : QDir::homePath().toStdString()) + "/.config";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/spintallies/players.conf";
+    return base + "/spintallies";
 }
+
+}  // namespace
+
+std::string PlayersFilePath() { return ConfigFolder() + "/players.conf"; }
+
+std::string WindowSettingsFilePath() { return ConfigFolder() + "/spintallies.conf"; }
 
 PlayerChoices LoadPlayerChoices(const std::string& path, FileSystem& files) {
     try {

@@ -21,6 +21,10 @@ class OptionsDialog;
 // when XDG_CONFIG_HOME is unset, empty or not absolute.
 std::string PlayersFilePath();
 
+// The window's own settings beside it (what the close mark does, as the
+// person chose): spintallies.conf in the same folder, written by QSettings.
+std::string WindowSettingsFilePath();
+
 // The saved choices; none when the file is missing or cannot be read.
 PlayerChoices LoadPlayerChoices(const std::string& path, FileSystem& files);
 

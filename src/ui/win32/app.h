@@ -59,6 +59,8 @@ void StartTicking(App& app);
 void ShowFromTray(App& app);
 void HideToTray(App& app);
 [[noreturn]] void ExitProgram(App& app);
+// The close mark: asks before ending the program, unless told not to ask again.
+void CloseMarkClicked(App& app);
 void RunMenuCommand(App& app, MenuCommand command);
 // "Year in review…": the current year's report in the temporary folder, opened in the browser.
 void ShowYearInReview(App& app);

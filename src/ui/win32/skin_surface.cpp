@@ -160,7 +160,7 @@ void OnSkinMouseUp(App& app, POINT pt, bool rightButton) {
         skin.capturedHotSpot = 0;
         ReleaseCapture();
         if (spot == 1 && kMinimiseSpot.Contains(pt.x, pt.y)) HideToTray(app);
-        if (spot == 2 && kCloseSpot.Contains(pt.x, pt.y)) ExitProgram(app);
+        if (spot == 2 && kCloseSpot.Contains(pt.x, pt.y)) CloseMarkClicked(app);
         return;
     }
     int button = -1;
