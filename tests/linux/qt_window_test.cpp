@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
@@ -1015,6 +1017,36 @@ private slots:
         QVERIFY(!window->CloseQuestion());
         QCOMPARE(ended, 3);
         window->settingsFile.clear();
+    }
+
+    // The window opens centred on the screen the first time, and where it was
+    // left afterwards, also in the next run.
+    void windowOpensCentredThenWhereItWasLeft() {
+        TempFolder config;
+        const QString settingsFile = QString::fromStdString(config.File("spintallies.conf"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            MainWindow first(state, player, clock, files);
+            first.settingsFile = settingsFile;
+            first.ShowFromTray();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            QCOMPARE(first.pos(), QPoint(area.x() + (area.width() - first.width()) / 2,
+                                         area.y() + (area.height() - first.height()) / 2));
+            first.move(first.pos() + QPoint(-37, 21));
+            const QPoint left = first.pos();
+            first.HideToTray();
+            first.ShowFromTray();
+            QCOMPARE(first.pos(), left);
+            first.HideToTray();
+        }
+        MainWindow next(state, player, clock, files);
+        next.settingsFile = settingsFile;
+        next.ShowFromTray();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        const QSettings kept(settingsFile, QSettings::IniFormat);
+        QCOMPARE(next.pos(), QPoint(kept.value(QStringLiteral("windowX")).toInt(),
+                                    kept.value(QStringLiteral("windowY")).toInt()));
+        QVERIFY(next.pos() != QPoint(0, 0));
     }
 
     // The list takes the focus when the window shows; the keys move through it.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QUrl>
 #include <QWindow>
@@ -21,6 +22,7 @@
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
+#include "ui/model/window_place.h"
 #include "ui/model/year_in_review.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/chart_tree_watch.h"
@@ -228,7 +230,39 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
     OpenMenuFromKeyboard();
 }
 
+void MainWindow::PlaceWindow() {
+    std::optional<Point> remembered;
+    if (!settingsFile.isEmpty()) {
+        const QSettings settings(settingsFile, QSettings::IniFormat);
+        if (settings.contains(QStringLiteral("windowX")) && settings.contains(QStringLiteral("windowY"))) {
+            remembered = Point{settings.value(QStringLiteral("windowX")).toInt(),
+                               settings.value(QStringLiteral("windowY")).toInt()};
+        }
+    }
+    std::vector<Place> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        screens.push_back(Place{r.x(), r.y(), r.width(), r.height()});
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, width(), height());
+    const Point at = MainWindowPlace(remembered, screens, Place{area.x(), area.y(), area.width(), area.height()},
+                                     width(), height());
+    move(at.x, at.y);
+}
+
+void MainWindow::RememberPlace() {
+    if (settingsFile.isEmpty() || !placed_) return;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("windowX"), pos().x());
+    settings.setValue(QStringLiteral("windowY"), pos().y());
+}
+
 void MainWindow::ShowFromTray() {
+    if (!placed_) {
+        PlaceWindow();
+        placed_ = true;
+    }
     showNormal();  // also brings back a window minimised from the taskbar
     raise();
     activateWindow();
@@ -245,6 +279,7 @@ void MainWindow::ShowFromTray() {
 }
 
 void MainWindow::HideToTray() {
+    if (isVisible() && !isMinimized()) RememberPlace();
     if (about_) about_->close();
     if (options_) options_->close();
     if (HasTray()) {
@@ -261,6 +296,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::ExitProgram() {
+    if (isVisible() && !isMinimized()) RememberPlace();
     if (tray_) tray_->hide();
     pacer_.Stop();
     if (endProgram) {
@@ -345,7 +381,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->buttons() == Qt::NoButton) dragging_ = false;
+    if (e->buttons() == Qt::NoButton && dragging_) {
+        dragging_ = false;
+        RememberPlace();
+    }
     if (e->button() == Qt::RightButton) mainMenu_->popup(e->globalPosition().toPoint());
 }
 

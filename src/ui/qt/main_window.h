@@ -113,6 +113,10 @@ private:
     void ApplyChange(const ViewChange& change);
     void ApplyLooks();
     void ApplyIndicators();
+    // The first showing's place (ui/model/window_place.h), and the place kept
+    // for the next run when the window is put away or dragged.
+    void PlaceWindow();
+    void RememberPlace();
     void ShowError(const QString& text);
     void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<QtChartList> list_;
     TickFailureReport tickFailures_;
     QPointer<QMessageBox> closeQuestion_;
+    bool placed_ = false;  // put in its place at its first showing
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
