@@ -989,7 +989,7 @@ private slots:
         answer(QStringLiteral("Keep counting in the tray"), false);
         QCOMPARE(ended, 0);
         QTRY_VERIFY(putAway());
-        QVERIFY(!config.Has("spintallies.conf"));
+        QVERIFY(!QSettings(window->settingsFile, QSettings::IniFormat).contains(QStringLiteral("closeMark")));
 
         window->ShowFromTray();
         window->CloseMarkClicked();
