@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -425,6 +426,32 @@ private slots:
         QVERIFY(opened.isEmpty());
         QCOMPARE(MessageBoxes().size(), 1);
         QVERIFY(MessageBoxes().front()->text().startsWith(QStringLiteral("The year in review could not be written: ")));
+    }
+
+    // The desktop's own opener: when it finds no browser (it ends with a
+    // failure some time later), the person is told where the page is.
+    void yearInReviewSaysWhereThePageIsWhenNoBrowserTakesIt() {
+        TempFolder reports, bin;
+        window->reportFolder = QString::fromStdString(reports.path);
+        window->openInBrowser = nullptr;
+        {
+            std::ofstream opener(bin.File("xdg-open"));
+            opener << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+        }
+        QFile::setPermissions(QString::fromStdString(bin.File("xdg-open")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(bin.path) + ":" + path);
+        window->ShowYearInReview();
+        qputenv("PATH", path);
+        const QString page = QString::fromStdString(reports.File("SpinTallies-2026-in-review.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes().size(), 1, 10000);
+        QVERIFY(MessageBoxes().front()->text().contains(page));
+        QVERIFY(MessageBoxes().front()->text().contains(QStringLiteral("no browser could open it")));
+        QVERIFY(MessageBoxes().front()->grab().save(
+            QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/year-in-review-not-opened.png")));
+        CloseMessageBoxes();
+        QVERIFY(reports.Has("SpinTallies-2026-in-review.html"));
     }
 
     void outlineComesFromTheRegionFile() {

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "/tmp/t/SpinTallies-2025-in-review.html", "<bdi>Кино</bdi>", std::nullopt},
         ReviewCase{"a_folder_given_with_its_separator", Day(2025, 7, 1), "/tmp/t/", false, true,
                    "/tmp/t/SpinTallies-2025-in-review.html", "<!DOCTYPE html>", std::nullopt},
-        // On New Year's Day the new year, still without a play, is the one shown.
-        ReviewCase{"new_years_day", Day(2026, 1, 1), "/tmp/t", false, true, "/tmp/t/SpinTallies-2026-in-review.html",
-                   "<h1>Your 2026 in music</h1>", std::nullopt},
+        // On New Year's Day the new year has no play yet: the year before is shown.
+        ReviewCase{"new_years_day", Day(2026, 1, 1), "/tmp/t", false, true, "/tmp/t/SpinTallies-2025-in-review.html",
+                   "<h1>Your 2025 in music</h1>", std::nullopt},
         ReviewCase{"the_first_year_of_the_statistics", Day(2024, 11, 2), "/tmp/t", false, true,
                    "/tmp/t/SpinTallies-2024-in-review.html", "<bdi>Old Band</bdi>", std::nullopt},
         ReviewCase{"the_page_cannot_be_written", Day(2025, 12, 13), "/tmp/t", true, true, "", "",
@@ -84,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "/tmp/t/SpinTallies-2025-in-review.html", "<h1>Your 2025 in music</h1>",
                    "The year in review is in /tmp/t/SpinTallies-2025-in-review.html, but no browser could open it."}),
     [](const ::testing::TestParamInfo<ReviewCase>& info) { return std::string(info.param.name); });
+
+// The year shown: this year once it has a play, else the latest one before it
+// that has; a history without plays shows this year.
+TEST(YearToReview, IsTheLatestYearWithPlays) {
+    const SongTable table = Plays();  // plays in November 2024 and June 2025
+    EXPECT_EQ(YearToReview(table, Day(2025, 6, 15)), 2025);
+    EXPECT_EQ(YearToReview(table, Day(2026, 1, 10)), 2025);
+    EXPECT_EQ(YearToReview(table, Day(2028, 3, 1)), 2025);
+    SongTable empty;
+    empty.StartDate = Day(2024, 11, 1);
+    EXPECT_EQ(YearToReview(empty, Day(2026, 1, 10)), 2026);
+}
 
 // Both windows route a menu choice by its command: each command once in a
 // menu, and every one within the numbers a window gives its items.

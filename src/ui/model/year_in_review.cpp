@@ -10,16 +10,29 @@ namespace spintallies {
 
 std::string YearInReviewFileName(int32_t year) { return "SpinTallies-" + ToDecimal(year) + "-in-review.html"; }
 
+int32_t YearToReview(const SongTable& table, SerialDay today) {
+    const int32_t thisYear = CivilFromSerial(today).year;
+    const int32_t firstYear = CivilFromSerial(table.StartDate).year;
+    for (int32_t year = thisYear; year >= firstYear; --year) {
+        if (MakeYearReview(table, year, false).totalPlays > 0) return year;
+    }
+    return thisYear;
+}
+
+std::string PageNotOpenedText(const std::string& path) {
+    return "The year in review is in " + path + ", but no browser could open it.";
+}
+
 std::optional<std::string> OpenYearInReview(const SongTable& table, SerialDay today, const std::string& folder,
                                             FileSystem& files, const OpenInBrowser& open) {
-    const int32_t year = CivilFromSerial(today).year;
+    const int32_t year = YearToReview(table, today);
     const std::string path = PathInFolder(WithoutTrailingSeparators(folder), YearInReviewFileName(year));
     try {
         files.ReplaceWhole(path, RenderReviewPage(MakeYearReview(table, year, false), today));
     } catch (const std::exception& e) {
         return "The year in review could not be written: " + std::string(e.what());
     }
-    if (!open(path)) return "The year in review is in " + path + ", but no browser could open it.";
+    if (!open(path)) return PageNotOpenedText(path);
     return std::nullopt;
 }
 

@@ -19,10 +19,18 @@ namespace spintallies {
 // year's page replaces the one written before.
 std::string YearInReviewFileName(int32_t year);
 
+// The year whose page "Year in review…" writes on `today`: the year of today
+// when it has plays, else the latest year before it that has (in January,
+// last year's), else the year of today.
+int32_t YearToReview(const SongTable& table, SerialDay today);
+
+// What is told when no browser opened the page written at `path`: where it is.
+std::string PageNotOpenedText(const std::string& path);
+
 // Opens the file at a path in the default browser; false when nothing could.
 using OpenInBrowser = std::function<bool(const std::string& path)>;
 
-// Writes the report of the year of `today` from `table` to `folder` and opens
+// Writes the report of YearToReview from `table` to `folder` and opens
 // it. Returns the message to show when the page cannot be made or written, or
 // no browser opens it; nothing when the browser has it.
 std::optional<std::string> OpenYearInReview(const SongTable& table, SerialDay today, const std::string& folder,

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -79,7 +79,27 @@ void MainWindow::ShowYearInReview() {
     const std::optional<std::string> told = OpenYearInReview(
         state_.store.table, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
             const QString file = QFile::decodeName(QByteArray::fromStdString(path));
-            return openInBrowser ? openInBrowser(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            if (openInBrowser) return openInBrowser(file);
+            // The desktop's opener says only later whether a browser took the
+            // page (a desktop without one fails quietly): when none did, the
+            // person is told where the page is.
+            auto* opener = new QProcess(this);
+            const auto notOpened = [this, opener, path] {
+                opener->deleteLater();
+                ShowError(QString::fromUtf8(PageNotOpenedText(path)));
+            };
+            connect(opener, &QProcess::errorOccurred, this, [opener, notOpened](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart) notOpened();
+            });
+            connect(opener, &QProcess::finished, this, [opener, notOpened](int code, QProcess::ExitStatus status) {
+                if (code != 0 || status != QProcess::NormalExit) {
+                    notOpened();
+                } else {
+                    opener->deleteLater();
+                }
+            });
+            opener->start(QStringLiteral("xdg-open"), {file});
+            return true;
         });
     if (told) ShowError(QString::fromUtf8(*told));
 }
