@@ -763,6 +763,11 @@ class Run:
             z.writestr("listens/%d/%d.jsonl" % (self.today.year, self.today.month),
                        '{"listened_at": %d, "track_metadata": {"artist_name": "Zipped Artist",'
                        ' "track_name": "Zipped Song", "release_name": "Zipped Album"}}\n' % (noon - 10800))
+        # Rockbox's log has a name that begins with a dot: Wine hides such files
+        # unless told to show them, as Windows, which knows no dot files, does.
+        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine", "/v", "ShowDotFiles", "/d", "Y", "/f"],
+                       env=self.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120, check=True)
         self.start_program(folder)
         self.show_from_tray()
         main, list_w, _ = self.window_parts()
@@ -835,6 +840,31 @@ class Run:
         if caps != TRACK_CAPTIONS or cells[:len(week_rows)] != week_rows or len(cells) != len(week_rows) + 2:
             raise Failure(f"the weekly chart after the import shows {caps} {cells}")
         log("ok: the chart on show was rebuilt with the imported plays")
+
+        # The chooser again: it opens in the folder of the files chosen last and
+        # lists Rockbox's log with the exports (see ShowDotFiles above).
+        with open(os.path.join(exports, ".scrobbler.log"), "w", encoding="utf-8") as f:
+            f.write("#AUDIOSCROBBLER/1.1\n#TZ/UTC\n#CLIENT/Rockbox\n")
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_IMPORT, 0)
+        dialog = poll(chooser, 30, "the file chooser, a second time")
+
+        def listed():
+            for w in self.program_windows():
+                if w["cls"] == "SysListView32" and w["visible"] and is_inside(w, dialog):
+                    return [r["cells"][0] for r in self.probe.listview(w["hwnd"])[1] if r["cells"]]
+            return []
+        try:
+            poll(lambda: {"scrobbles.csv", ".scrobbler.log"} <= set(listed()), 15,
+                 "the chooser to list the exports folder with .scrobbler.log")
+        except Failure:
+            raise Failure(f"the second chooser lists {listed()}")
+        self.session.screenshot("import-chooser.png")
+        self.probe.run("post", dialog["hwnd"], WM_COMMAND, 2, 0)  # IDCANCEL
+        poll(lambda: not chooser(), 15, "the chooser to close")
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Software\Wine", "/v", "ShowDotFiles", "/f"],
+                       env=self.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+        log("ok: the chooser opens where the last files were chosen and lists .scrobbler.log")
 
     def scenario_year_in_review(self):
         """"Year in review…" in the window's menu writes this year's report to the temporary

@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -40,6 +43,7 @@
 #include "ui/model/skin_palette.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/app_files.h"
+#include "ui/qt/import_files.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/qt_text.h"
@@ -708,6 +712,52 @@ private slots:
 
     // "Import history…" with files chosen: the plays go into local.dat under
     // its lock, the chart on show gains them, and the summary says what came in.
+    // The chooser names each service's export, shows Rockbox's hidden
+    // .scrobbler.log, and opens where the last files were chosen.
+    void importChooserShowsEveryExportAndKeepsItsFolder() {
+        TempFolder exports;
+        for (const char* name : {".scrobbler.log", "scrobbles.csv", "listens.jsonl"}) std::ofstream(exports.File(name)) << "x";
+        const QString exportFolder = QString::fromStdString(exports.path);
+        const QString filter = ImportChooserFilter();
+        for (const char* named : {"Last.fm scrobbles (CSV) (*.csv)", "Rockbox log (.scrobbler.log) (.scrobbler.log *.log)",
+                                  "ListenBrainz export", "Spotify streaming history", "Maloja export", "All files (*)"}) {
+            QVERIFY2(filter.contains(QString::fromUtf8(named)), named);
+        }
+
+        std::unique_ptr<QFileDialog> shown(MakeImportChooser(window.get(), exportFolder));
+        shown->setOption(QFileDialog::DontUseNativeDialog);
+        shown->show();
+        auto* list = shown->findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        auto names = [list] {
+            QStringList all;
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+                all << list->model()->index(r, 0, list->rootIndex()).data().toString();
+            }
+            return all;
+        };
+        QTRY_VERIFY2(names().contains(QStringLiteral(".scrobbler.log")), qPrintable(names().join(QLatin1Char(' '))));
+        shown->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/import-chooser.png"));
+        shown->reject();
+
+        // Chosen once, the folder is where the chooser opens next.
+        QString folder;
+        QStringList chosen;
+        QPointer<QFileDialog> chooser = ChooseImportFiles(window.get(), folder, [&](const QStringList& paths) { chosen = paths; });
+        QVERIFY(chooser && chooser->isVisible());
+        chooser->setDirectory(exportFolder);
+        chooser->selectFile(QStringLiteral("scrobbles.csv"));
+        static_cast<QDialog*>(chooser.data())->accept();  // Open
+        QCOMPARE(chosen, QStringList{QDir(exportFolder).filePath(QStringLiteral("scrobbles.csv"))});
+        QCOMPARE(folder, QFileInfo(exportFolder).absoluteFilePath());
+        QTRY_VERIFY(!chooser);  // gone once closed
+        chosen.clear();
+        chooser = ChooseImportFiles(window.get(), folder, [&](const QStringList& paths) { chosen = paths; });
+        QCOMPARE(chooser->directory().absolutePath(), QFileInfo(exportFolder).absoluteFilePath());
+        chooser->reject();
+        QVERIFY(chosen.isEmpty());
+    }
+
     void importFromTheMenuCountsAndShowsTheSummary() {
         const std::string csv = folder->path + "/scrobbles.csv";
         {

@@ -3,6 +3,7 @@
 // shows its progress, and the summary at its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,10 +12,23 @@
 namespace spintallies {
 
 inline constexpr char kImportChooserTitle[] = "Import history";
-// The chooser's filters, each a caption and its patterns separated by ";".
-inline constexpr char kImportFilterCaption[] =
-    "Exports (Last.fm, ListenBrainz, Spotify, Rockbox, Maloja, SpinTallies)";
-inline constexpr char kImportFilterPatterns[] = "*.csv;*.json;*.jsonl;*.zip;*.log;*.tsv;*.txt";
+// The chooser's filters, each a caption and its patterns separated by ";":
+// every export at once first, then each service's by its name, then every
+// file (kAllFilesCaption). Rockbox's log is a file whose name begins with a
+// dot, which choosers hide: it is named, and hidden files are shown.
+struct ImportFilter {
+    const char* caption;
+    const char* patterns;
+};
+inline constexpr std::array<ImportFilter, 7> kImportFilters{{
+    {"Every history SpinTallies reads", "*.csv;*.json;*.jsonl;*.zip;.scrobbler.log;*.log;*.tsv;*.txt"},
+    {"Last.fm scrobbles (CSV)", "*.csv"},
+    {"ListenBrainz export (zip, JSON lines, JSON)", "*.zip;*.jsonl;*.json"},
+    {"Spotify streaming history (JSON)", "*.json"},
+    {"Rockbox log (.scrobbler.log)", ".scrobbler.log;*.log"},
+    {"Maloja export (JSON)", "*.json"},
+    {"SpinTallies plays file (TSV) or counts (JSON)", "*.tsv;*.txt;*.json"},
+}};
 inline constexpr char kAllFilesCaption[] = "All files";
 
 // Inputs of at least this many bytes together take long enough (a few tenths

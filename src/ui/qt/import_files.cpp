@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <memory>
@@ -13,11 +14,36 @@
 
 namespace spintallies {
 
-QStringList ChooseImportFiles(QWidget* parent) {
-    const QString filter = QString::fromUtf8(kImportFilterCaption) + QStringLiteral(" (") +
-                           QString::fromUtf8(kImportFilterPatterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                           QStringLiteral(");;") + QString::fromUtf8(kAllFilesCaption) + QStringLiteral(" (*)");
-    return QFileDialog::getOpenFileNames(parent, QString::fromUtf8(kImportChooserTitle), QString(), filter);
+QString ImportChooserFilter() {
+    QStringList filters;
+    for (const ImportFilter& f : kImportFilters) {
+        filters << QString::fromUtf8(f.caption) + QStringLiteral(" (") +
+                       QString::fromUtf8(f.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+    }
+    filters << QString::fromUtf8(kAllFilesCaption) + QStringLiteral(" (*)");
+    return filters.join(QStringLiteral(";;"));
+}
+
+QFileDialog* MakeImportChooser(QWidget* parent, const QString& folder) {
+    auto* chooser = new QFileDialog(parent, QString::fromUtf8(kImportChooserTitle), folder, ImportChooserFilter());
+    chooser->setFileMode(QFileDialog::ExistingFiles);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    // Rockbox's .scrobbler.log, among others, is a hidden file.
+    chooser->setFilter(chooser->filter() | QDir::Hidden);
+    return chooser;
+}
+
+QFileDialog* ChooseImportFiles(QWidget* parent, QString& folder, std::function<void(const QStringList&)> chosen) {
+    QFileDialog* chooser = MakeImportChooser(parent, folder);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(chooser, &QFileDialog::filesSelected, chooser,
+                     [&folder, chosen = std::move(chosen)](const QStringList& paths) {
+                         if (paths.isEmpty()) return;
+                         folder = QFileInfo(paths.front()).absolutePath();  // the next import starts here
+                         chosen(paths);
+                     });
+    chooser->open();
+    return chooser;
 }
 
 ImportTold ImportWithProgress(QWidget* parent, AppState& state, const QStringList& paths, const Clock& clock,

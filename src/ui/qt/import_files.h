@@ -3,9 +3,11 @@
 // under the lock of local.dat) with a progress dialog for large inputs.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "app/app_state.h"
 #include "core/clock.h"
@@ -13,8 +15,18 @@
 
 namespace spintallies {
 
-// The files chosen (several at once); empty when the chooser was cancelled.
-QStringList ChooseImportFiles(QWidget* parent);
+// The chooser's filters: every history at once, each service's, every file.
+QString ImportChooserFilter();
+
+// The chooser, opening in `folder` ("" for the current one): several files
+// at once, hidden files shown (Rockbox's .scrobbler.log is one).
+QFileDialog* MakeImportChooser(QWidget* parent, const QString& folder);
+
+// Opens the chooser (window-modal, not blocking) in `folder`; when files are
+// chosen, `folder` becomes theirs, for the next time, and `chosen` runs with
+// them. `folder` must outlive the chooser. Returns the chooser, which deletes
+// itself when closed.
+QFileDialog* ChooseImportFiles(QWidget* parent, QString& folder, std::function<void(const QStringList&)> chosen);
 
 // What an import tells: the summary of what came in, or what stopped it.
 struct ImportTold {

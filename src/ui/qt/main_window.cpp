@@ -222,8 +222,7 @@ void MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& text) {
 }
 
 void MainWindow::ChooseAndImport() {
-    const QStringList paths = ChooseImportFiles(this);
-    if (!paths.isEmpty()) ImportFiles(paths);
+    ChooseImportFiles(this, importFolder_, [this](const QStringList& paths) { ImportFiles(paths); });
 }
 
 void MainWindow::ImportFiles(const QStringList& paths) {

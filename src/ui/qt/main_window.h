@@ -135,6 +135,7 @@ private:
     TickFailureReport tickFailures_;
     QPointer<QMessageBox> closeQuestion_;
     bool placed_ = false;  // put in its place at its first showing
+    QString importFolder_;  // where the import's chooser opens: the folder of the last files chosen
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;

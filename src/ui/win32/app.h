@@ -49,6 +49,9 @@ struct App {
     // dialogs (0 when not open)
     HWND options = nullptr;
     HWND about = nullptr;
+
+    // where "Import history…" opens its chooser: the folder of the files chosen last
+    std::wstring importFolder;
 };
 
 // The main window.

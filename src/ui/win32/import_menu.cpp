@@ -33,11 +33,14 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 // The full paths of the files chosen; none when the chooser was cancelled.
-std::vector<std::wstring> ChooseFiles(HWND owner) {
-    std::wstring filter = Wide(kImportFilterCaption);
-    filter += L'\0';
-    filter += Wide(kImportFilterPatterns);
-    filter += L'\0';
+std::vector<std::wstring> ChooseFiles(HWND owner, const std::wstring& folder) {
+    std::wstring filter;
+    for (const ImportFilter& f : kImportFilters) {
+        filter += Wide(f.caption);
+        filter += L'\0';
+        filter += Wide(f.patterns);
+        filter += L'\0';
+    }
     filter += Wide(kAllFilesCaption);
     filter += L'\0';
     filter += L"*.*";
@@ -51,18 +54,20 @@ std::vector<std::wstring> ChooseFiles(HWND owner) {
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrTitle = title.c_str();
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    // Rockbox's .scrobbler.log, among others, may be a hidden file.
     ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                OFN_NOCHANGEDIR;
+                OFN_NOCHANGEDIR | OFN_FORCESHOWHIDDEN;
     if (!GetOpenFileNameW(&ofn)) return {};
     // One file: its path. Several: the folder, then each name, every part
     // ended by a NUL and the last by a second one.
     std::vector<std::wstring> parts;
     for (const wchar_t* p = buffer.data(); *p != L'\0'; p += std::wcslen(p) + 1) parts.emplace_back(p);
     if (parts.size() <= 1) return parts;
-    std::wstring folder = parts[0];
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    std::wstring chosenFolder = parts[0];
+    if (!chosenFolder.empty() && chosenFolder.back() != L'\\') chosenFolder += L'\\';
     std::vector<std::wstring> paths;
-    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(folder + parts[i]);
+    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(chosenFolder + parts[i]);
     return paths;
 }
 
@@ -128,8 +133,10 @@ struct ProgressWindow {
 }  // namespace
 
 void ImportFromMenu(App& app) {
-    const std::vector<std::wstring> paths = ChooseFiles(app.main);
+    const std::vector<std::wstring> paths = ChooseFiles(app.main, app.importFolder);
     if (paths.empty()) return;
+    const size_t lastSeparator = paths.front().find_last_of(L"\\/");
+    if (lastSeparator != std::wstring::npos) app.importFolder = paths.front().substr(0, lastSeparator);  // the next import starts here
     std::vector<ImportInput> inputs;
     uint64_t bytes = 0;
     for (const std::wstring& path : paths) {
