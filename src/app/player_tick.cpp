@@ -1,6 +1,9 @@
 #include "app/player_tick.h"
 
+#include "app/save_failure.h"
+
 #include "core/file_lock.h"
+#include "core/text.h"
 #include "player/play_clock.h"
 #include "player/play_detection.h"
 #include "stats/statistics_store.h"
@@ -24,10 +27,10 @@ bool MayRecord(TagRule rule, TagSource source) { return RuleCounts(rule, IsTagge
 
 // A save that failed, at every tick it fails (the windows decide how often to
 // show it). Another writer's lock is no failure: it is let go within moments.
-void ReportSaveFailure(const SpinTalliesError& e, TickResult& result) {
+void ReportSaveFailure(const AppState& state, const SpinTalliesError& e, TickResult& result) {
     if (e.kind == ErrorKind::Busy) return;
-    result.Error = SpinTalliesError(e.kind, e.file,
-                                    e.problem + "; the plays counted are kept and written as soon as it can be");
+    result.Error = SpinTalliesError(e.kind, "", SaveFailureMessage(state.data.statistics, e), e.fault, e.reason,
+                                    state.data.statistics);
 }
 
 // The play has reached its target: identify it, and count and save it when
@@ -57,7 +60,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
                 return;
             }
             d.PlayCounted = true;  // counted in memory, written later
-            ReportSaveFailure(e, result);
+            ReportSaveFailure(state, e, result);
         }
         RefreshChart(state, list);
     } catch (...) {
@@ -76,7 +79,7 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
             changed = SaveUnsaved(state.store, clock.Today(), files, std::chrono::milliseconds(0));
             result.Saved = changed;
         } catch (const SpinTalliesError& e) {
-            ReportSaveFailure(e, result);
+            ReportSaveFailure(state, e, result);
         }
     }
     if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {

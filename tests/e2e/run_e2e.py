@@ -599,9 +599,17 @@ class Run:
         os.remove(local)
         os.mkdir(local)
         player.send("play")
+        box = poll(self.message_box, 20, "the message of the first failed recording")
+        time.sleep(0.5)
+        shot = self.session.screenshot("not-saved-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{box['w']}x{box['h']}+{box['x']}+{box['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "not-saved.png")], check=True)
         text = self.close_message("the message of the first failed recording")
-        if "local.dat" not in text:
-            raise Failure(f"the message of the failed recording says: {text!r}")
+        # The whole path and why, in everyday words.
+        expected = (f"SpinTallies cannot save your plays in {windows_path(local)}: a folder of that name stands "
+                    "in the file's place. The plays counted are kept and saved as soon as it can.")
+        if expected.lower() not in text.lower():
+            raise Failure(f"the message of the failed recording says: {text!r}, not {expected!r}")
         player.send("next")
         player.wait_line(lambda l: l.startswith("playing 2."), 10, "the second song to play")
         holds(lambda: not self.message_box(), 5, "no second message while no save succeeds")
