@@ -448,7 +448,7 @@ private slots:
 
     void startPageWritesAndRemovesTheAutostartEntry() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder->path + "/config"));
-        const std::string entry = folder->path + "/config/autostart/org.example.spintallies.desktop";
+        const std::string entry = folder->path + "/config/autostart/page.spintallies.SpinTallies.desktop";
         window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
         window->ShowOptions();
         OptionsDialog* d = window->Options();
