@@ -89,6 +89,31 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
     if (changed) RefreshChart(state, list);
 }
 
+// The song playing and how it stands, after this tick's detection and handling.
+SongNow SongNowOf(const AppState& state, PlayerLink& player, const DetectionStep& step, const TickResult& result) {
+    SongNow song;
+    const DetectorState& d = state.detector;
+    if (!step.PlayerPresent || step.Stopped) return song;
+    if (d.PlayLogged) {
+        song.Artist = state.nowPlaying.Artist;
+        song.Title = state.nowPlaying.Title;
+        song.Standing = d.PlayCounted              ? SongStanding::Counted
+                        : result.NotCountedNoTags ? SongStanding::NotCountedNoTags
+                                                  : SongStanding::NotCounted;
+        return song;
+    }
+    const PlayerNames names = player.GetPlayerNames();
+    if (!names.Title.empty()) {
+        song.Artist = names.Artist;
+        song.Title = names.Title;
+    } else {
+        song.Title = TrimSpaces(player.TitleHasListNumber() ? StripPlaylistNumber(d.LastTitle) : d.LastTitle);
+    }
+    song.Standing = step.Paused ? SongStanding::Paused : SongStanding::Counting;
+    song.SecondsToCount = step.SecondsToTarget;
+    return song;
+}
+
 }  // namespace
 
 TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
@@ -103,6 +128,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     const DetectionStep step =
         DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
+    if (step.PlayerPresent) result.PlayerIdentity = player.GetPlayerIdentity();
     if (step.TargetReached) {
         HandlePlay(state, player, clock, files, list, result);
     } else {
@@ -112,6 +138,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     result.NotCountedNoTags = d.PlayLogged && !d.PlayCounted && step.PlayerPresent && !step.Stopped &&
                               state.settings.Counting == TagRule::OnlyTagged && !IsTagged(state.tagSource);
     result.NotSaved = HasUnsavedPlays(state.store);
+    result.Song = SongNowOf(state, player, step, result);
     // Plays waiting to be written need the ticks that retry them.
     result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;
     return result;

@@ -88,6 +88,8 @@ public:
     QPointer<AboutDialog> About() const { return about_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
+    // The tray icon's tip, kept also while the desktop has no tray.
+    const QString& TrayTip() const { return trayTip_; }
     QSystemTrayIcon* Tray() const { return tray_; }
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
@@ -120,6 +122,7 @@ private:
     ChartTreeWatch* treeWatch_ = nullptr;  // owned by the tree
     std::unique_ptr<QtChartList> list_;
     TickFailureReport tickFailures_;
+    QString trayTip_ = QStringLiteral("SpinTallies");
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
