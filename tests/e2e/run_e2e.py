@@ -305,11 +305,29 @@ class Run:
                           "with IDchklog 0 the untagged song is recorded from the window text")
 
     def scenario_tray_and_player_light(self):
-        """The player light's tip says whether Winamp runs; the tray's tip names the song
-        playing and when it counts, then that it counted; the tray menu holds "Year in
+        """The tray's tip names the song playing and when it counts, then that it counted;
+        the player light's tip says whether Winamp runs; the tray menu holds "Year in
         review…" and "Import history…"."""
-        folder = self.folder("tray-and-light", prefs=prefs_bytes(target=12))
+        folder = self.folder("tray-and-light", prefs=prefs_bytes(target=8))
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
         self.start_program(folder)
+        player.wait_asked(2)
+
+        # The tray's tip names the song (the window's text before the count) and when it
+        # counts. Wine's tray shows an icon's tip once only (the tests of the Linux
+        # program and of the tip's text follow it to "counted"), so it is read once,
+        # while the song is paused and the tip stands still.
+        player.send("play", "wait 2", "pause")
+        player.wait_line(lambda l: l.startswith("paused"), 10, "the pause")
+        tip = self.tray_tip()
+        if not re.fullmatch(r"SpinTallies\\nWindow Artist - Window Title: paused, counts after 0:0\d more", tip):
+            raise Failure(f"the tray tip of a paused song says {tip!r}")
+        self.session.screenshot("tray-tip-counting.png")
+        log(f"ok: the tray tip names the song and when it counts: {tip!r}")
+        player.send("pause")
+        self.expect_local(folder, [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)],
+                          "the song is counted when its target is reached")
+
         self.show_from_tray()
         main, _, _ = self.window_parts()
 
@@ -324,35 +342,26 @@ class Run:
                     log("no tip on the player light yet; again")
             raise Failure("the player light shows no tip")
         tip = light_tip()
-        if tip != "Winamp is not running: nothing is counted":
-            raise Failure(f"the light's tip without Winamp says {tip!r}")
-        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
-        player.wait_asked(2)
-        poll(lambda: light_tip() == "Winamp is running: its plays are counted", 20, "the light's tip with Winamp")
+        if tip != "Winamp is running: its plays are counted":
+            raise Failure(f"the light's tip with Winamp says {tip!r}")
         time.sleep(0.3)
         shot = self.session.screenshot("player-light-screen.png")
-        subprocess.run(["convert", shot, "-crop", f"240x80+{main['x'] + 240}+{main['y'] + 270}", "+repage",
+        subprocess.run(["convert", shot, "-crop", f"360x80+{main['x'] + 240}+{main['y'] + 270}", "+repage",
                         os.path.join(self.args.artifacts, "player-light-tip.png")], check=True)
+        player.quit()
+        self.running.remove(player)
+        poll(lambda: light_tip() == "Winamp is not running: nothing is counted", 20, "the light's tip without Winamp")
         log("ok: the player light's tip says whether Winamp runs")
 
-        # The tray's tip: the window's text before the count, the tag's names after it.
-        player.send("play")
-        counting = poll(lambda: re.search(r"Window Artist - Window Title: counts in 0:\d\d", self.tray_tip()), 20,
-                        "the tray tip to say when the song counts")
-        log(f"the tray tip says {counting.group(0)!r}")
-        self.session.screenshot("tray-tip-counting.png")
-        poll(lambda: "SpinTallies\nTag Artist - Tag Title: counted" == self.tray_tip(), 30,
-             "the tray tip to say the song counted")
-        self.session.screenshot("tray-tip-counted.png")
-        log("ok: the tray tip names the song and when it counts, then that it counted")
-
-        # The tray's menu, as a right-click on the icon opens it, has as many items as the
-        # window's (Show, Year in review…, Import history…, About, Exit and Preferences,
-        # Year in review…, Import history…, About, Exit).
+        # The window's menu, for the height of five items (Preferences, Year in review…,
+        # Import history…, About, Exit).
         self.session.click(main["x"] + 200, main["y"] + 5, button=3)
         window_menu = poll(self.popup_menu, 15, "the window's menu")
         self.session.xdotool("key", "Escape")
         poll(lambda: not self.popup_menu(), 10, "the window's menu to close")
+
+        # The tray's menu, as a right-click on the icon opens it: five items too (Show,
+        # Year in review…, Import history…, About, Exit).
         hook = self.find_hook()
         self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, 0x205)  # WM_RBUTTONUP
         menu = poll(self.popup_menu, 15, "the tray menu")
@@ -1073,7 +1082,7 @@ class Run:
         shot = self.session.screenshot("about-links-screen.png")
         subprocess.run(["convert", shot, "-crop", f"{about['w']}x{about['h']}+{about['x']}+{about['y']}", "+repage",
                         os.path.join(self.args.artifacts, "about.png")], check=True)
-        self.probe.run("post", about["hwnd"], WM_COMMAND, 2, 0)  # IDCANCEL closes it
+        self.probe.run("post", about["hwnd"], 0x0010, 0, 0)  # WM_CLOSE
         poll(lambda: not any(w["cls"] == "SpinTalliesAbout" and w["visible"] for w in self.program_windows()),
              15, "the About box to close")
 
