@@ -24,7 +24,7 @@ namespace {
 constexpr char kAboutClass[] = "SpinTalliesAbout";
 constexpr char kLinkClass[] = "SpinTalliesLink";
 constexpr int kFrameId = 10;
-constexpr int kFirstLabelId = 11;  // + the label's index in kAboutLabels
+constexpr int kFirstLabelId = 11;  // + the label's index in kWinampAboutLabels
 
 // The dialog's own state, made when it opens and freed when it goes.
 struct AboutWindow {
