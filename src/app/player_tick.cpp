@@ -1,6 +1,9 @@
 #include "app/player_tick.h"
 
+#include "app/save_failure.h"
+
 #include "core/file_lock.h"
+#include "core/text.h"
 #include "player/play_clock.h"
 #include "player/play_detection.h"
 #include "stats/statistics_store.h"
@@ -24,10 +27,10 @@ bool MayRecord(TagRule rule, TagSource source) { return RuleCounts(rule, IsTagge
 
 // A save that failed, at every tick it fails (the windows decide how often to
 // show it). Another writer's lock is no failure: it is let go within moments.
-void ReportSaveFailure(const SpinTalliesError& e, TickResult& result) {
+void ReportSaveFailure(const AppState& state, const SpinTalliesError& e, TickResult& result) {
     if (e.kind == ErrorKind::Busy) return;
-    result.Error = SpinTalliesError(e.kind, e.file,
-                                    e.problem + "; the plays counted are kept and written as soon as it can be");
+    result.Error = SpinTalliesError(e.kind, "", SaveFailureMessage(state.data.statistics, e), e.fault, e.reason,
+                                    state.data.statistics);
 }
 
 // The play has reached its target: identify it, and count and save it when
@@ -57,7 +60,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
                 return;
             }
             d.PlayCounted = true;  // counted in memory, written later
-            ReportSaveFailure(e, result);
+            ReportSaveFailure(state, e, result);
         }
         RefreshChart(state, list);
     } catch (...) {
@@ -76,7 +79,7 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
             changed = SaveUnsaved(state.store, clock.Today(), files, std::chrono::milliseconds(0));
             result.Saved = changed;
         } catch (const SpinTalliesError& e) {
-            ReportSaveFailure(e, result);
+            ReportSaveFailure(state, e, result);
         }
     }
     if (++state.TicksSinceFileCheck >= kTicksBetweenFileChecks) {
@@ -84,6 +87,31 @@ void KeepUpWithTheFile(AppState& state, const Clock& clock, FileSystem& files, C
         changed = TakeInOutsideChange(state.store, clock.Today(), files) || changed;
     }
     if (changed) RefreshChart(state, list);
+}
+
+// The song playing and how it stands, after this tick's detection and handling.
+SongNow SongNowOf(const AppState& state, PlayerLink& player, const DetectionStep& step, const TickResult& result) {
+    SongNow song;
+    const DetectorState& d = state.detector;
+    if (!step.PlayerPresent || step.Stopped) return song;
+    if (d.PlayLogged) {
+        song.Artist = state.nowPlaying.Artist;
+        song.Title = state.nowPlaying.Title;
+        song.Standing = d.PlayCounted              ? SongStanding::Counted
+                        : result.NotCountedNoTags ? SongStanding::NotCountedNoTags
+                                                  : SongStanding::NotCounted;
+        return song;
+    }
+    const PlayerNames names = player.GetPlayerNames();
+    if (!names.Title.empty()) {
+        song.Artist = names.Artist;
+        song.Title = names.Title;
+    } else {
+        song.Title = TrimSpaces(player.TitleHasListNumber() ? StripPlaylistNumber(d.LastTitle) : d.LastTitle);
+    }
+    song.Standing = step.Paused ? SongStanding::Paused : SongStanding::Counting;
+    song.SecondsToCount = step.SecondsToTarget;
+    return song;
 }
 
 }  // namespace
@@ -100,6 +128,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     const DetectionStep step =
         DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
+    if (step.PlayerPresent) result.PlayerIdentity = player.GetPlayerIdentity();
     if (step.TargetReached) {
         HandlePlay(state, player, clock, files, list, result);
     } else {
@@ -109,6 +138,7 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
     result.NotCountedNoTags = d.PlayLogged && !d.PlayCounted && step.PlayerPresent && !step.Stopped &&
                               state.settings.Counting == TagRule::OnlyTagged && !IsTagged(state.tagSource);
     result.NotSaved = HasUnsavedPlays(state.store);
+    result.Song = SongNowOf(state, player, step, result);
     // Plays waiting to be written need the ticks that retry them.
     result.CanRest = (step.Stopped || d.PlayLogged) && !result.NotSaved;
     return result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/app_state.h"
 #include "charts/chart_list.h"
@@ -13,12 +14,34 @@
 
 namespace spintallies {
 
+// How the song playing stands, as the tray tells of it.
+enum class SongStanding {
+    NoSong,            // no player, or it is stopped
+    Counting,          // playing toward its target
+    Paused,            // paused before its target
+    Counted,           // counted (written to local.dat or waiting to be)
+    NotCountedNoTags,  // passed over: it has no tags and only tagged songs count
+    NotCounted,        // passed over for another reason (the statistics are full)
+};
+
+struct SongNow {
+    SongStanding Standing = SongStanding::NoSong;
+    // Its names in stored form: once the play is handled the names it was
+    // counted under; before, the player's own names, or its whole text in
+    // Title when it gives none.
+    std::string Artist;
+    std::string Title;
+    int32_t SecondsToCount = 0;  // Counting and Paused: whole seconds of play still wanted
+};
+
 struct TickResult {
     // Another tick was still running (a nested event loop called in): this one
     // did nothing at all, and the player indicator keeps its look.
     bool Skipped = false;
     // The player runs: show the player indicator, hide it otherwise.
     bool PlayerPresent = false;
+    // The name the player gives itself (PlayerLink::GetPlayerIdentity), "" when none runs.
+    std::string PlayerIdentity;
     // The play in progress reached its target in this tick and was handled
     // (identified, then recorded or passed over by the only-tagged setting).
     bool PlayHandled = false;
@@ -48,6 +71,8 @@ struct TickResult {
     // (ui/model/tick_failure.h). Another writer's lock (ErrorKind::Busy) is no
     // failure: the next tick tries again.
     std::optional<SpinTalliesError> Error;
+    // The song playing and how it stands (not filled in when Skipped).
+    SongNow Song;
 };
 
 // Ticks between two looks at local.dat for another writer's change (2 s).

@@ -91,6 +91,44 @@ FileBytes FileBytesOf(std::string_view bytes) {
     return FileBytes{std::move(buffer), bytes.size()};
 }
 
+FileFault FileFaultOfErrno(int code) {
+    switch (code) {
+    case EACCES:
+    case EPERM: return FileFault::NoPermission;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return FileFault::DiskFull;
+    case EROFS: return FileFault::ReadOnlyDisk;
+    case ENOENT:
+    case ENOTDIR: return FileFault::Missing;
+    case EISDIR: return FileFault::Folder;
+    default: return FileFault::Unknown;
+    }
+}
+
+namespace {
+
+// A file the system would not open: why, in its kind and the system's words.
+// A folder in the file's place is said as such (some systems call it a
+// refusal of permission).
+[[noreturn]] void ThrowRefused(const std::string& path, const std::string& problem, int code) {
+    const std::string words = std::strerror(code);
+    std::error_code ec;
+    const FileFault fault = fs::is_directory(fs::path(path), ec) ? FileFault::Folder : FileFaultOfErrno(code);
+    throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), problem + " (" + words + ")", fault, words, path);
+}
+
+// A file that opened but could not be read (a folder opens on some systems).
+[[noreturn]] void ThrowUnreadable(const std::string& path) {
+    std::error_code ec;
+    const FileFault fault = fs::is_directory(fs::path(path), ec) ? FileFault::Folder : FileFault::Unknown;
+    throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read", fault, "", path);
+}
+
+}  // namespace
+
 std::optional<std::string> TryReadFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::nullopt;
@@ -107,12 +145,12 @@ bool DiskFileSystem::Exists(const std::string& path) {
 std::string DiskFileSystem::ReadAll(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path),
-                               std::string("cannot be opened (") + std::strerror(errno) + ")");
+        const int code = errno;
+        ThrowRefused(path, "cannot be opened", code);
     }
     std::string bytes;
     if (!ReadToEndAndClose(f, bytes)) {
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+        ThrowUnreadable(path);
     }
     return bytes;
 }
@@ -142,8 +180,8 @@ FileBytes DiskFileSystem::ReadBytes(const std::string& path) {
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path),
-                               std::string("cannot be opened (") + std::strerror(errno) + ")");
+        const int code = errno;
+        ThrowRefused(path, "cannot be opened", code);
     }
     struct stat facts {};
     if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size <= 0 ||
@@ -167,7 +205,7 @@ FileBytes DiskFileSystem::ReadBytes(const std::string& path) {
     char more = 0;
     const bool grew = !failed && got == size && ::read(fd, &more, 1) > 0;
     ::close(fd);
-    if (failed) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be read");
+    if (failed) ThrowUnreadable(path);
     if (grew) return FileBytesOf(ReadAll(path));  // written to meanwhile: read it whole again
     return FileBytes{std::move(buffer), got};
 #endif
@@ -206,21 +244,30 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
     const std::string temp = path + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
-        throw SpinTalliesError(ErrorKind::Io, name,
-                               std::string("cannot be written (") + std::strerror(errno) + ")");
+        const int code = errno;
+        const std::string words = std::strerror(code);
+        throw SpinTalliesError(ErrorKind::Io, name, "cannot be written (" + words + ")", FileFaultOfErrno(code),
+                               words, path);
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = FlushToDisk(f) && ok;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
         std::remove(temp.c_str());
-        throw SpinTalliesError(ErrorKind::Io, name, "cannot be written (the disk may be full)");
+        throw SpinTalliesError(ErrorKind::Io, name, "cannot be written (the disk may be full)", FileFault::DiskFull,
+                               "", path);
     }
     std::error_code ec;
     fs::rename(fs::path(temp), fs::path(path), ec);
     if (ec) {
         std::remove(temp.c_str());
-        throw SpinTalliesError(ErrorKind::Io, name, "cannot be replaced (" + ec.message() + ")");
+        const std::error_condition why = ec.default_error_condition();
+        std::error_code ignored;
+        const FileFault fault = fs::is_directory(fs::path(path), ignored) ? FileFault::Folder
+                                : why.category() == std::generic_category() ? FileFaultOfErrno(why.value())
+                                                                            : FileFault::Unknown;
+        throw SpinTalliesError(ErrorKind::Io, name, "cannot be replaced (" + ec.message() + ")", fault,
+                               ec.message(), path);
     }
     FlushFolderOf(path);
 }

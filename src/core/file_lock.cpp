@@ -31,11 +31,28 @@ std::string Seconds(std::chrono::milliseconds wait) {
                                Seconds(wait) + ")");
 }
 
-[[noreturn]] void ThrowCannotLock(const std::string& dataPath, const std::string& reason) {
+[[noreturn]] void ThrowCannotLock(const std::string& dataPath, const std::string& reason, FileFault fault) {
     throw SpinTalliesError(ErrorKind::Io, FileNameOf(dataPath),
                            "cannot be locked for writing: " + FileNameOf(LockFilePath(dataPath)) +
-                               " cannot be opened (" + reason + ")");
+                               " cannot be opened (" + reason + ")",
+                           fault, reason, dataPath);
 }
+
+#ifdef _WIN32
+// The fault of a Windows error code.
+FileFault FileFaultOfWindowsError(DWORD code) {
+    switch (code) {
+    case ERROR_ACCESS_DENIED: return FileFault::NoPermission;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileFault::DiskFull;
+    case ERROR_WRITE_PROTECT: return FileFault::ReadOnlyDisk;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
+    case ERROR_SHARING_VIOLATION: return FileFault::InUse;
+    default: return FileFault::Unknown;
+    }
+}
+#endif
 
 // Sleeps a little before the next try, never past the deadline.
 void PauseBeforeRetry(std::chrono::steady_clock::time_point deadline) {
@@ -118,7 +135,8 @@ FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wai
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
             reason.pop_back();
         }
-        ThrowCannotLock(dataPath, reason.empty() ? "error " + std::to_string(code) : reason);
+        ThrowCannotLock(dataPath, reason.empty() ? "error " + std::to_string(code) : reason,
+                        FileFaultOfWindowsError(code));
     }
     return WaitForLock(h, dataPath, wait);
 }
@@ -152,9 +170,9 @@ FileLock WaitForLock(int fd, const std::string& dataPath, std::chrono::milliseco
     while (true) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            const std::string reason = std::strerror(errno);
+            const int error = errno;
             lock.Release();
-            ThrowCannotLock(dataPath, reason);
+            ThrowCannotLock(dataPath, std::strerror(error), FileFaultOfErrno(error));
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
         PauseBeforeRetry(deadline);
@@ -172,7 +190,7 @@ FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wai
         const int error = errno;
         // A lock file of another user's: a read-only open carries the lock as well.
         if (error == EACCES) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) ThrowCannotLock(dataPath, std::strerror(error));
+        if (fd < 0) ThrowCannotLock(dataPath, std::strerror(error), FileFaultOfErrno(error));
     }
     return WaitForLock(fd, dataPath, wait);
 }

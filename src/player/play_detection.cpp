@@ -62,6 +62,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
             }
             d.StretchStart = RoundHalfEven(now);
             d.PauseSeen = true;
+            step.Paused = true;
             break;
     }
 
@@ -99,6 +100,8 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
     const double played =
         now - static_cast<double>(d.StretchStart) + static_cast<double>(d.PlayedBefore);
     step.TargetReached = !d.PlayLogged && played >= static_cast<double>(d.TargetSeconds);
+    const double left = static_cast<double>(d.TargetSeconds) - played;
+    step.SecondsToTarget = left > 0 ? static_cast<int32_t>(std::ceil(left)) : 0;
     return step;
 }
 

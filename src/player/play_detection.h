@@ -27,6 +27,11 @@ struct DetectionStep {
     bool TargetReached = false;
     // The player is stopped, or there is none: nothing runs toward a target.
     bool Stopped = false;
+    // The player is paused: the play's time stands still.
+    bool Paused = false;
+    // Whole seconds of play still wanted before the play counts (rounded up;
+    // 0 once reached).
+    int32_t SecondsToTarget = 0;
 };
 
 // One step of play detection at the play clock's `now`: asks the player for

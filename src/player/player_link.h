@@ -43,6 +43,9 @@ struct PlayerLink {
     virtual std::string GetCurrentFilePath() = 0;
     // The player's own names of the song playing. Winamp tells none.
     virtual PlayerNames GetPlayerNames() { return {}; }
+    // The name the player followed now gives itself (MPRIS Identity: "mpv",
+    // "VLC media player"), UTF-8; "" when there is none or it tells none.
+    virtual std::string GetPlayerIdentity() { return ""; }
     // True when GetCleanTitle starts with the player's list number ("12. "),
     // as Winamp's window text does; the window-title fallback then cuts it.
     // Links whose text has no list number answer false, so a "." of their own

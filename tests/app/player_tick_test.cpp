@@ -859,3 +859,45 @@ TEST(PlayClock, TakesTheTimeOfTheDayItReads) {
 
 }  // namespace
 }  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+// What the tick tells of the song playing, for the tray: its names and how
+// its play stands, from the first tick to the count and after a stop.
+TEST_F(PlayerTickTest, TellsTheSongPlayingAndWhenItCounts) {
+    state.settings.Target = 30;
+    state.settings.Unit = TargetUnit::Seconds;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double seconds;  // played after the act
+        SongStanding standing;
+        const char* title;
+        int32_t toCount;
+    };
+    const Step steps[] = {
+        {"just begun", [&] { player.Play(); }, 0.25, SongStanding::Counting, "Band - Song", 30},
+        {"ten seconds in", [] {}, 10, SongStanding::Counting, "Band - Song", 20},
+        {"paused", [&] { player.Pause(); }, 5, SongStanding::Paused, "Band - Song", 20},
+        {"playing again", [&] { player.Play(); }, 10, SongStanding::Counting, "Band - Song", 10},
+        {"counted", [] {}, 11, SongStanding::Counted, "Song", 0},
+        {"stopped", [&] { player.Stop(); }, 0.25, SongStanding::NoSong, "", 0},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        Run(s.seconds);
+        const SongNow& song = results.back().Song;
+        EXPECT_EQ(song.Standing, s.standing) << s.what;
+        EXPECT_EQ(song.Title, s.title) << s.what;
+        EXPECT_NEAR(song.SecondsToCount, s.toCount, 1) << s.what;
+    }
+    state.settings.Counting = TagRule::OnlyTagged;
+    player.Next();
+    Run(40);
+    EXPECT_EQ(results.back().Song.Standing, SongStanding::NotCountedNoTags);
+    EXPECT_EQ(results.back().Song.Artist, "Other Band");
+}
+
+}  // namespace
+}  // namespace spintallies

@@ -44,10 +44,11 @@ MINIMISE_SPOT = (468, 4)
 TRACK_CAPTIONS = ["Pos", "Artist", "Title", "Album", "Pld"]
 ARTIST_CAPTIONS = ["Pos", "Artist", "Pld"]
 ALBUM_CAPTIONS = ["Pos", "Album - Artist", "Pld"]
-# What the About box's links open.
-WEB_PAGE = "https://spintallies.example.org/"
-PROJECT_MAIL = "mailto:spintallies@example.org"
-THANKS_MAIL = "mailto:thanks@example.org"
+# The files the About box's links open, beside the program as the zip has them.
+README = "README.txt"
+LICENCE = "LICENSE.txt"
+# The player light, in pixels from the window's top-left corner.
+PLAYER_LIGHT = (333, 305)
 
 
 class Run:
@@ -287,7 +288,7 @@ class Run:
         player.wait_line(lambda l: l.startswith("playing 1."), 10, "the untagged song to play")
         holds(lambda: self.read_local(folder) is None, 5, "no count for an untagged song with IDchklog 1")
         tip = self.tray_tip()
-        if "Not counted: no tags" not in tip:
+        if "Plain Artist - Plain Song: not counted: no tags" not in tip:
             raise Failure(f"the tray tip of a song passed over for want of tags says {tip!r}")
         self.session.screenshot("not-counted-tip.png")
         log("ok: the tray tip says the untagged song is not counted")
@@ -303,6 +304,83 @@ class Run:
         player.send("play")
         self.expect_local(folder, [("Plain Artist", "Plain Song", "", {1: 1}, {1: 1}, 1)],
                           "with IDchklog 0 the untagged song is recorded from the window text")
+
+    def scenario_tray_and_player_light(self):
+        """The tray's tip names the song playing and when it counts, then that it counted;
+        the player light's tip says whether Winamp runs; the tray menu holds "Year in
+        review…" and "Import history…"."""
+        folder = self.folder("tray-and-light", prefs=prefs_bytes(target=8))
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+
+        # The tray's tip names the song (the window's text before the count) and when it
+        # counts. Wine's tray shows an icon's tip once only (the tests of the Linux
+        # program and of the tip's text follow it to "counted"), so it is read once,
+        # while the song is paused and the tip stands still.
+        player.send("play", "wait 2", "pause")
+        player.wait_line(lambda l: l.startswith("paused"), 10, "the pause")
+        tip = self.tray_tip()
+        if not re.fullmatch(r"SpinTallies\\nWindow Artist - Window Title: paused, counts after 0:0\d more", tip):
+            raise Failure(f"the tray tip of a paused song says {tip!r}")
+        self.session.screenshot("tray-tip-counting.png")
+        log(f"ok: the tray tip names the song and when it counts: {tip!r}")
+        player.send("pause")
+        self.expect_local(folder, [("Tag Artist", "Tag Title", "Tag Album", {1: 1}, {1: 1}, 1)],
+                          "the song is counted when its target is reached")
+
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+
+        def light_tip():
+            for attempt in range(3):
+                self.session.xdotool("mousemove", "--sync", main["x"] + 200, main["y"] + 150)
+                time.sleep(0.3)
+                self.session.xdotool("mousemove", "--sync", main["x"] + PLAYER_LIGHT[0], main["y"] + PLAYER_LIGHT[1])
+                try:
+                    return self.probe.text(poll(self.tip_window, 8, "the player light's tip")["hwnd"])
+                except Failure:
+                    log("no tip on the player light yet; again")
+            raise Failure("the player light shows no tip")
+        tip = light_tip()
+        if tip != "Winamp is running: its plays are counted":
+            raise Failure(f"the light's tip with Winamp says {tip!r}")
+        time.sleep(0.3)
+        shot = self.session.screenshot("player-light-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"360x80+{main['x'] + 240}+{main['y'] + 270}", "+repage",
+                        os.path.join(self.args.artifacts, "player-light-tip.png")], check=True)
+        player.quit()
+        self.running.remove(player)
+        poll(lambda: light_tip() == "Winamp is not running: nothing is counted", 20, "the light's tip without Winamp")
+        log("ok: the player light's tip says whether Winamp runs")
+
+        # The window's menu, for the height of five items (Preferences, Year in review…,
+        # Import history…, About, Exit).
+        self.session.click(main["x"] + 200, main["y"] + 5, button=3)
+        window_menu = poll(self.popup_menu, 15, "the window's menu")
+        self.session.xdotool("key", "Escape")
+        poll(lambda: not self.popup_menu(), 10, "the window's menu to close")
+
+        # The tray's menu, as a right-click on the icon opens it: five items too (Show,
+        # Year in review…, Import history…, About, Exit).
+        hook = self.find_hook()
+        self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, 0x205)  # WM_RBUTTONUP
+        menu = poll(self.popup_menu, 15, "the tray menu")
+        time.sleep(0.3)
+        shot = self.session.screenshot("tray-menu-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{menu['w']}x{menu['h']}+{menu['x']}+{menu['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "tray-menu.png")], check=True)
+        if menu["h"] != window_menu["h"]:
+            raise Failure(f"the tray menu is {menu['h']} pixels high, the window's five items {window_menu['h']}")
+        # Its third item, "Import history…", opens the file chooser.
+        self.session.click(menu["x"] + menu["w"] // 2, menu["y"] + menu["h"] * 5 // 10)
+        chooser = poll(lambda: next((w for w in self.program_windows()
+                                     if w["cls"] == "#32770" and w["visible"]), None), 20, "the file chooser")
+        log(f"the tray menu's third item opened {chooser['title']!r}")
+        self.probe.run("post", chooser["hwnd"], WM_COMMAND, 2, 0)  # IDCANCEL
+        poll(lambda: not any(w["cls"] == "#32770" and w["visible"] for w in self.program_windows()), 15,
+             "the file chooser to close")
+        log("ok: the tray menu has five items; its Import history… opens the file chooser")
 
     def scenario_second_copy(self):
         """A second copy ends at once; the first keeps counting."""
@@ -601,9 +679,17 @@ class Run:
         os.remove(local)
         os.mkdir(local)
         player.send("play")
+        box = poll(self.message_box, 20, "the message of the first failed recording")
+        time.sleep(0.5)
+        shot = self.session.screenshot("not-saved-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{box['w']}x{box['h']}+{box['x']}+{box['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "not-saved.png")], check=True)
         text = self.close_message("the message of the first failed recording")
-        if "local.dat" not in text:
-            raise Failure(f"the message of the failed recording says: {text!r}")
+        # The whole path and why, in everyday words.
+        expected = (f"SpinTallies cannot save your plays in {windows_path(local)}: a folder of that name stands "
+                    "in the file's place. The plays counted are kept and saved as soon as it can.")
+        if expected.lower() not in text.lower():
+            raise Failure(f"the message of the failed recording says: {text!r}, not {expected!r}")
         player.send("next")
         player.wait_line(lambda l: l.startswith("playing 2."), 10, "the second song to play")
         holds(lambda: not self.message_box(), 5, "no second message while no save succeeds")
@@ -909,10 +995,11 @@ class Run:
         if os.path.exists(self.opened):
             os.remove(self.opened)
         command = f'"{windows_path(self.probe.exe)}" record "{windows_path(self.opened)}" "%1"'
-        for scheme in ("https", "mailto"):
+        for scheme in ("https", "mailto", "txtfile"):
             key = f"HKLM\\Software\\Classes\\{scheme}\\shell\\open"
             self.session.registry_delete(key + "\\ddeexec")
             self.session.registry_add(key + "\\command", command)
+        self.session.registry_add(r"HKLM\Software\Classes\.txt", "txtfile")
 
     def opened_targets(self):
         if not os.path.exists(self.opened):
@@ -1002,6 +1089,10 @@ class Run:
         week = [["Short Band", "Short", "Disc", "5"], [artist, title, album, "3"]]
         self.register_opener()
         folder = self.folder("long-names", local=local_dat(start, songs))
+        # The README and the licence beside the program, as the zip has them.
+        shutil.copy(os.path.join(self.args.source, "packaging", "windows", "README.txt"), os.path.join(folder, README))
+        shutil.copy(os.path.join(self.args.source, "LICENSE"), os.path.join(folder, LICENCE))
+        readme, licence = (windows_path(os.path.join(folder, name)) for name in (README, LICENCE))
         self.start_program(folder)
         self.show_from_tray()
         main, list_w, header = self.window_parts()
@@ -1110,8 +1201,8 @@ class Run:
             self.session.click(version["x"] + version["w"] // 2 + nudge, version["y"] + version["h"] // 2)
             time.sleep(0.3)
         opened = []
-        for i, (keys, target) in enumerate(((["Return"], WEB_PAGE), (["Tab", "space"], PROJECT_MAIL),
-                                            (["Tab", "Return"], THANKS_MAIL), (["Tab", "space"], WEB_PAGE))):
+        for i, (keys, target) in enumerate(((["Return"], readme), (["Tab", "space"], licence),
+                                            (["Tab", "Return"], readme), (["Tab", "space"], licence))):
             back_to_the_box(i % 2)
             if i == 0:
                 self.session.screenshot("about-focus.png")
@@ -1121,15 +1212,33 @@ class Run:
         self.session.screenshot("about-keys.png")
         # A double-click on a link opens it once.
         web = next(w for w in self.program_windows() if w["cls"] == "SpinTalliesLink" and is_inside(w, about)
-                   and w["title"] == "SpinTallies Website")
+                   and w["title"] == "Read me")
         self.session.xdotool("mousemove", "--sync", web["x"] + web["w"] // 3, web["y"] + web["h"] // 2)
         time.sleep(0.2)
         self.session.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-        opened.append(WEB_PAGE)
-        self.expect_opened(opened, "a double-click on the website link opens it once")
-        plain = next(w for w in self.program_windows() if w["title"] == "Thanks to" and is_inside(w, about))
+        opened.append(readme)
+        self.expect_opened(opened, "a double-click on the README link opens it once")
+        plain = next(w for w in self.program_windows() if w["title"] == "For Winamp 2.x and later"
+                     and is_inside(w, about))
         self.session.click(plain["x"] + plain["w"] // 2, plain["y"] + plain["h"] // 2)
         self.expect_opened(opened, "a click on plain text opens nothing")
+        shot = self.session.screenshot("about-links-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{about['w']}x{about['h']}+{about['x']}+{about['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "about.png")], check=True)
+        self.probe.run("post", about["hwnd"], 0x0010, 0, 0)  # WM_CLOSE
+        poll(lambda: not any(w["cls"] == "SpinTalliesAbout" and w["visible"] for w in self.program_windows()),
+             15, "the About box to close")
+
+        # Without the README and the licence beside the program its links are left out.
+        for name in (README, LICENCE):
+            os.remove(os.path.join(folder, name))
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_ABOUT, 0)
+        about = poll(lambda: next((w for w in self.program_windows()
+                                   if w["cls"] == "SpinTalliesAbout" and w["visible"]), None), 15, "the About box")
+        links = [w["title"] for w in self.program_windows() if w["cls"] == "SpinTalliesLink" and is_inside(w, about)]
+        if links:
+            raise Failure(f"the About box links to files that are not there: {links}")
+        log("ok: without the files beside the program, the About box has no links")
 
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
@@ -1262,7 +1371,8 @@ def find_region_file(build, source):
 # early: its real double-click on the tray icon needs Wine's tray free of the icons
 # that programs ended at start-up leave behind (the link's check and the stand-in
 # leave none).
-SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged", "second_copy",
+SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
+             "tray_and_player_light", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
              "import", "options", "close_mark"]
 

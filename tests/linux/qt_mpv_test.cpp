@@ -60,6 +60,10 @@ private slots:
             QCOMPARE(row->text(3), QStringLiteral("Window Album"));
             QCOMPARE(row->text(4), QStringLiteral("1"));
             QVERIFY(data.Has("local.dat"));
+            // The light's tip names mpv; the tray's names the song and that it counted.
+            QCOMPARE(indicator->toolTip(), QStringLiteral("Player: mpv (its plays are counted)"));
+            QTRY_COMPARE_WITH_TIMEOUT(window.TrayTip(), QStringLiteral("SpinTallies\nWindow Artist - Window Song: counted"),
+                                      5000);
             QTest::qWait(1500);  // counted once
             QCOMPARE(row->text(4), QStringLiteral("1"));
             // The play is counted: the timer rests until the player changes.
@@ -67,6 +71,9 @@ private slots:
         }
         // The player is gone: the link wakes the timer and the indicator goes out.
         QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+        QCOMPARE(window.TrayTip(), QStringLiteral("SpinTallies"));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("imgPlayerLabel"))->toolTip(),
+                 QStringLiteral("No player is connected: start mpv, VLC or another MPRIS player"));
         QVERIFY(!window.Ticking());  // no player: nothing to wait for
         // A player appears: the timer runs while its play is under way.
         TestPlayer player({}, {"|Song|60"});

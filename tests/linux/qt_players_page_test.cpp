@@ -96,7 +96,7 @@ private slots:
         TempFolder data, config;
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path));
         const std::string file = config.File("spintallies/players.conf");
-        const std::string entry = config.File("autostart/org.example.spintallies.desktop");
+        const std::string entry = config.File("autostart/page.spintallies.SpinTallies.desktop");
         DiskFileSystem files;
         SystemClock clock;
         AppState state;

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +47,7 @@
 #include "ui/qt/import_files.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/picture_widgets.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/autostart.h"
 #include "ui/qt/start_page.h"
@@ -58,18 +60,23 @@ namespace {
 
 // A player that is there and stopped, or not there at all; a broken one makes
 // every tick fail.
+// With `playing` set it plays `title`, 4 minutes long, past its first seconds.
 struct StillPlayer : PlayerLink {
     bool running = false;
     bool broken = false;
+    bool playing = false;
+    std::string title;
+    std::string identity;
     bool IsPlayerRunning() override {
         if (broken) throw std::runtime_error("the player cannot be asked");
         return running;
     }
-    PlayState GetPlayState() override { return PlayState::Stopped; }
-    double GetPlayPositionMs() override { return 0; }
-    int32_t GetTrackLengthSeconds() override { return 0; }
-    std::string GetCleanTitle() override { return ""; }
+    PlayState GetPlayState() override { return playing ? PlayState::Playing : PlayState::Stopped; }
+    double GetPlayPositionMs() override { return playing ? 5000 : 0; }
+    int32_t GetTrackLengthSeconds() override { return playing ? 240 : 0; }
+    std::string GetCleanTitle() override { return title; }
     std::string GetCurrentFilePath() override { return ""; }
+    std::string GetPlayerIdentity() override { return identity; }
 };
 
 enum Action { kPress, kRelease, kClickHeader };
@@ -370,7 +377,8 @@ private slots:
         for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
         QCOMPARE(main, (QStringList{"Preferences", QString::fromUtf8("Year in review…"),
                                     QString::fromUtf8("Import history…"), "About", "Exit"}));
-        QCOMPARE(tray, (QStringList{"Show", "About", "Exit"}));
+        QCOMPARE(tray, (QStringList{"Show", QString::fromUtf8("Year in review…"),
+                                    QString::fromUtf8("Import history…"), "About", "Exit"}));
         QVERIFY(window->TrayMenu()->defaultAction());
         QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
     }
@@ -473,18 +481,74 @@ private slots:
         QVERIFY(window->mask().isEmpty());
     }
 
+    // The light reads "PLAYER" (not Winamp's name) and lights for any player;
+    // its tip names the player, or says that none is connected.
     void playerIndicatorFollowsTheTick() {
+        auto* label = window->findChild<QWidget*>(QStringLiteral("imgPlayerLabel"));
+        QVERIFY(label && label->isVisible());
+        const QString none = QStringLiteral("No player is connected: start mpv, VLC or another MPRIS player");
+        QCOMPARE(label->toolTip(), none);
         player.running = true;
+        player.identity = "mpv";
         window->Tick();
         QVERIFY(Visible("imgWinampOn"));
+        QCOMPARE(label->toolTip(), QStringLiteral("Player: mpv (its plays are counted)"));
+        QCOMPARE(window->findChild<QWidget*>(QStringLiteral("imgWinampOn"))->toolTip(), label->toolTip());
+        // The lit picture is the "PLAYER" one, not the Windows skin's "WINAMP".
+        const QImage lit = window->findChild<SkinPicture*>(QStringLiteral("imgWinampOn"))->Picture().toImage();
+        QCOMPARE(lit, QImage(QStringLiteral(":/skin/") + QString::fromLatin1(kAnyPlayerLitFile)).convertToFormat(lit.format()));
+        QVERIFY(lit != QImage(QStringLiteral(":/skin/skin14_player.bmp")).convertToFormat(lit.format()));
+        QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/player-light.png")));
         player.running = false;
         window->Tick();
         QVERIFY(!Visible("imgWinampOn"));
+        QCOMPARE(label->toolTip(), none);
+    }
+
+    // The tray's tip names the song playing and says when it counts, then that it counted.
+    void trayTipTellsTheSongAndWhenItCounts() {
+        state.settings.Counting = TagRule::AnySong;
+        QCOMPARE(window->TrayTip(), QStringLiteral("SpinTallies"));
+        player.running = true;
+        player.playing = true;
+        player.title = "Band - Song";
+        window->Tick();
+        QVERIFY2(window->TrayTip().startsWith(QStringLiteral("SpinTallies\nBand - Song: counts in 0:")),
+                 qPrintable(window->TrayTip()));
+        clock.seconds += 300;
+        window->Tick();
+        QCOMPARE(window->TrayTip(), QStringLiteral("SpinTallies\nBand - Song: counted"));
+        player.playing = false;
+        window->Tick();
+        QCOMPARE(window->TrayTip(), QStringLiteral("SpinTallies"));
+    }
+
+    // A play that cannot be saved: the message names local.dat's whole path
+    // and why, in everyday words; the play stays counted.
+    void unsavedPlayNamesTheWholePathAndWhy() {
+        state.settings.Counting = TagRule::AnySong;
+        std::filesystem::remove(folder->File("local.dat"));
+        std::filesystem::create_directory(folder->File("local.dat"));
+        player.running = true;
+        player.playing = true;
+        player.title = "Band - Song";
+        window->Tick();
+        clock.seconds += 300;
+        window->Tick();
+        QCOMPARE(MessageBoxes().size(), 1);
+        const QString text = MessageBoxes()[0]->text();
+        QCOMPARE(text, QStringLiteral("SpinTallies cannot save your plays in ") + QString::fromStdString(folder->File("local.dat")) +
+                           QStringLiteral(": a folder of that name stands in the file's place. The plays counted are kept "
+                                          "and saved as soon as it can."));
+        QVERIFY2(window->TrayTip().endsWith(QStringLiteral("Band - Song: counted\nPlays not saved yet")),
+                 qPrintable(window->TrayTip()));
+        QVERIFY(MessageBoxes()[0]->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/not-saved.png")));
+        player.playing = false;
     }
 
     void startPageWritesAndRemovesTheAutostartEntry() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder->path + "/config"));
-        const std::string entry = folder->path + "/config/autostart/org.example.spintallies.desktop";
+        const std::string entry = folder->path + "/config/autostart/page.spintallies.SpinTallies.desktop";
         window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
         window->ShowOptions();
         OptionsDialog* d = window->Options();
@@ -1185,65 +1249,72 @@ private slots:
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };
         QStringList order;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : static_cast<QWidget*>(about), Qt::Key_Tab);
             order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         }
-        const QStringList cycle{"Label1", "Label6", "Label4"};
+        const QStringList cycle{"Label1", "Label6"};
         const qsizetype start = cycle.indexOf(order[0]);
         QVERIFY2(start >= 0, qPrintable(order.join(',')));
-        for (int i = 0; i < 4; ++i) QCOMPARE(order[i], cycle[(start + i) % 3]);
+        for (int i = 0; i < 3; ++i) QCOMPARE(order[i], cycle[(start + i) % 2]);
 
-        auto* web = about->findChild<QLabel*>(QStringLiteral("Label1"));
-        auto* mail = about->findChild<QLabel*>(QStringLiteral("Label6"));
-        auto* thanks = about->findChild<QLabel*>(QStringLiteral("Label4"));
-        web->setFocus();
-        QTest::keyClick(web, Qt::Key_Return);
-        mail->setFocus();
-        QTest::keyClick(mail, Qt::Key_Space);
-        thanks->setFocus();
-        QTest::keyClick(thanks, Qt::Key_Enter);  // the keypad's
-        QTest::keyClick(thanks, Qt::Key_Return, Qt::AltModifier);
-        QCOMPARE(opened, (QList<QUrl>{AboutLinks::WebPage(), AboutLinks::ProjectMail(), AboutLinks::ThanksMail()}));
+        auto* readme = about->findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* licence = about->findChild<QLabel*>(QStringLiteral("Label6"));
+        readme->setFocus();
+        QTest::keyClick(readme, Qt::Key_Return);
+        licence->setFocus();
+        QTest::keyClick(licence, Qt::Key_Space);
+        QTest::keyClick(licence, Qt::Key_Enter);  // the keypad's
+        QTest::keyClick(licence, Qt::Key_Return, Qt::AltModifier);
+        QCOMPARE(opened, (QList<QUrl>{AboutLinks::Readme(), AboutLinks::Licence(), AboutLinks::Licence()}));
         // Plain text takes no focus.
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->focusPolicy(), Qt::NoFocus);
     }
 
-    // A double-click on a link opens its page once.
+    // A double-click on a link opens its file once.
     void aboutLinkDoubleClickedOpensOnce() {
         window->ShowAbout();
         AboutDialog* about = window->About();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };
-        auto* web = about->findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* readme = about->findChild<QLabel*>(QStringLiteral("Label1"));
         // Through the window, as the desktop delivers it: press, release, then
         // a press that Qt also reports as a double-click, and its release.
-        QTest::mouseDClick(about->windowHandle(), Qt::LeftButton, {}, web->mapTo(about, web->rect().center()));
-        QCOMPARE(opened, QList<QUrl>{AboutLinks::WebPage()});
+        QTest::mouseDClick(about->windowHandle(), Qt::LeftButton, {}, readme->mapTo(about, readme->rect().center()));
+        QCOMPARE(opened, QList<QUrl>{AboutLinks::Readme()});
         // Two clicks further apart are two openings.
-        QTest::mouseClick(web, Qt::LeftButton);
-        QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(), 600);
+        QTest::mouseClick(readme, Qt::LeftButton);
+        QTest::mouseClick(readme, Qt::LeftButton, {}, QPoint(), 600);
         QCOMPARE(opened.size(), 3);
     }
 
+    // About speaks of SpinTallies and MPRIS players, and its links open the
+    // README and the licence that came with the program: from a build tree,
+    // the source tree's.
     void aboutDialogHasItsTextsAndLinks() {
         window->ShowAbout();
         AboutDialog* about = window->About();
         QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about->size(), QSize(255, 135));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies Winamp Plugin"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("SpinTallies"));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("v" SPINTALLIES_VERSION_TEXT));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Thanks to"));
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+                 QStringLiteral("For mpv, VLC and other MPRIS players"));
+        for (QLabel* label : about->findChildren<QLabel*>()) QVERIFY2(!label->text().contains("Winamp"), qPrintable(label->text()));
+        QCOMPARE(AboutLinks::Readme(), QUrl::fromLocalFile(QFileInfo(QStringLiteral(SPINTALLIES_SOURCE_DIR "/README.md")).canonicalFilePath()));
+        QCOMPARE(AboutLinks::Licence(), QUrl::fromLocalFile(QFileInfo(QStringLiteral(SPINTALLIES_SOURCE_DIR "/LICENSE")).canonicalFilePath()));
         QList<QUrl> opened;
         about->openUrl = [&](const QUrl& url) { opened << url; };
         QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
         QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label6")), Qt::LeftButton);
-        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
         QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label7")), Qt::LeftButton);  // plain text
-        QCOMPARE(opened, (QList<QUrl>{AboutLinks::WebPage(), AboutLinks::ProjectMail(), AboutLinks::ThanksMail()}));
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);  // plain text
+        QCOMPARE(opened, (QList<QUrl>{AboutLinks::Readme(), AboutLinks::Licence()}));
+        QVERIFY(about->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/about.png")));
     }
 };
 

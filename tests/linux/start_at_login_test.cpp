@@ -72,7 +72,43 @@ protected:
 };
 
 TEST_F(AutostartFolder, EntryPathFollowsXdgConfigHome) {
-    EXPECT_EQ(AutostartEntryPath(), (root_ / "config/autostart/org.example.spintallies.desktop").string());
+    EXPECT_EQ(AutostartEntryPath(), (root_ / "config/autostart/page.spintallies.SpinTallies.desktop").string());
+}
+
+// Start at login chosen in an earlier version, whose entry had another
+// name, goes on under today's: moved as it is, or dropped beside a newer one.
+TEST_F(AutostartFolder, AnEntryOfAnEarlierVersionIsMovedToTodaysName) {
+    const std::string earlier = EarlierAutostartEntryPath();
+    const std::string today = AutostartEntryPath();
+    EXPECT_EQ(earlier, (root_ / "config/autostart/org.example.spintallies.desktop").string());
+    EXPECT_FALSE(MoveEarlierAutostartEntry(earlier, today)) << "nothing to move";
+
+    struct Case {
+        const char* name;
+        const char* earlierText;
+        const char* todayText;  // nullptr: no entry under today's name
+        bool moved;
+        const char* expected;   // under today's name afterwards
+        bool enabled;
+    };
+    const std::string on = AutostartEntry("/usr/bin/spintallies");
+    const std::string off = on + "Hidden=true\n";
+    const std::string newer = AutostartEntry("/opt/spintallies/bin/spintallies");
+    const Case cases[] = {
+        {"on", on.c_str(), nullptr, true, on.c_str(), true},
+        {"switched_off_by_the_desktop", off.c_str(), nullptr, true, off.c_str(), false},
+        {"beside_a_newer_entry", on.c_str(), newer.c_str(), false, newer.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root_ / "config");
+        std::filesystem::create_directories(root_ / "config/autostart");
+        std::ofstream(earlier) << c.earlierText;
+        if (c.todayText) std::ofstream(today) << c.todayText;
+        EXPECT_EQ(MoveEarlierAutostartEntry(earlier, today), c.moved) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(earlier)) << c.name;
+        EXPECT_EQ(Read(today), c.expected) << c.name;
+        EXPECT_EQ(AutostartEnabled(today), c.enabled) << c.name;
+    }
 }
 
 TEST_F(AutostartFolder, OnWritesTheEntryAndOffRemovesIt) {
@@ -111,7 +147,7 @@ TEST_F(AutostartFolder, AnEntryThatCannotBeWrittenIsReportedWithTheFile) {
         SetAutostart(path, "/usr/bin/spintallies", true);
         FAIL() << "no error";
     } catch (const SpinTalliesError& e) {
-        EXPECT_NE(std::string(e.what()).find("org.example.spintallies.desktop"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("page.spintallies.SpinTallies.desktop"), std::string::npos) << e.what();
     }
 }
 

@@ -69,8 +69,8 @@ done
 check "the licence is the package's copyright file" \
   cmp -s "$root/usr/share/doc/spintallies/copyright" LICENSE
 check "the window outline is installed" cmp -s "$root/usr/share/spintallies/SpinTallies.dat" resources/SpinTallies.dat
-desktop=$root/usr/share/applications/org.example.spintallies.desktop
-metainfo=$root/usr/share/metainfo/org.example.spintallies.metainfo.xml
+desktop=$root/usr/share/applications/page.spintallies.SpinTallies.desktop
+metainfo=$root/usr/share/metainfo/page.spintallies.SpinTallies.metainfo.xml
 check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"
 check "the desktop entry starts the installed program" grep -qx 'Exec=spintallies --show' "$desktop"
 check "the metainfo passes appstreamcli validate" appstreamcli validate --no-net --explain "$metainfo"

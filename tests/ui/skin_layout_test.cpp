@@ -75,11 +75,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndicatorsTest,
                          });
 
 TEST(AboutBox, LabelsLieInTheDialogAndFramedOnesInTheFrame) {
-    for (const AboutLabel& l : kAboutLabels) {
-        EXPECT_LE(l.place.x + l.place.width, kAboutWidth) << l.name;
-        EXPECT_LE(l.place.y + l.place.height, kAboutHeight) << l.name;
-        if (l.inFrame) {
-            EXPECT_TRUE(kAboutFramePlace.Contains(l.place.x, l.place.y)) << l.name;
+    for (PlayerHost host : {PlayerHost::Winamp, PlayerHost::Mpris}) {
+        for (const AboutLabel& l : AboutLabelsOf(host)) {
+            EXPECT_LE(l.place.x + l.place.width, kAboutWidth) << l.name;
+            EXPECT_LE(l.place.y + l.place.height, kAboutHeight) << l.name;
+            if (l.inFrame) {
+                EXPECT_TRUE(kAboutFramePlace.Contains(l.place.x, l.place.y)) << l.name;
+            }
         }
     }
 }

@@ -99,7 +99,7 @@ TEST(YearToReview, IsTheLatestYearWithPlays) {
 
 // Both windows route a menu choice by its command: each command once in a
 // menu, and every one within the numbers a window gives its items.
-TEST(Menus, YearInReviewIsInTheWindowMenuOnly) {
+TEST(Menus, ImportAndYearInReviewAreInBothMenus) {
     std::set<MenuCommand> window, tray;
     for (const MenuEntry& e : kWindowMenu) {
         EXPECT_TRUE(window.insert(e.command).second) << e.caption;
@@ -111,7 +111,8 @@ TEST(Menus, YearInReviewIsInTheWindowMenuOnly) {
     }
     EXPECT_EQ(std::string(kWindowMenu[1].caption), "Year in review…");
     EXPECT_EQ(kWindowMenu[1].command, MenuCommand::YearInReview);
-    EXPECT_EQ(tray.count(MenuCommand::YearInReview), 0u);
+    EXPECT_EQ(tray.count(MenuCommand::YearInReview), 1u);
+    EXPECT_EQ(tray.count(MenuCommand::Import), 1u);
 }
 
 }  // namespace

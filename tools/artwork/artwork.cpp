@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/model/skin_geometry.h"
+#include "ui/model/player_light.h"
 #include "ui/model/skin_palette.h"
 
 using namespace spintallies;
@@ -190,7 +191,7 @@ struct Label {
 
 constexpr Label kLabels[] = {
     {SkinPart::TracksIndicator, "TRACK"}, {SkinPart::ArtistsIndicator, "ARTIST"},
-    {SkinPart::AlbumsIndicator, "ALBUM"}, {SkinPart::PlayerIndicator, "WINAMP"},
+    {SkinPart::AlbumsIndicator, "ALBUM"}, {SkinPart::PlayerIndicator, PlayerLightLabel(PlayerHost::Winamp)},
     {SkinPart::WeekIndicator, "WEEK"},    {SkinPart::MonthIndicator, "MONTH"},
     {SkinPart::AllTimeIndicator, "TOTAL"},
 };
@@ -227,8 +228,9 @@ void DrawSpots(Image& img) {
     }
 }
 
-// Draws the whole skin; `lit` lights every label (the lit pictures are cut from it).
-Image DrawSkin(bool lit) {
+// Draws the whole skin; `lit` lights every label (the lit pictures are cut
+// from it). The player light reads `playerLabel`.
+Image DrawSkin(bool lit, const char* playerLabel = PlayerLightLabel(PlayerHost::Winamp)) {
     Image img(kSkinW, kSkinH, kFrameBottom);
 
     // Frame body: a vertical gradient over the top strip, the edges and the bottom panel.
@@ -303,10 +305,11 @@ Image DrawSkin(bool lit) {
     // labels, unlit or lit
     for (const Label& l : kLabels) {
         const Place& at = PieceOf(l.part).place;
-        int tx = at.x + (at.width - TextWidth(l.text)) / 2;
-        if (!lit) DrawText(img, tx, at.y, l.text, kUnlit);
-        else if (l.part == SkinPart::PlayerIndicator) DrawText(img, tx, at.y, l.text, kPlayerLit, 1, kPlayerLitLow, true);
-        else DrawText(img, tx, at.y, l.text, kLit, 1, kLitLow, true);
+        const std::string text = l.part == SkinPart::PlayerIndicator ? playerLabel : l.text;
+        int tx = at.x + (at.width - TextWidth(text)) / 2;
+        if (!lit) DrawText(img, tx, at.y, text, kUnlit);
+        else if (l.part == SkinPart::PlayerIndicator) DrawText(img, tx, at.y, text, kPlayerLit, 1, kPlayerLitLow, true);
+        else DrawText(img, tx, at.y, text, kLit, 1, kLitLow, true);
     }
     for (const Place& at : ButtonPlaces()) DrawButton(img, at, false);
 
@@ -755,6 +758,11 @@ int main(int argc, char** argv) {
         }
         save(SkinPictureFile(kSkinButtonAtRest), cut(skin, buttons.front()));
         save(SkinPictureFile(kSkinButtonPressed), cut(litSkin, buttons.front()));
+        // The Linux program's player light, "PLAYER", lit and unlit.
+        const Place& light = PieceOf(SkinPart::PlayerIndicator).place;
+        const char* any = PlayerLightLabel(PlayerHost::Mpris);
+        save(kAnyPlayerLitFile, cut(DrawSkin(true, any), light));
+        save(kAnyPlayerUnlitFile, cut(DrawSkin(false, any), light));
 
         save(MovementPictureFile(1), DrawArrow(12, true, Hex(0x3fd14a), Hex(0x9dff9f), Hex(0x137a22)));
         save(MovementPictureFile(2), DrawArrow(12, false, Hex(0xe8383a), Hex(0xff9a94), Hex(0x7d1013)));

@@ -320,6 +320,13 @@ PlayerNames MprisLink::GetPlayerNames() {
     return PlayerNames{t.artistName, t.titleName, t.albumName};
 }
 
+std::string MprisLink::GetPlayerIdentity() {
+    const auto it = players_.find(followed_);
+    if (it == players_.end()) return "";
+    if (!it->second.identity.empty()) return it->second.identity;
+    return it->second.names.empty() ? "" : PlayerKeyOfBusName(it->second.names.front());
+}
+
 QString MprisLink::FollowedPlayer() const {
     const auto it = players_.find(followed_);
     if (it == players_.end() || it->second.names.empty()) return {};

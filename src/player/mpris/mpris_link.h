@@ -61,6 +61,8 @@ public:
     // The local file of xesam:url ("file://", decoded), "" for anything else.
     std::string GetCurrentFilePath() override;
     PlayerNames GetPlayerNames() override;
+    // Its Identity, or its bus name's key when it gives none.
+    std::string GetPlayerIdentity() override;
     // The text has no list number: a "." in a name or file name is kept.
     bool TitleHasListNumber() override { return false; }
     // A new play begins when the followed player starts another track, jumps

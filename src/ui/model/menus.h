@@ -16,8 +16,12 @@ struct MenuEntry {
 };
 
 // The tray icon's right-click menu; "Show" is its default item (drawn bold).
-inline constexpr std::array<MenuEntry, 3> kTrayMenu{{
-    {MenuCommand::Show, "Show"}, {MenuCommand::About, "About"}, {MenuCommand::Exit, "Exit"}}};
+// Importing and the year in review need not open the window first.
+inline constexpr std::array<MenuEntry, 5> kTrayMenu{{{MenuCommand::Show, "Show"},
+                                                     {MenuCommand::YearInReview, "Year in review\u2026"},
+                                                     {MenuCommand::Import, "Import history\u2026"},
+                                                     {MenuCommand::About, "About"},
+                                                     {MenuCommand::Exit, "Exit"}}};
 inline constexpr MenuCommand kTrayMenuDefault = MenuCommand::Show;
 
 // The window's right-click menu. "Year in review…" writes the current year's

@@ -63,6 +63,12 @@ constexpr const char* MovementPictureFile(int image) {
     return image >= 1 && image <= 4 ? kFiles[image - 1] : nullptr;
 }
 
+// The Linux program's player light reads "PLAYER" (ui/model/player_light.h):
+// its lit picture, and its unlit label that covers the frame's "WINAMP";
+// both of the light's size.
+inline constexpr const char* kAnyPlayerLitFile = "skin14_player_any.bmp";
+inline constexpr const char* kAnyPlayerUnlitFile = "skin14_player_any_unlit.bmp";
+
 // The window-less pictures of the main window, in the order they are drawn.
 enum class SkinPart : int {
     Top, Left, Right, Bottom,                                  // the frame

@@ -1,6 +1,9 @@
 #include "ui/qt/about_dialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -14,9 +17,21 @@
 
 namespace spintallies {
 
-QUrl AboutLinks::WebPage() { return QUrl(QString::fromLatin1(kAboutWebsite)); }
-QUrl AboutLinks::ProjectMail() { return QUrl(QString::fromLatin1(kAboutEmail)); }
-QUrl AboutLinks::ThanksMail() { return QUrl(QString::fromLatin1(kAboutThankedEmail)); }
+namespace {
+
+QUrl DocumentUrl(AboutDocument document) {
+    const std::string program = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const std::optional<std::string> found = FindAboutDocument(
+        AboutDocumentPlaces(document, PlayerHost::Mpris, program, SPINTALLIES_SOURCE_DIR),
+        [](const std::string& path) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).isFile(); });
+    if (!found) return QUrl();
+    return QUrl::fromLocalFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(*found))).canonicalFilePath());
+}
+
+}  // namespace
+
+QUrl AboutLinks::Readme() { return DocumentUrl(AboutDocument::Readme); }
+QUrl AboutLinks::Licence() { return DocumentUrl(AboutDocument::Licence); }
 
 namespace {
 
@@ -97,13 +112,14 @@ AboutDialog::AboutDialog() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     frame->setGeometry(ToRect(kAboutFramePlace));
-    for (const AboutLabel& l : kAboutLabels) {
+    for (const AboutLabel& l : AboutLabelsOf(PlayerHost::Mpris)) {
         QWidget* parent = l.inFrame ? static_cast<QWidget*>(frame) : this;
-        const QString text = QString::fromLatin1(l.text);
+        const QString text = QString::fromUtf8(l.text);
         QLabel* label = nullptr;
-        if (l.target) {
-            const QUrl url(QString::fromLatin1(l.target));
+        if (l.opens != AboutDocument::None) {
+            const QUrl url = l.opens == AboutDocument::Readme ? AboutLinks::Readme() : AboutLinks::Licence();
             label = new LinkLabel(text, parent, [this, url] { openUrl(url); });
+            if (url.isEmpty()) label->hide();  // nothing to open
         } else {
             label = new QLabel(text, parent);
         }

@@ -1,5 +1,5 @@
-// The About dialog, "About...": the program's name and version, and three
-// links that open in the desktop's browser or mail program.
+// The About dialog, "About...": the program's name and version, and links
+// to the README and the licence, opened by the desktop.
 #pragma once
 
 #include <QDialog>
@@ -9,11 +9,12 @@
 
 namespace spintallies {
 
-// The project's addresses and the thanked person, in one place.
+// The README and the licence that came with the program (the package's, or
+// the source tree's for a program run from its build tree); an empty address
+// when the file is nowhere, and the dialog leaves its link out.
 struct AboutLinks {
-    static QUrl WebPage();
-    static QUrl ProjectMail();
-    static QUrl ThanksMail();
+    static QUrl Readme();
+    static QUrl Licence();
 };
 
 class AboutDialog : public QDialog {

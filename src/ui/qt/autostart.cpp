@@ -20,12 +20,27 @@ std::string ConfigHome() {
     return std::string(home ? home : "") + "/.config";
 }
 
-}  // namespace
-
-std::string AutostartEntryPath() {
+std::string AutostartFolder() {
     std::string base = ConfigHome();
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/autostart/org.example.spintallies.desktop";
+    return base + "/autostart/";
+}
+
+}  // namespace
+
+std::string AutostartEntryPath() { return AutostartFolder() + kDesktopId + ".desktop"; }
+
+std::string EarlierAutostartEntryPath() { return AutostartFolder() + "org.example.spintallies.desktop"; }
+
+bool MoveEarlierAutostartEntry(const std::string& earlierPath, const std::string& entryPath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(earlierPath, error)) return false;
+    if (std::filesystem::exists(entryPath, error)) {
+        std::filesystem::remove(earlierPath, error);
+        return false;
+    }
+    std::filesystem::rename(earlierPath, entryPath, error);
+    return !error;
 }
 
 std::string DesktopExecArgument(const std::string& argument) {

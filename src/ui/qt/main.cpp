@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "player/mpris/mpris_link.h"
 #include "ui/qt/app_files.h"
+#include "ui/qt/autostart.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/players_page.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("spintallies"));
+    QApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::string folder = UserDataFolder();
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
         return Fail(QStringLiteral("%1: the data folder cannot be used (%2)")
                         .arg(folderText, QString::fromStdString(single.problem)));
     }
+
+    // Start at login, chosen in an earlier version, goes on under today's id.
+    MoveEarlierAutostartEntry(EarlierAutostartEntryPath(), AutostartEntryPath());
 
     AppState state;
     SystemClock clock;

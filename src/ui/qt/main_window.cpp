@@ -19,6 +19,7 @@
 #include "app/player_tick.h"
 #include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
+#include "ui/model/player_light.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
     setWindowIcon(ProgramIcon());
     setFixedSize(kMainWindowWidth, kMainWindowHeight);
     skin_ = BuildSkinWidgets(this);
+    skin_.playerLabel->setToolTip(QString::fromStdString(PlayerLightTip(PlayerHost::Mpris, false, "")));
     WireSkin();
 
     mainMenu_ = new QMenu(this);
@@ -172,7 +174,7 @@ bool MainWindow::AddTrayIcon() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
     if (!tray_) {
         tray_ = new QSystemTrayIcon(ProgramIcon(), this);
-        tray_->setToolTip(QStringLiteral("SpinTallies"));
+        tray_->setToolTip(trayTip_);
         tray_->setContextMenu(trayMenu_);
         // A double-click shows the window. So does a single click: the trays of
         // today's Linux desktops (StatusNotifierItem) report no double-click,
@@ -197,9 +199,16 @@ void MainWindow::Tick() {
         const TickResult result = PlayerTick(state_, player_, clock_, files_, *list_);
         if (result.Skipped) return;
         skin_.Indicator(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
-        if (tray_) {
-            const QString tip = QString::fromStdString(TrayTipText(result.NotSaved, result.NotCountedNoTags));
-            if (tray_->toolTip() != tip) tray_->setToolTip(tip);
+        const QString lightTip =
+            QString::fromStdString(PlayerLightTip(PlayerHost::Mpris, result.PlayerPresent, result.PlayerIdentity));
+        if (skin_.playerLabel->toolTip() != lightTip) {
+            skin_.playerLabel->setToolTip(lightTip);
+            skin_.Indicator(SkinPart::PlayerIndicator)->setToolTip(lightTip);
+        }
+        const QString tip = QString::fromStdString(TrayTipText(result.Song, result.NotSaved));
+        if (tip != trayTip_) {
+            trayTip_ = tip;
+            if (tray_) tray_->setToolTip(tip);
         }
         saved = result.Saved;
         if (result.Error) failure = result.Error->what();

@@ -97,6 +97,8 @@ public:
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* TrayMenu() const { return trayMenu_; }
+    // The tray icon's tip, kept also while the desktop has no tray.
+    const QString& TrayTip() const { return trayTip_; }
     QSystemTrayIcon* Tray() const { return tray_; }
     bool HasTray() const { return tray_ && tray_->isVisible(); }
 
@@ -136,6 +138,7 @@ private:
     QPointer<QMessageBox> closeQuestion_;
     bool placed_ = false;  // put in its place at its first showing
     QString importFolder_;  // where the import's chooser opens: the folder of the last files chosen
+    QString trayTip_ = QStringLiteral("SpinTallies");
 
     QMenu* mainMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;

@@ -108,6 +108,10 @@ SkinWidgets BuildSkinWidgets(QWidget* window) {
     for (const SkinPiece& p : kSkinPieces) {
         if (p.frame) new SkinPicture(window, SkinBitmap(p.picture), ToRect(p.place), true);
     }
+    // This program counts any player's plays: its light reads "PLAYER".
+    const QRect light = ToRect(PieceOf(SkinPart::PlayerIndicator).place);
+    skin.playerLabel = new SkinPicture(window, Skin(kAnyPlayerUnlitFile), light, true);
+    skin.playerLabel->setObjectName(QStringLiteral("imgPlayerLabel"));
     skin.tree = MakeChartTree(window, skin.delegate);
 
     skin.minimise = new HotSpot(window, ToRect(kMinimiseSpot));
@@ -125,7 +129,8 @@ SkinWidgets BuildSkinWidgets(QWidget* window) {
             skin.buttons[static_cast<size_t>(*button)] = b;
             continue;
         }
-        auto* picture = new SkinPicture(window, SkinBitmap(p.picture), ToRect(p.place), false);
+        const QPixmap lit = p.part == SkinPart::PlayerIndicator ? Skin(kAnyPlayerLitFile) : SkinBitmap(p.picture);
+        auto* picture = new SkinPicture(window, lit, ToRect(p.place), false);
         picture->setObjectName(QString::fromLatin1(p.name));
         skin.indicators[static_cast<size_t>(p.part)] = picture;
     }

@@ -23,6 +23,9 @@ struct SkinWidgets {
     std::array<SkinPicture*, kSkinPartCount> indicators{};    // by SkinPart; the frame and buttons stay empty
     HotSpot* minimise = nullptr;
     HotSpot* close = nullptr;
+    // The player light's "PLAYER" unlit, over the frame's "WINAMP"
+    // ("imgPlayerLabel"); the lit light shows above it.
+    SkinPicture* playerLabel = nullptr;
 
     SkinPicture* Indicator(SkinPart part) const { return indicators[static_cast<size_t>(part)]; }
 };

@@ -1,10 +1,14 @@
-// The About dialog: the program's name and version and three links, modeless, built
-// from the About box's table. A link opens its target once per click (a
+// The About dialog: the program's name and version and links to the README
+// and the licence beside the program, modeless, built from the About box's
+// table (a link whose file is not there is left out). A link opens its target once per click (a
 // double-click too); Tab goes from link to link, and Enter or Space opens
 // the one with the focus.
 
 #include <windows.h>
 #include <shellapi.h>
+
+#include <array>
+#include <string>
 
 #include "app.h"
 #include "dialog_window.h"
@@ -20,7 +24,7 @@ namespace {
 constexpr char kAboutClass[] = "SpinTalliesAbout";
 constexpr char kLinkClass[] = "SpinTalliesLink";
 constexpr int kFrameId = 10;
-constexpr int kFirstLabelId = 11;  // + the label's index in kAboutLabels
+constexpr int kFirstLabelId = 11;  // + the label's index in kWinampAboutLabels
 
 // The dialog's own state, made when it opens and freed when it goes.
 struct AboutWindow {
@@ -28,6 +32,8 @@ struct AboutWindow {
     FontOwner titleFont;
     FontOwner plainFont;
     HWND focus = nullptr;  // the link that had the focus when the dialog was left
+    // What each label opens, by its index in the table; "" for none.
+    std::array<std::string, kWinampAboutLabels.size()> targets;
 };
 
 // A link's window keeps its font and its click in its extra bytes.
@@ -35,14 +41,20 @@ constexpr int kLinkFontSlot = 0;
 constexpr int kLinkArmedSlot = sizeof(LONG_PTR);
 constexpr int kLinkExtraBytes = 2 * sizeof(LONG_PTR);
 
-const AboutLabel* LabelOf(int id) {
+const std::string* LinkTarget(const AboutWindow& w, int id) {
     const int index = id - kFirstLabelId;
-    return index >= 0 && index < static_cast<int>(kAboutLabels.size()) ? &kAboutLabels[index] : nullptr;
+    if (index < 0 || index >= static_cast<int>(w.targets.size()) || w.targets[index].empty()) return nullptr;
+    return &w.targets[index];
 }
 
-const char* LinkTarget(int id) {
-    const AboutLabel* label = LabelOf(id);
-    return label ? label->target : nullptr;
+// The file a label opens, beside the program; "" when it is not there.
+std::string TargetOf(const App& app, AboutDocument document) {
+    const auto found = FindAboutDocument(AboutDocumentPlaces(document, PlayerHost::Winamp, app.state.data.folder, ""),
+                                         [](const std::string& path) {
+                                             const DWORD a = GetFileAttributesA(path.c_str());
+                                             return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+                                         });
+    return found.value_or("");
 }
 
 HFONT MakeFont(int tenthsOfPoints, const char* face) {
@@ -63,12 +75,13 @@ void BuildControls(AboutWindow& w, HWND dlg) {
     w.titleFont.Reset(MakeFont(98, "MS Sans Serif"));
     w.plainFont.Reset(MakeFont(80, "MS Sans Serif"));
     Make(dlg, "BUTTON", "", BS_GROUPBOX, kAboutFramePlace, kFrameId, w.plainFont.get());
-    for (size_t i = 0; i < kAboutLabels.size(); ++i) {
-        const AboutLabel& l = kAboutLabels[i];
+    for (size_t i = 0; i < kWinampAboutLabels.size(); ++i) {
+        const AboutLabel& l = kWinampAboutLabels[i];
         const int id = kFirstLabelId + static_cast<int>(i);
         HFONT font = l.title ? w.titleFont.get() : w.plainFont.get();
-        if (l.target) {
-            Make(dlg, kLinkClass, l.text, WS_TABSTOP, l.place, id, font);
+        if (l.opens != AboutDocument::None) {
+            w.targets[i] = TargetOf(*w.app, l.opens);
+            if (!w.targets[i].empty()) Make(dlg, kLinkClass, l.text, WS_TABSTOP, l.place, id, font);
         } else {
             Make(dlg, "STATIC", l.text, SS_LEFT, l.place, id, font);
         }
@@ -198,8 +211,8 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == STN_CLICKED) {
-            if (const char* target = LinkTarget(LOWORD(wParam))) {
-                ShellExecuteA(nullptr, nullptr, target, nullptr, nullptr, SW_SHOWMAXIMIZED);
+            if (const std::string* target = LinkTarget(*w, LOWORD(wParam))) {
+                ShellExecuteA(nullptr, nullptr, target->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             }
             return 0;
         }

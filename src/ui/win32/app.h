@@ -41,6 +41,7 @@ struct App {
     IconOwner icon;
     IconOwner smallIcon;
     CursorOwner handCursor;  // over the About dialog's links
+    HWND lightTip = nullptr;  // the player light's tip
 
     // timer
     bool tickRunning = false;

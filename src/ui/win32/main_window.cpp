@@ -15,6 +15,7 @@
 #include "chart_rows.h"
 #include "key_press.h"
 #include "resource.h"
+#include "ui/model/player_light.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
 #include "window_state.h"
@@ -27,12 +28,56 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 250;
 
 // The tray tip, changed only when its text changes.
-void SetTrayTip(App& app, const char* text) {
-    NOTIFYICONDATAA& d = app.tray.TrayIconData;
-    if (d.cbSize == 0 || std::strcmp(d.szTip, text) == 0) return;
-    std::memset(d.szTip, ' ', sizeof d.szTip);
-    std::memcpy(d.szTip, text, std::strlen(text) + 1);
-    Shell_NotifyIconA(NIM_MODIFY, &d);
+void SetTrayTip(App& app, const std::string& text) {
+    NOTIFYICONDATAW& d = app.tray.TrayIconData;
+    if (d.cbSize == 0 || !SetTipText(d, text.c_str())) return;
+    Shell_NotifyIconW(NIM_MODIFY, &d);
+}
+
+// A UTF-8 text as the wide-character calls take it.
+std::wstring WideText(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
+    wide.pop_back();  // the NUL counted in n
+    return wide;
+}
+
+constexpr UINT_PTR kLightTool = 1;
+
+TTTOOLINFOW LightTool(const App& app) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = app.main;
+    tool.uId = kLightTool;
+    return tool;
+}
+
+// The player light's tip: a tool over the light's place on the window surface.
+void MakeLightTip(App& app) {
+    app.lightTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, app.main, nullptr,
+                                   app.instance, nullptr);
+    if (!app.lightTip) return;
+    TTTOOLINFOW tool = LightTool(app);
+    tool.uFlags = TTF_SUBCLASS;
+    const Place& p = PieceOf(SkinPart::PlayerIndicator).place;
+    tool.rect = RECT{p.x, p.y, p.x + p.width, p.y + p.height};
+    std::wstring text = WideText(PlayerLightTip(PlayerHost::Winamp, false, ""));
+    tool.lpszText = text.data();
+    SendMessageW(app.lightTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void SetLightTip(App& app, const std::string& utf8) {
+    if (!app.lightTip) return;
+    std::wstring text = WideText(utf8);
+    wchar_t now[256] = {};
+    TTTOOLINFOW tool = LightTool(app);
+    tool.lpszText = now;
+    SendMessageW(app.lightTip, TTM_GETTEXTW, sizeof now / sizeof now[0], reinterpret_cast<LPARAM>(&tool));
+    if (text == now) return;
+    tool.lpszText = text.data();
+    SendMessageW(app.lightTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void OnTickTimer(App& app) {
@@ -44,7 +89,8 @@ void OnTickTimer(App& app) {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.list.chart);
         if (!r.Skipped) {
             SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
-            SetTrayTip(app, TrayTipText(r.NotSaved, r.NotCountedNoTags).c_str());
+            SetLightTip(app, PlayerLightTip(PlayerHost::Winamp, r.PlayerPresent, r.PlayerIdentity));
+            SetTrayTip(app, TrayTipText(r.Song, r.NotSaved));
         }
         app.list.chart.Refresh();
         saved = r.Saved;
@@ -198,6 +244,7 @@ bool CreateMainWindow(App& app) {
 
 void PutSkinInPlace(App& app) {
     LoadSkinPictures(app.skin, app.instance);
+    MakeLightTip(app);
     SetListBackground(app.list, app.instance);
     InvalidateRect(app.main, nullptr, FALSE);
 }

@@ -6,6 +6,7 @@
 #include "app.h"
 #include "dialog_window.h"
 #include "ui/model/skin_layout.h"
+#include "ui/model/tray_tip.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
@@ -52,7 +53,7 @@ void TrayCallback(App& app, int code) {
     switch (tray.TrayEventCode) {
     case WM_LBUTTONDOWN:  // 0x201
         tray.TrayIconData.hIcon = app.smallIcon ? app.smallIcon.get() : app.icon.get();
-        Shell_NotifyIconA(NIM_MODIFY, &tray.TrayIconData);
+        Shell_NotifyIconW(NIM_MODIFY, &tray.TrayIconData);
         break;
     case WM_LBUTTONDBLCLK:  // 0x203
         ShowFromTray(app);
@@ -87,6 +88,17 @@ LRESULT CALLBACK HookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+bool SetTipText(NOTIFYICONDATAW& d, const char* utf8) {
+    std::wstring tip = Wide(utf8);
+    constexpr size_t kRoom = sizeof d.szTip / sizeof d.szTip[0] - 1;
+    static_assert(kRoom >= kTrayTipLimit);
+    if (tip.size() > kRoom) tip.resize(kRoom);
+    if (tip == d.szTip) return false;
+    std::memset(d.szTip, 0, sizeof d.szTip);
+    std::memcpy(d.szTip, tip.c_str(), tip.size() * sizeof(wchar_t));
+    return true;
+}
+
 bool RegisterHookClass(HINSTANCE instance) { return RegisterWindowClass(instance, HookProc, kHookClass); }
 
 bool CreateTray(App& app) {
@@ -103,28 +115,27 @@ bool CreateTray(App& app) {
 }
 
 void AddTrayIcon(App& app) {
-    NOTIFYICONDATAA& d = app.tray.TrayIconData;
+    NOTIFYICONDATAW& d = app.tray.TrayIconData;
     std::memset(&d, 0, sizeof(d));
-    // The record's first form, as this build's headers define it (88 bytes
-    // for 32-bit programs, 104 bytes for 64-bit ones).
-    d.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    // The record's second form (Windows 2000 and later): a tip of up to 127
+    // characters (kTrayTipLimit), in wide characters so names in every script show.
+    d.cbSize = NOTIFYICONDATAW_V2_SIZE;
     d.hWnd = app.tray.hook;
     d.uID = 1;
     d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     d.uCallbackMessage = WM_MOUSEMOVE;
     d.hIcon = app.smallIcon ? app.smallIcon.get() : app.icon.get();
-    std::memset(d.szTip, ' ', 64);
-    std::memcpy(d.szTip, "SpinTallies", 12);  // the text and its NUL, spaces after
-    Shell_NotifyIconA(NIM_ADD, &d);
+    SetTipText(d, "SpinTallies");
+    Shell_NotifyIconW(NIM_ADD, &d);
 }
 
 void RemoveTrayIcon(Tray& tray) {
-    if (tray.TrayIconData.cbSize) Shell_NotifyIconA(NIM_DELETE, &tray.TrayIconData);
+    if (tray.TrayIconData.cbSize) Shell_NotifyIconW(NIM_DELETE, &tray.TrayIconData);
 }
 
 bool OnTaskbarCreated(Tray& tray, UINT msg) {
     if (!tray.taskbarCreatedMessage || msg != tray.taskbarCreatedMessage) return false;
-    Shell_NotifyIconA(NIM_ADD, &tray.TrayIconData);
+    Shell_NotifyIconW(NIM_ADD, &tray.TrayIconData);
     return true;
 }
 

@@ -14,13 +14,17 @@ struct App;
 
 struct Tray {
     HWND hook = nullptr;
-    NOTIFYICONDATAA TrayIconData{};
+    NOTIFYICONDATAW TrayIconData{};
     UINT taskbarCreatedMessage = 0;
     int TrayEventCode = 0;
     bool InTrayEvent = false;
     MenuOwner mnuPopup;  // the icon's menu
     MenuOwner mnuMain;   // the window's menu
 };
+
+// Puts a UTF-8 text into the icon's tip field (cut to its room); false when
+// the field holds that text already.
+bool SetTipText(NOTIFYICONDATAW& d, const char* utf8);
 
 bool RegisterHookClass(HINSTANCE instance);
 // picHook inside the main window, and both menus.
