@@ -81,6 +81,10 @@ TEST(MprisLink, PauseReadsAsThreeAndPositionStands) {
     ASSERT_TRUE(ReadUntil(link, 5, [](MprisLink& l) { return l.GetPlayPositionMs() > 300; }));
     ASSERT_TRUE(mpv.Call(QStringLiteral("Pause")));
     ASSERT_TRUE(ReadUntil(link, 3, [](MprisLink& l) { return l.GetPlayState() == PlayState::Paused; }));
+    // The position mpv paused at may come a moment after the state (on a busy
+    // machine the one worked out from the clock can be ahead of it): from then
+    // on it stands.
+    WaitFor(1.0, [] { return false; });
     const double at = link.GetPlayPositionMs();
     WaitFor(0.6, [] { return false; });
     ASSERT_TRUE(link.IsPlayerRunning());
