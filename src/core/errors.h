@@ -30,6 +30,12 @@ enum class FileFault {
 // The fault of a POSIX error number (errno), the same on every system.
 FileFault FileFaultOfErrno(int code);
 
+#ifdef _WIN32
+// The system's words for a Windows error code ("Access is denied"), without
+// the closing full stop; "error N" when it has none.
+std::string WindowsErrorText(unsigned long code);
+#endif
+
 struct SpinTalliesError : std::runtime_error {
     ErrorKind kind;
     std::string file;     // the file concerned, "" when none

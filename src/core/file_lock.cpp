@@ -39,6 +39,21 @@ std::string Seconds(std::chrono::milliseconds wait) {
 }
 
 #ifdef _WIN32
+}  // namespace
+
+std::string WindowsErrorText(unsigned long code) {
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
+                   text, sizeof text, nullptr);
+    std::string reason = text;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "error " + std::to_string(code) : reason;
+}
+
+namespace {
+
 // The fault of a Windows error code.
 FileFault FileFaultOfWindowsError(DWORD code) {
     switch (code) {
@@ -128,15 +143,7 @@ FileLock LockDataFile(const std::string& dataPath, std::chrono::milliseconds wai
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        char text[256] = {};
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                       sizeof text, nullptr);
-        std::string reason = text;
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
-            reason.pop_back();
-        }
-        ThrowCannotLock(dataPath, reason.empty() ? "error " + std::to_string(code) : reason,
-                        FileFaultOfWindowsError(code));
+        ThrowCannotLock(dataPath, WindowsErrorText(code), FileFaultOfWindowsError(code));
     }
     return WaitForLock(h, dataPath, wait);
 }
