@@ -19,8 +19,9 @@ struct KeyPress {
     bool alt = false;
 };
 
-// Shift+F10 and the menu key open the window's menu, as in any list; with
-// Ctrl or Alt held they do nothing here.
+// Shift+F10 and the menu key open a menu, as in any list: the current row's
+// or the window's (ui/model/row_menu.h); with Ctrl or Alt held they do
+// nothing here.
 bool OpensWindowMenu(const KeyPress& press);
 
 // Enter and Space open the About link that has the focus; with Ctrl or Alt
@@ -32,7 +33,7 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-// Where the window's menu opens when a key opens it, in the list's own
+// Where the menu opens when a key opens it, in the list's own
 // coordinates: at the left end of the current row, just below it, when that
 // row shows whole in a list `listWidth` x `listHeight`; at the list's
 // top-left corner otherwise.
