@@ -4,6 +4,7 @@
 // and the keys.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <QRadioButton>
 #include <QScreen>
@@ -226,6 +228,17 @@ private:
             }
         }
         QFAIL(qPrintable(QStringLiteral("no header ") + caption));
+    }
+
+    // A right-click as the desktop delivers it, on a point of the rows.
+    void RightClickRows(QPoint inRows) {
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, Tree()->viewport()->mapTo(window.get(), inRows));
+    }
+
+    static QStringList ActionTexts(const QMenu* menu) {
+        QStringList out;
+        for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
     }
 
 private slots:
@@ -1212,7 +1225,7 @@ private slots:
         QTRY_VERIFY(tree->hasFocus());
     }
 
-    void keysOpenTheWindowMenu_data() {
+    void keysOpenTheRowMenu_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("opens");
@@ -1222,8 +1235,8 @@ private slots:
         QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
     }
 
-    // Shift+F10 and the menu key open the window's menu below the current row.
-    void keysOpenTheWindowMenu() {
+    // Shift+F10 and the menu key open the current row's menu below that row.
+    void keysOpenTheRowMenu() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, opens);
@@ -1232,12 +1245,132 @@ private slots:
         QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (!opens) {
             QTest::qWait(50);
+            QVERIFY(!window->RowPopup()->isVisible());
             QVERIFY(!window->MainMenu()->isVisible());
             return;
         }
-        QTRY_VERIFY(window->MainMenu()->isVisible());
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        QVERIFY(!window->MainMenu()->isVisible());
         const QRect row = tree->visualItemRect(tree->topLevelItem(1));
-        QCOMPARE(window->MainMenu()->pos(), tree->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1)));
+        QCOMPARE(window->RowPopup()->pos(), tree->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1)));
+        window->RowPopup()->hide();
+    }
+
+    // With no current row (an empty chart, say) the keys open the window's menu
+    // at the list's top-left corner.
+    void keysWithoutACurrentRowOpenTheWindowMenu() {
+        QTreeWidget* tree = Tree();
+        tree->setCurrentItem(nullptr);
+        QVERIFY(!tree->currentItem());
+        QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window->MainMenu()->isVisible());
+        QVERIFY(!window->RowPopup()->isVisible());
+        QCOMPARE(window->MainMenu()->pos(), tree->viewport()->mapToGlobal(QPoint(0, 0)));
+        window->MainMenu()->hide();
+    }
+
+    // The menu key on a current row scrolled out of sight brings the row back
+    // into view and opens its menu below it.
+    void theKeyScrollsTheCurrentRowIntoView() {
+        QTreeWidget* tree = Tree();
+        for (int i = 0; i < 40; ++i) {
+            auto* item = new QTreeWidgetItem(tree);
+            item->setText(0, QString::number(i + 10));
+            item->setText(1, QStringLiteral("Filler %1").arg(i));
+            item->setText(2, QStringLiteral("Song"));
+        }
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->scrollToBottom();
+        QVERIFY(tree->visualItemRect(tree->topLevelItem(0)).bottom() < 0);
+        QTest::keyClick(tree, Qt::Key_Menu);
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+        QVERIFY(row.top() >= 0);
+        QCOMPARE(window->RowPopup()->pos(), tree->viewport()->mapToGlobal(QPoint(row.left(), row.bottom() + 1)));
+        window->RowPopup()->hide();
+    }
+
+    // A right-click on a row makes it the current row and opens its menu at
+    // the mouse: "Copy", a line, the window's items. "Copy" puts the row's
+    // names on the clipboard; the window's items work from it as from the frame.
+    void rightClickOnARowOpensItsMenu() {
+        QTreeWidget* tree = Tree();
+        QVERIFY(tree->topLevelItemCount() > 2);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTreeWidgetItem* second = tree->topLevelItem(1);
+        const QPoint at = tree->visualItemRect(second).center();
+        RightClickRows(at);
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        QVERIFY(!window->MainMenu()->isVisible());
+        QCOMPARE(tree->currentItem(), second);
+        QVERIFY(second->isSelected());
+        QCOMPARE(window->RowPopup()->pos(), tree->viewport()->mapToGlobal(at));
+        QCOMPARE(ActionTexts(window->RowPopup()),
+                 (QStringList{"Copy", "-", "Preferences", QString::fromUtf8("Year in review…"),
+                              QString::fromUtf8("Import history…"), "About", "Exit"}));
+        // The picture: the window with the menu over it.
+        {
+            QMenu* menu = window->RowPopup();
+            const QRect skin(window->mapToGlobal(QPoint(0, 0)), window->childrenRect().size());
+            const QRect shown = skin.united(menu->geometry());
+            QImage picture(shown.size(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.drawPixmap(skin.topLeft() - shown.topLeft(), window->grab(QRect(QPoint(0, 0), skin.size())));
+            painter.drawPixmap(menu->geometry().topLeft() - shown.topLeft(), menu->grab());
+            painter.end();
+            QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+            QVERIFY(picture.save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/row-menu.png")));
+        }
+        const QString expected = second->text(1) + QStringLiteral(" - ") + second->text(2);
+        QCOMPARE(expected, QStringLiteral("Alpha - Three"));
+        QGuiApplication::clipboard()->clear();
+        window->RowPopup()->actions()[0]->trigger();
+        window->RowPopup()->hide();
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+        // "About" from the row's menu opens the About box.
+        RightClickRows(at);
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        window->RowPopup()->actions()[5]->trigger();
+        window->RowPopup()->hide();
+        QVERIFY(window->About());
+        QTRY_VERIFY(window->About()->isVisible());
+    }
+
+    // On the artist and album charts "Copy" takes the name as the row shows it.
+    void copyOnTheGroupCharts_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("artists") << int(ChartButton::Artists);
+        QTest::newRow("albums") << int(ChartButton::Albums);
+    }
+
+    void copyOnTheGroupCharts() {
+        QFETCH(int, button);
+        QTest::mouseClick(window->Button(static_cast<ChartButton>(button)), Qt::LeftButton);
+        QTreeWidget* tree = Tree();
+        QTRY_COMPARE(tree->columnCount(), 3);
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        QVERIFY(first);
+        RightClickRows(tree->visualItemRect(first).center());
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        QCOMPARE(ActionTexts(window->RowPopup()).first(), QStringLiteral("Copy"));
+        QGuiApplication::clipboard()->clear();
+        window->RowPopup()->actions()[0]->trigger();
+        window->RowPopup()->hide();
+        QCOMPARE(QGuiApplication::clipboard()->text(), first->text(1));
+    }
+
+    // A right-click below the rows opens the window's menu, as on the frame.
+    void rightClickBelowTheRowsOpensTheWindowMenu() {
+        QTreeWidget* tree = Tree();
+        const QRect last = tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1));
+        const QPoint below(last.center().x(), last.bottom() + 20);
+        QVERIFY(below.y() < tree->viewport()->height());
+        QVERIFY(!tree->itemAt(below));
+        RightClickRows(below);
+        QTRY_VERIFY(window->MainMenu()->isVisible());
+        QVERIFY(!window->RowPopup()->isVisible());
         window->MainMenu()->hide();
     }
 

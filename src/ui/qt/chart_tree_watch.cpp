@@ -1,5 +1,6 @@
 #include "ui/qt/chart_tree_watch.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -69,6 +70,20 @@ bool ChartTreeWatch::eventFilter(QObject* watched, QEvent* event) {
         if (!IsMenuKey(*e)) return false;
         e->accept();
         if (openMenu) openMenu();
+        return true;
+    }
+    if ((watched == tree_ || watched == rows_) && event->type() == QEvent::ContextMenu) {
+        // The rows get the mouse's; the list gets the keyboard's (the menu key
+        // when a press of it went unheard). One from the header passes on.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        if (e->reason() == QContextMenuEvent::Keyboard) {
+            if (openMenu) openMenu();
+        } else if (watched == rows_) {
+            if (rightClick) rightClick(tree_->itemAt(e->pos()), e->globalPos());
+        } else {
+            return false;
+        }
+        e->accept();
         return true;
     }
     if (watched == rows_ && event->type() == QEvent::ToolTip) {

@@ -1,5 +1,6 @@
 // What the chart list hears beyond Qt's own handling: Shift+F10 and the menu
-// key open the window's menu under the current row; the tip of a row shows
+// key open a menu under the current row, a right-click one at the mouse
+// (ui/model/row_menu.h says which); the tip of a row shows
 // the whole row when a cell of it shows cut; a middle or right click on a
 // header section (pressed and released on the same one) switches charts as a
 // left click does, and the list shows no menu of its own for it.
@@ -18,10 +19,10 @@
 
 namespace spintallies {
 
-// Whether a key press opens the window's menu (not a repeat of one).
+// Whether a key press opens a menu (not a repeat of one).
 bool IsMenuKey(const QKeyEvent& e);
 
-// Where the window's menu opens from the keyboard, on the screen: below the
+// Where a menu opens from the keyboard, on the screen: below the
 // current row when it shows, at the rows' top-left corner otherwise.
 QPoint KeyboardMenuPlace(const QTreeWidget& tree);
 
@@ -31,7 +32,10 @@ public:
     // long as it lives; `view` gives the columns the tips name.
     ChartTreeWatch(QTreeWidget* tree, ChartCellDelegate* delegate, const ChartView& view);
 
-    std::function<void()> openMenu;               // a key opened the window's menu
+    std::function<void()> openMenu;               // a key opened a menu
+    // A right-click on the rows, at `at` on the screen: on `row`, or below the
+    // rows (null).
+    std::function<void(QTreeWidgetItem* row, QPoint at)> rightClick;
     std::function<void(int section)> clickHeader;  // a middle or right click on a section
 
 protected:

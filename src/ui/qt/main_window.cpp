@@ -29,6 +29,7 @@
 #include "ui/qt/chart_tree_watch.h"
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/row_menu.h"
 
 namespace spintallies {
 
@@ -53,6 +54,8 @@ MainWindow::MainWindow(AppState& state, PlayerLink& player, const Clock& clock, 
     for (const MenuEntry& e : kWindowMenu) {
         mainMenu_->addAction(QString::fromUtf8(e.caption), this, [this, e] { RunMenuCommand(e.command); });
     }
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("mnuRow"));
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("mnuPopup"));
     for (const MenuEntry& e : kTrayMenu) {
@@ -123,6 +126,9 @@ void MainWindow::WireSkin() {
             [this](int index) { ApplyChange(ClickColumnHeader(state_, view_, index, *list_)); });
     treeWatch_ = new ChartTreeWatch(skin_.tree, skin_.delegate, view_);
     treeWatch_->openMenu = [this] { OpenMenuFromKeyboard(); };
+    treeWatch_->rightClick = [this](QTreeWidgetItem* row, QPoint at) {
+        OpenMenu(row ? MenuAsked::RightClickOnRow : MenuAsked::RightClickOnListSpace, row, at);
+    };
     treeWatch_->clickHeader = [this](int section) {
         ApplyChange(ClickColumnHeader(state_, view_, section, *list_));
     };
@@ -247,7 +253,32 @@ void MainWindow::ImportFiles(const QStringList& paths) {
     }
 }
 
-void MainWindow::OpenMenuFromKeyboard() { mainMenu_->popup(KeyboardMenuPlace(*skin_.tree)); }
+void MainWindow::OpenMenuFromKeyboard() {
+    QTreeWidget* tree = skin_.tree;
+    QTreeWidgetItem* current = tree->currentItem();
+    if (current) tree->scrollToItem(current);
+    OpenMenu(current ? MenuAsked::KeyOnCurrentRow : MenuAsked::KeyWithoutCurrentRow, current, KeyboardMenuPlace(*tree));
+}
+
+void MainWindow::OpenMenu(MenuAsked asked, QTreeWidgetItem* row, QPoint at) {
+    switch (MenuFor(asked)) {
+    case PopupMenu::Row:
+        if (!row) return;
+        skin_.tree->setCurrentItem(row);
+        // The row's texts as they are now: a tick may rebuild the list while the menu is open.
+        FillRowMenu(
+            *rowMenu_, view_.kindIndicator,
+            [columns = view_.columns, cells = RowCells(*row)](RowCommand c) { RunRowCommand(c, columns, cells); },
+            [this](MenuCommand c) { RunMenuCommand(c); });
+        rowMenu_->popup(at);
+        return;
+    case PopupMenu::Window:
+        mainMenu_->popup(at);
+        return;
+    case PopupMenu::None:
+        return;
+    }
+}
 
 void MainWindow::keyPressEvent(QKeyEvent* e) {
     if (!IsMenuKey(*e)) {
@@ -413,7 +444,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
         dragging_ = false;
         RememberPlace();
     }
-    if (e->button() == Qt::RightButton) mainMenu_->popup(e->globalPosition().toPoint());
+    if (e->button() == Qt::RightButton) OpenMenu(MenuAsked::RightClickOnFrame, nullptr, e->globalPosition().toPoint());
 }
 
 }  // namespace spintallies

@@ -22,6 +22,7 @@
 #include "player/player_link.h"
 #include "ui/model/chart_view.h"
 #include "ui/model/menus.h"
+#include "ui/model/row_menu.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tick_failure.h"
 #include "ui/qt/picture_widgets.h"
@@ -96,6 +97,7 @@ public:
     QPointer<AboutDialog> About() const { return about_; }
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
     QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* RowPopup() const { return rowMenu_; }  // the last row menu opened
     QMenu* TrayMenu() const { return trayMenu_; }
     // The tray icon's tip, kept also while the desktop has no tray.
     const QString& TrayTip() const { return trayTip_; }
@@ -122,8 +124,11 @@ private:
     void ShowError(const QString& text);
     void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
-    // Shift+F10 and the menu key open the window's menu under the current row.
+    // Shift+F10 and the menu key open a menu under the current row, scrolled into view.
     void OpenMenuFromKeyboard();
+    // Opens the menu for where it was asked for (ui/model/row_menu.h) at `at`
+    // on the screen; a row's menu makes `row` the current row first.
+    void OpenMenu(MenuAsked asked, QTreeWidgetItem* row, QPoint at);
 
     AppState& state_;
     PlayerLink& player_;
@@ -141,6 +146,7 @@ private:
     QString trayTip_ = QStringLiteral("SpinTallies");
 
     QMenu* mainMenu_ = nullptr;
+    QMenu* rowMenu_ = nullptr;  // filled for the row each time it opens
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TickPacer pacer_;
