@@ -9,6 +9,8 @@
 //                                  with their image and place in the list), UTF-8
 //   e2e-probe texts HWND           print the texts of a window and its children
 //   e2e-probe textw HWND           print a window's text in UTF-8 (line breaks as \n)
+//   e2e-probe clipboard            print the clipboard's Unicode text in UTF-8 (none:
+//                                  exit code 1)
 //   e2e-probe record FILE TEXT     add TEXT as a line to FILE (the tests register it
 //                                  as the browser and mail program)
 //   e2e-probe idle                 do nothing until killed (keeps a Wine prefix's
@@ -272,10 +274,24 @@ int ListView(HWND list) {
   return 0;
 }
 
+int Clipboard() {
+  if (!OpenClipboard(nullptr)) return 1;
+  int rc = 1;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      std::printf("%s", Utf8(text).c_str());
+      GlobalUnlock(data);
+      rc = 0;
+    }
+  }
+  CloseClipboard();
+  return rc;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
-               " listview HWND | texts HWND | textw HWND | settext HWND TEXT | record FILE TEXT\n");
+               " listview HWND | texts HWND | textw HWND | settext HWND TEXT | record FILE TEXT | clipboard\n");
   return 2;
 }
 
@@ -308,6 +324,8 @@ int main(int argc, char** argv) {
     rc = TextW(reinterpret_cast<HWND>(Number(argv[2])));
   } else if (verb == "record" && argc == 4) {
     rc = Record(argv[2], argv[3]);
+  } else if (verb == "clipboard") {
+    rc = Clipboard();
   } else if (verb == "texts" && argc == 3) {
     rc = Texts(reinterpret_cast<HWND>(Number(argv[2])));
   } else if (verb == "settext" && argc == 4) {

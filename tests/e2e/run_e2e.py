@@ -35,6 +35,8 @@ MENU_ABOUT = 1003              # the window menu's "About"
 MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
 MENU_IMPORT = 1006             # the window menu's "Import history…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
+LVM_GETNEXTITEM = 0x100C
+LVNI_SELECTED = 0x0002
 
 # Places on the main window, in pixels from its top-left corner.
 BUTTONS = {"tracks": (16, 323), "artists": (40, 323), "albums": (64, 323),
@@ -1076,7 +1078,7 @@ class Run:
 
     def scenario_long_names_and_keys(self):
         """Long names end in "…" and show whole in the row's tip; Shift+F10 and the menu
-        key open the window's menu; the header takes the middle and right buttons; the
+        key open the current row's menu below it; the header takes the middle and right buttons; the
         About links are reached by Tab, opened by Enter and Space, and once per double-click."""
         start = self.today - datetime.timedelta(days=10)
         w = week_index(start, self.today)
@@ -1163,7 +1165,7 @@ class Run:
         for keys in (["shift+F10"], ["Menu"]):
             pressed = time.monotonic()
             self.session.xdotool("key", *keys)
-            menu = poll(self.popup_menu, 10, f"the window's menu after {keys[0]}")
+            menu = poll(self.popup_menu, 10, f"the row's menu after {keys[0]}")
             log(f"{keys[0]}: the menu is open {time.monotonic() - pressed:.1f} s after the key")
             below = list_w["y"] + t + rh
             if not (list_w["x"] <= menu["x"] <= list_w["x"] + 8 and below - 2 <= menu["y"] <= below + 24):
@@ -1171,7 +1173,7 @@ class Run:
                               f"(list at {list_w['x']},{list_w['y']}, row bottom {below})")
             self.session.xdotool("key", "Escape")
             poll(lambda: not self.popup_menu(), 10, "the menu to close")
-            log(f"ok: {keys[0]} opens the window's menu below the current row")
+            log(f"ok: {keys[0]} opens the current row's menu below it")
         self.session.xdotool("key", "F10")
         holds(lambda: not self.popup_menu(), 1.5, "no menu for F10 alone")
         self.session.xdotool("key", "Escape")
@@ -1239,6 +1241,103 @@ class Run:
         if links:
             raise Failure(f"the About box links to files that are not there: {links}")
         log("ok: without the files beside the program, the About box has no links")
+
+    def scenario_row_menu(self):
+        """A right-click on a chart row selects it and opens the row's menu at the mouse:
+        "Copy", a line, then the window's items; "Copy" puts the row's names on the
+        clipboard. Shift+F10 opens the current row's menu below it; a right-click below
+        the rows opens the window's menu. The picture is kept as row-menu.png."""
+        start = self.today - datetime.timedelta(days=3)
+        w = week_index(start, self.today)
+        kino = "\u041a\u0438\u043d\u043e"
+        songs = [("Alpha Band", "First Light", "Dawn Record", {w: 5}, {}, 5),
+                 (stored_name(kino), "Blood Type", "Gruppa", {w: 3}, {}, 3),
+                 ("Gamma Ray", "Old Tune", "Archive", {w: 1}, {}, 1)]
+        week = [["Alpha Band", "First Light", "Dawn Record", "5"], [kino, "Blood Type", "Gruppa", "3"],
+                ["Gamma Ray", "Old Tune", "Archive", "1"]]
+        folder = self.folder("row-menu", local=local_dat(start, songs))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        _, rows, _ = self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the weekly track chart")
+
+        def row_point(i):
+            _, t, _, h = rows[i]["rect"]
+            return list_w["x"] + 150, list_w["y"] + t + h // 2
+
+        def selected():
+            return int(self.probe.run("send", list_w["hwnd"], LVM_GETNEXTITEM, -1, LVNI_SELECTED).strip())
+
+        def clipboard():
+            return self.probe.run("clipboard", check=False, encoding="utf-8")
+
+        def close_menu():
+            self.session.xdotool("key", "Escape")
+            poll(lambda: not self.popup_menu(), 10, "the menu to close")
+
+        # Below the rows: the window's menu, five items high.
+        _, t, _, h = rows[-1]["rect"]
+        self.session.click(list_w["x"] + 150, list_w["y"] + t + h + 40, button=3)
+        window_menu = poll(self.popup_menu, 15, "the window's menu after a right-click below the rows")
+        close_menu()
+        log(f"ok: a right-click below the rows opens the window's menu ({window_menu['h']} pixels high)")
+
+        # On the second row: that row selected and its menu at the mouse, taller by "Copy" and a line.
+        x, y = row_point(1)
+        self.session.click(x, y, button=3)
+        menu = poll(self.popup_menu, 15, "the row's menu after a right-click on the second row")
+        if not (x - 2 <= menu["x"] <= x + 2 and y - 2 <= menu["y"] <= y + 2):
+            raise Failure(f"the row's menu opened at {menu['x']},{menu['y']}, not at the mouse ({x},{y})")
+        if menu["h"] <= window_menu["h"]:
+            raise Failure(f"the row's menu is {menu['h']} pixels high, no more than the window's {window_menu['h']}")
+        if selected() != 1:
+            raise Failure(f"the right-click selected row {selected()}, not the second row (1)")
+        time.sleep(0.3)
+        shot = self.session.screenshot("row-menu-screen.png")
+        left, top = min(main["x"], menu["x"]), min(main["y"], menu["y"])
+        right = max(main["x"] + 485, menu["x"] + menu["w"])  # the skin's part of the window
+        bottom = max(main["y"] + 339, menu["y"] + menu["h"])
+        subprocess.run(["convert", shot, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                        os.path.join(self.args.artifacts, "row-menu.png")], check=True)
+        self.session.click(menu["x"] + 24, menu["y"] + 10)  # "Copy", the first item
+        poll(lambda: not self.popup_menu(), 10, "the row's menu to close after Copy")
+        want = f"{kino} - Blood Type"
+        try:
+            poll(lambda: clipboard() == want, 10, "the second row's names on the clipboard")
+        except Failure:
+            raise Failure(f"after Copy the clipboard holds {clipboard()!r}, expected {want!r}")
+        log(f"ok: a right-click on a row selects it and opens its menu; Copy put {want!r} on the clipboard")
+
+        # Shift+F10 on the first row (made current by a click): its menu below it; Down and
+        # Enter choose "Copy".
+        x, y = row_point(0)
+        self.session.click(x, y)
+        poll(lambda: selected() == 0, 10, "the first row selected by a click")
+        self.session.xdotool("key", "shift+F10")
+        menu = poll(self.popup_menu, 10, "the row's menu after Shift+F10")
+        _, t, _, h = rows[0]["rect"]
+        below = list_w["y"] + t + h
+        if not (list_w["x"] <= menu["x"] <= list_w["x"] + 8 and below - 2 <= menu["y"] <= below + 24):
+            raise Failure(f"Shift+F10 opened the menu at {menu['x']},{menu['y']}, not below the first row")
+        if menu["h"] <= window_menu["h"]:
+            raise Failure(f"Shift+F10 opened a menu {menu['h']} pixels high, not the row's")
+        self.session.xdotool("key", "--delay", 150, "Down", "Return")
+        poll(lambda: not self.popup_menu(), 10, "the row's menu to close after Enter")
+        want = "Alpha Band - First Light"
+        try:
+            poll(lambda: clipboard() == want, 10, "the first row's names on the clipboard")
+        except Failure:
+            raise Failure(f"after Copy from the keys the clipboard holds {clipboard()!r}, expected {want!r}")
+        log(f"ok: Shift+F10 opens the current row's menu below it; its Copy put {want!r} on the clipboard")
+
+        # The window's items work from the row's menu: "About" (the second to last).
+        x, y = row_point(2)
+        self.session.click(x, y, button=3)
+        menu = poll(self.popup_menu, 15, "the row's menu on the third row")
+        self.session.xdotool("key", "--delay", 150, "Up", "Up", "Return")
+        poll(lambda: next((w for w in self.program_windows() if w["cls"] == "SpinTalliesAbout" and w["visible"]),
+                          None), 15, "the About box from the row's menu")
+        log("ok: the window's items work from the row's menu")
 
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
@@ -1373,8 +1472,8 @@ def find_region_file(build, source):
 # leave none).
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
              "tray_and_player_light", "second_copy",
-             "missing_region", "failures", "long_names_and_keys", "year_in_review", "names_in_every_script",
-             "import", "options", "close_mark"]
+             "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review",
+             "names_in_every_script", "import", "options", "close_mark"]
 
 
 def main():

@@ -22,7 +22,7 @@ constexpr UINT_PTR kListSubclass = 2;
 constexpr int kListId = 100;
 
 // The list's own messages: the row tip follows the mouse, and Shift+F10 or
-// the menu key asks the window for its menu.
+// the menu key asks the window for a menu.
 LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
     ChartListView& view = *reinterpret_cast<ChartListView*>(ref);
     if (FollowRowTip(view, msg, wParam, lParam)) return 0;
@@ -84,6 +84,13 @@ bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, U
     CreateRowTip(view, parent, instance);
     SetWindowSubclass(view.list, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(&view));
     return true;
+}
+
+int RowAt(HWND list, POINT pt) {
+    LVHITTESTINFO hit{};
+    hit.pt = pt;
+    const int row = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    return row >= 0 && (hit.flags & LVHT_ONITEM) ? row : -1;
 }
 
 POINT KeyboardMenuPlace(const ChartListView& view) {

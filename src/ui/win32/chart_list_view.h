@@ -32,13 +32,16 @@ struct ChartListView {
 
 // The list at its place in `parent`, with `columns`. A click on a column
 // (not on a divider) is posted to the parent as `columnClickMessage`; a key
-// that opens the window's menu as `keyboardMenuMessage`. The parent hands
+// that opens a menu as `keyboardMenuMessage`. The parent hands
 // the list's WM_DRAWITEM to DrawChartRow (chart_rows.h).
 bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, UINT columnClickMessage,
                          UINT keyboardMenuMessage, const std::vector<ChartColumn>& columns);
 
-// Where the window's menu opens when a key opens it, on the screen: below the
-// current row when it shows, at the list's top-left corner otherwise.
+// The row at a point of the list's client area, -1 when none.
+int RowAt(HWND list, POINT pt);
+
+// Where a menu opens when a key opens it, on the screen: below the current
+// row when it shows, at the list's top-left corner otherwise.
 POINT KeyboardMenuPlace(const ChartListView& view);
 
 // Skin picture 1 behind the rows.

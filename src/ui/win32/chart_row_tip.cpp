@@ -30,13 +30,6 @@ void HideTip(ChartListView& view) {
     SendMessageW(view.tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
-int RowAt(HWND list, POINT pt) {
-    LVHITTESTINFO hit{};
-    hit.pt = pt;
-    const int row = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    return row >= 0 && (hit.flags & LVHT_ONITEM) ? row : -1;
-}
-
 // The whole row as its tip, when one of its cells shows cut; empty otherwise.
 std::wstring RowTipText(const ChartListView& view, int row) {
     RECT bounds{};

@@ -19,7 +19,8 @@ constexpr int kPositionLeft = kPositionTextLeft;
 constexpr int kCellTextLeft = 4;
 constexpr int kCellTextRight = 3;
 
-// A cell's whole text, in stored form.
+}  // namespace
+
 std::string CellText(HWND list, int row, int column) {
     std::wstring text(256, L'\0');
     for (;;) {
@@ -35,8 +36,6 @@ std::string CellText(HWND list, int row, int column) {
         text.resize(text.size() * 2);
     }
 }
-
-}  // namespace
 
 std::wstring WideText(std::u32string_view text) {
     const std::u16string wide = NameToUtf16(NameFromCodePoints(text));

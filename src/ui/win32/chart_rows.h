@@ -21,6 +21,9 @@ struct CellShown {
     bool cut = false;
 };
 
+// A cell's whole text, in stored form.
+std::string CellText(HWND list, int row, int column);
+
 // The cells of `row`, whose rectangle is `bounds`, measured in the font
 // selected into `dc`.
 std::vector<CellShown> LayOutRow(const ChartListView& view, HDC dc, int row, const RECT& bounds);

@@ -15,6 +15,7 @@
 #include "chart_rows.h"
 #include "key_press.h"
 #include "resource.h"
+#include "row_menu.h"
 #include "ui/model/player_light.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/year_in_review.h"
@@ -152,13 +153,13 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         OnColumnClick(app, static_cast<int>(wParam));
         return 0;
     case kMsgKeyboardMenu:
-        OpenWindowMenuAt(app, KeyboardMenuPlace(app.list));
+        OpenMenuFromKeyboard(app);
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         // The keys reach the window itself only when the list has no focus.
         if (OpensWindowMenu(KeyPressOf(wParam))) {
-            if (!IsRepeat(lParam)) OpenWindowMenuAt(app, KeyboardMenuPlace(app.list));
+            if (!IsRepeat(lParam)) OpenMenuFromKeyboard(app);
             return 0;
         }
         break;
@@ -174,6 +175,10 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
         if (nm->hwndFrom == app.list.list && nm->code == LVN_COLUMNCLICK) return 0;  // never sorts
+        if (nm->hwndFrom == app.list.list && nm->code == NM_RCLICK) {
+            OnListRightClick(app);
+            return TRUE;  // handled: no WM_CONTEXTMENU after it
+        }
         break;
     }
     case WM_CLOSE:

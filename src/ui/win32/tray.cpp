@@ -13,7 +13,8 @@ namespace spintallies::win32 {
 namespace {
 
 constexpr char kHookClass[] = "SpinTalliesHook";
-constexpr UINT kFirstMenuId = 1001;  // + MenuCommand
+constexpr UINT kFirstMenuId = 1001;     // + MenuCommand
+constexpr UINT kFirstRowMenuId = 1101;  // + RowCommand, apart from the window's commands
 
 // A UTF-8 caption as the wide-character calls take it.
 std::wstring Wide(const char* utf8) {
@@ -148,6 +149,39 @@ void OpenWindowMenuAt(App& app, POINT at) {
 bool MenuCommandOf(UINT id, MenuCommand& command) {
     if (id < kFirstMenuId || id > kFirstMenuId + static_cast<UINT>(kLastMenuCommand)) return false;
     command = static_cast<MenuCommand>(id - kFirstMenuId);
+    return true;
+}
+
+HMENU MakeRowMenu(ChartKind kind) {
+    static_assert(kFirstMenuId + static_cast<UINT>(kLastMenuCommand) < kFirstRowMenuId);
+    HMENU menu = CreatePopupMenu();
+    for (const PopupItem& item : RowMenu(kind)) {
+        switch (item.kind) {
+        case PopupItemKind::Row:
+            AppendMenuW(menu, MF_STRING, kFirstRowMenuId + static_cast<UINT>(item.row), Wide(item.caption).c_str());
+            break;
+        case PopupItemKind::Separator:
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            break;
+        case PopupItemKind::Window:
+            AppendMenuW(menu, MF_STRING, kFirstMenuId + static_cast<UINT>(item.window), Wide(item.caption).c_str());
+            break;
+        }
+    }
+    return menu;
+}
+
+UINT ChooseFromMenu(App& app, HMENU menu, POINT at, bool fromKeyboard) {
+    const UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY | (fromKeyboard ? TPM_TOPALIGN : 0);
+    SetForegroundWindow(app.main);
+    const UINT id = static_cast<UINT>(TrackPopupMenu(menu, flags, at.x, at.y, 0, app.main, nullptr));
+    PostMessageA(app.main, WM_NULL, 0, 0);
+    return id;
+}
+
+bool RowCommandOf(UINT id, RowCommand& command) {
+    if (id < kFirstRowMenuId || id > kFirstRowMenuId + static_cast<UINT>(kLastRowCommand)) return false;
+    command = static_cast<RowCommand>(id - kFirstRowMenuId);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The tray: the icon, the small hidden window (picHook) that receives the
-// shell's callbacks for it, and the two pop-up menus.
+// shell's callbacks for it, and the pop-up menus: the icon's, the window's
+// and a chart row's.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 
 #include "gdi_owners.h"
 #include "ui/model/menus.h"
+#include "ui/model/row_menu.h"
 
 namespace spintallies::win32 {
 
@@ -40,5 +42,14 @@ void OpenWindowMenu(App& app);
 void OpenWindowMenuAt(App& app, POINT at);
 // The command of a menu item, when `id` is one.
 bool MenuCommandOf(UINT id, MenuCommand& command);
+
+// The menu of a row of the `kind` chart (ui/model/row_menu.h); the caller
+// destroys it.
+HMENU MakeRowMenu(ChartKind kind);
+// Opens `menu` at `at` on the screen (its top-left corner there when
+// `fromKeyboard`) and returns the identifier of the item chosen, 0 for none.
+UINT ChooseFromMenu(App& app, HMENU menu, POINT at, bool fromKeyboard);
+// The row command of a row menu's item, when `id` is one.
+bool RowCommandOf(UINT id, RowCommand& command);
 
 }  // namespace spintallies::win32
