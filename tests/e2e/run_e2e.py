@@ -1091,14 +1091,16 @@ class Run:
         # The probe waits inside Wine for the progress window with a count of plays,
         # takes its picture and clicks Cancel at once.
         bmp = os.path.join(self.work, "import-progress.bmp")
-        with tempfile.TemporaryFile() as out:
-            catcher = self.session.wine(self.probe.exe, ["clickwhen", "Importing history", "plays read", "Cancel",
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            catcher = self.session.wine(os.path.abspath(self.probe.exe), ["clickwhen", "Importing history", "plays read", "Cancel",
                                                          windows_path(bmp)], stdin=subprocess.DEVNULL, stdout=out,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=err)
             time.sleep(1)  # the probe is looking before the import begins
             self.probe.run("post", button, BM_CLICK, 0, 0)
             if catcher.wait(90) != 0:
-                raise Failure(f"the probe did not catch the progress window (exit code {catcher.returncode})")
+                err.seek(0)
+                raise Failure(f"the probe did not catch the progress window (exit code {catcher.returncode}): "
+                              + err.read().decode(errors="replace")[-2000:])
             out.seek(0)
             seen = out.read().decode("cp1252")
         log("the progress window:\n" + seen)
