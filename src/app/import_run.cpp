@@ -84,16 +84,33 @@ struct ReadInputs {
     std::vector<ImportedPlay> plays;
     SkipCounts skipped{};
     std::vector<std::pair<std::string, ExportFormat>> files;  // each input's name and format
+    bool cancelled = false;  // the request's watch stopped the reading
 };
 
 // Reads the inputs in order into `read`; stops at an export of SpinTallies
-// counts and returns its bytes (it restores a whole table instead).
+// counts and returns its bytes (it restores a whole table instead). Sets
+// `read.cancelled` and stops when the request's watch says so.
 std::optional<std::string> ReadEveryInput(const ImportRequest& request, FileSystem& files,
                                           const std::function<void(double)>& progress, ReadInputs& read) {
     const size_t inputs = request.inputs.size();
+    ImportProgress told;
+    told.files = inputs;
+    const auto goOn = [&](int64_t playsInFile) {
+        if (!request.watch) return true;
+        ImportProgress now = told;
+        now.plays += playsInFile;
+        return request.watch(now);
+    };
     for (size_t i = 0; i < inputs; ++i) {
         const ImportInput& input = request.inputs[i];
         if (progress) progress(static_cast<double>(i) / static_cast<double>(inputs + 1));
+        told.file = i;
+        told.fileName = input.name;
+        told.share = static_cast<double>(i) / static_cast<double>(inputs);
+        if (!goOn(0)) {
+            read.cancelled = true;
+            return std::nullopt;
+        }
         std::string fromFile;
         if (!input.bytes) {
             try {
@@ -104,9 +121,17 @@ std::optional<std::string> ReadEveryInput(const ImportRequest& request, FileSyst
         }
         const std::string& bytes = input.bytes ? *input.bytes : fromFile;
         if (RecogniseExport(bytes, input.name) == ExportFormat::SpinTalliesJson) return bytes;
-        ReadResult result = ReadExport(bytes, input.name, static_cast<uint32_t>(i));
+        ReadResult result;
+        try {
+            result = ReadExport(bytes, input.name, static_cast<uint32_t>(i),
+                                [&](size_t plays) { return goOn(static_cast<int64_t>(plays)); });
+        } catch (const ReadStopped&) {
+            read.cancelled = true;
+            return std::nullopt;
+        }
         read.files.emplace_back(input.name, result.format);
         for (size_t r = 0; r < kSkipReasonCount; ++r) read.skipped[r] += result.skipped[r];
+        told.plays += static_cast<int64_t>(result.plays.size());
         if (read.plays.empty()) {
             read.plays = std::move(result.plays);
         } else {
@@ -114,6 +139,9 @@ std::optional<std::string> ReadEveryInput(const ImportRequest& request, FileSyst
                               std::make_move_iterator(result.plays.end()));
         }
     }
+    // The last word before the folder is locked.
+    told.share = 1.0;
+    if (!goOn(0)) read.cancelled = true;
     return std::nullopt;
 }
 
@@ -170,6 +198,11 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
         return RestoreCounts(request, *counts, files);
     }
     ImportReport report;
+    if (read.cancelled) {
+        report.cancelled = true;
+        report.summary.startBefore = report.summary.startAfter = request.today;
+        return report;
+    }
     report.files = std::move(read.files);
     ResolvePlayTimes(read.plays, zone);
     SkipPlaysAfter(read.plays, request.today, read.skipped);
@@ -213,13 +246,13 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
 namespace spintallies {
 
 ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs, SerialDay today,
-                               FileSystem& files, const TimeZoneRules& zone,
-                               const std::function<void(double)>& progress) {
+                               FileSystem& files, const TimeZoneRules& zone, const ImportWatch& watch) {
     ImportRequest request;
     request.folder = state.data.folder;
     request.inputs = std::move(inputs);
     request.today = today;
-    const ImportReport report = RunImport(request, files, zone, progress);
+    request.watch = watch;
+    const ImportReport report = RunImport(request, files, zone);
     if (report.wrote) TakeInOutsideChange(state.store, today, files);
     return report;
 }

@@ -26,6 +26,21 @@ struct ImportInput {
     std::optional<std::string> bytes;  // the content, when the caller has read it already
 };
 
+// How the reading of the inputs goes, for a window that shows it.
+struct ImportProgress {
+    size_t file = 0;       // the input being read, from 0
+    size_t files = 0;      // inputs in all
+    std::string fileName;  // its name (ImportInput::name)
+    int64_t plays = 0;     // plays read so far, from every input
+    double share = 0;      // of the inputs read, 0 to 1
+};
+
+// Told of the reading: as each input begins, every few hundred plays read
+// (kPlaysBetweenWatches) and once all are read. False cancels the import,
+// which then writes nothing. It is not asked again once the folder is locked:
+// from there the import runs to its end.
+using ImportWatch = std::function<bool(const ImportProgress&)>;
+
 struct ImportRequest {
     std::string folder;  // holds local.dat and imported.dat, without a trailing separator
     std::vector<ImportInput> inputs;
@@ -33,6 +48,7 @@ struct ImportRequest {
     bool dryRun = false;
     // How long to wait for another writer's lock of local.dat.
     std::chrono::milliseconds lockWait = kCommandLockWait;
+    ImportWatch watch;  // may be empty
 };
 
 struct ImportReport {
@@ -41,6 +57,7 @@ struct ImportReport {
     bool wrote = false;  // local.dat was written
     PendingOutcome settled = PendingOutcome::None;  // an interrupted import found and settled
     Periods periods;     // the week and month of `today` after the import
+    bool cancelled = false;  // the watch stopped it before anything was written
 };
 
 // Reads every input (recognised by content), then takes the lock of local.dat
@@ -53,7 +70,9 @@ struct ImportReport {
 // writer (Busy) or one that cannot be taken (Io), a damaged local.dat, ledger
 // or mark, or a history that does not fit, throws SpinTalliesError before
 // anything is written; its text ends "nothing was imported". `progress` (may be empty) is told the share done,
-// from 0 to 1, while the inputs are read.
+// from 0 to 1, while the inputs are read. When the request's watch cancels,
+// the report says so (cancelled) and nothing was written, the lock not even
+// taken.
 ImportReport RunImport(const ImportRequest& request, FileSystem& files, const TimeZoneRules& zone,
                        const std::function<void(double)>& progress = {});
 
@@ -64,10 +83,9 @@ struct AppState;
 // writer's change (TakeInOutsideChange) so the table and the periods hold the
 // imported plays; plays the program counted but could not write yet stay
 // counted. The caller rebuilds the chart on show. Throws as RunImport does,
-// and the program's state is unchanged then.
+// and the program's state is unchanged then, as it is after a cancel by `watch`.
 ImportReport ImportIntoProgram(AppState& state, std::vector<ImportInput> inputs, SerialDay today,
-                               FileSystem& files, const TimeZoneRules& zone,
-                               const std::function<void(double)>& progress = {});
+                               FileSystem& files, const TimeZoneRules& zone, const ImportWatch& watch = {});
 
 // The counts of the folder's local.dat as CSV or JSON (counts_export.h), read
 // under the file's lock. Throws SpinTalliesError naming local.dat when there

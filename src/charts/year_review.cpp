@@ -291,4 +291,23 @@ YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime) {
     return review;
 }
 
+std::vector<int32_t> YearsWithPlays(const SongTable& table) {
+    std::vector<bool> played;  // by month index - 1
+    for (const SongRow& song : table.rows) {
+        const std::string_view history = song.MonthHistory;
+        const int32_t held = static_cast<int32_t>(history.size() / 2);
+        if (played.size() < static_cast<size_t>(held)) played.resize(static_cast<size_t>(held), false);
+        for (int32_t m = 1; m <= held; ++m) {
+            if (!played[static_cast<size_t>(m - 1)] && SlotPlays(history, m) >= 1) played[static_cast<size_t>(m - 1)] = true;
+        }
+    }
+    std::vector<int32_t> years;
+    for (size_t m = played.size(); m >= 1; --m) {
+        if (!played[m - 1]) continue;
+        const int32_t year = CivilFromSerial(FirstDayOfMonth(table.StartDate, static_cast<int32_t>(m))).year;
+        if (years.empty() || years.back() != year) years.push_back(year);
+    }
+    return years;
+}
+
 }  // namespace spintallies

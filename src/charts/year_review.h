@@ -69,4 +69,7 @@ inline constexpr int32_t kReviewNewArtists = 12;
 // the year before), or with `allTime` of everything counted.
 YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime);
 
+// The calendar years with at least one play in their months, newest first.
+std::vector<int32_t> YearsWithPlays(const SongTable& table);
+
 }  // namespace spintallies

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,13 @@ namespace spintallies {
 ExportFormat RecogniseExport(std::string_view bytes, const std::string& fileName);
 
 // Recognises the format and reads the plays. `file` goes into every play.
-ReadResult ReadExport(std::string_view bytes, const std::string& fileName, uint32_t file);
+// `watch` (may be empty) becomes the result's (see ReadResult::watch): when it
+// says stop, ReadStopped is thrown and nothing is returned.
+ReadResult ReadExport(std::string_view bytes, const std::string& fileName, uint32_t file,
+                      std::function<bool(size_t plays)> watch = {});
+
+// What a reader throws when its watch says stop.
+struct ReadStopped {};
 
 // The readers, one per format; `text` may start with a byte-order mark.
 void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint32_t file,

@@ -65,7 +65,7 @@ void ReadLastfmCsv(std::string_view text, const std::string& fileName, uint32_t 
             ++out.skipped[static_cast<size_t>(SkipReason::NoArtistOrTitle)];
             continue;
         }
-        out.plays.push_back(std::move(play));
+        AddPlay(out, std::move(play));
     }
 }
 

@@ -42,7 +42,7 @@ void TakeListen(const json& listen, const std::string& fileName, const std::stri
     play.file = file;
     play.record = record;
     play.part = part;
-    out.plays.push_back(std::move(play));
+    AddPlay(out, std::move(play));
 }
 
 }  // namespace

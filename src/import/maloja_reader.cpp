@@ -44,7 +44,7 @@ void ReadMaloja(std::string_view text, const std::string& fileName, uint32_t fil
         }
         play.file = file;
         play.record = n;
-        out.plays.push_back(std::move(play));
+        AddPlay(out, std::move(play));
     });
     if (!count) ThrowBadInput(fileName, "", "the file has no list of scrobbles");
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,12 @@ struct ReadResult {
     SkipCounts skipped{};
     // Names of the members of an archive the plays came from (index 0 is "").
     std::vector<std::string> parts{""};
+    // Told the number of plays read so far every kPlaysBetweenWatches plays
+    // (may be empty); false stops the reading (ReadStopped, export_readers.h).
+    std::function<bool(size_t plays)> watch;
 };
+
+inline constexpr size_t kPlaysBetweenWatches = 500;
 
 // Plays shorter than this do not count (Spotify rows).
 inline constexpr int64_t kShortestPlayMs = 30000;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "import/export_readers.h"
 
 namespace spintallies {
 
@@ -76,6 +77,13 @@ std::string Quoted(std::string_view text, size_t most) {
 void ThrowBadInput(const std::string& fileName, const std::string& where, const std::string& problem) {
     throw SpinTalliesError(ErrorKind::Format, fileName,
                            (where.empty() ? "" : where + ": ") + problem + "; nothing was imported");
+}
+
+void AddPlay(ReadResult& out, ImportedPlay&& play) {
+    out.plays.push_back(std::move(play));
+    if (out.watch && out.plays.size() % kPlaysBetweenWatches == 0 && !out.watch(out.plays.size())) {
+        throw ReadStopped{};
+    }
 }
 
 bool LineCursor::Next(std::string_view& line) {

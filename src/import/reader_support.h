@@ -27,6 +27,10 @@ std::string Quoted(std::string_view text, size_t most = 40);
 [[noreturn]] void ThrowBadInput(const std::string& fileName, const std::string& where,
                                 const std::string& problem);
 
+// Adds a play to `out`, telling out.watch of every kPlaysBetweenWatches-th;
+// throws ReadStopped when the watch says stop.
+void AddPlay(ReadResult& out, ImportedPlay&& play);
+
 // Reads a text line by line; a line ends at LF, and a CR before it is dropped.
 struct LineCursor {
     std::string_view text;

@@ -140,8 +140,10 @@ ExportFormat RecogniseExport(std::string_view bytes, const std::string& fileName
     return *format;
 }
 
-ReadResult ReadExport(std::string_view bytes, const std::string& fileName, uint32_t file) {
+ReadResult ReadExport(std::string_view bytes, const std::string& fileName, uint32_t file,
+                      std::function<bool(size_t plays)> watch) {
     ReadResult out;
+    out.watch = std::move(watch);
     out.format = RecogniseExport(bytes, fileName);
     switch (out.format) {
         case ExportFormat::SpinTalliesTsv: ReadSpinTalliesTsv(bytes, fileName, file, out); break;
@@ -160,6 +162,7 @@ ReadResult ReadExport(std::string_view bytes, const std::string& fileName, uint3
         case ExportFormat::SpinTalliesJson:
             ThrowBadInput(fileName, "", "an export of counts is read by the import run, not as plays");
     }
+    out.watch = nullptr;
     return out;
 }
 

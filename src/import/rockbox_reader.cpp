@@ -56,7 +56,7 @@ void ReadRockboxLog(std::string_view text, const std::string& fileName, uint32_t
         play.title = fields[2];
         play.file = file;
         play.record = lines.number;
-        out.plays.push_back(std::move(play));
+        AddPlay(out, std::move(play));
     }
 }
 

@@ -110,7 +110,7 @@ void ReadSpotify(std::string_view text, const std::string& fileName, uint32_t fi
         if (play.ms < kFirstPlayMs) ThrowBadInput(fileName, where, "the play began before 1900");
         play.file = file;
         play.record = n;
-        out.plays.push_back(std::move(play));
+        AddPlay(out, std::move(play));
     });
     if (!count) ThrowBadInput(fileName, "", "the file is not a JSON array of streaming history rows");
 }

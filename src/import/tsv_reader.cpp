@@ -41,7 +41,7 @@ void ReadSpinTalliesTsv(std::string_view text, const std::string& fileName, uint
         if (fields.size() == 4) play.album = fields[3];
         play.file = file;
         play.record = lines.number;
-        out.plays.push_back(std::move(play));
+        AddPlay(out, std::move(play));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "app/app_state.h"
 #include "core/errors.h"
 #include "core/name_storage.h"
 #include "import/reader_support.h"
@@ -507,6 +508,84 @@ TEST(ImportRun, DamagedMarkStopsTheImport) {
         EXPECT_EQ(e.file, "imported.pending");
     }
     EXPECT_EQ(files.files, before);
+}
+
+// Our plays file with `n` plays of different songs in March 2024.
+std::string ManyPlays(int n) {
+    std::string tsv;
+    for (int i = 0; i < n; ++i) {
+        tsv += "2024-03-0" + std::to_string(1 + i % 9) + "\tArtist " + std::to_string(i) + "\tSong\tAlbum\n";
+    }
+    return tsv;
+}
+
+// The window's progress: each file by its name as it begins, the plays read
+// so far growing within a file and across files, and a last word with
+// everything read.
+TEST(ImportRun, WatchIsToldEachFileAndThePlaysSoFar) {
+    MemoryFileSystem files;
+    ImportRequest request = Request({{"first.tsv", ManyPlays(1200)}, {"second.tsv", ManyPlays(600)}});
+    std::vector<ImportProgress> told;
+    request.watch = [&](const ImportProgress& p) {
+        told.push_back(p);
+        return true;
+    };
+    const ImportReport report = RunImport(request, files, UtcZone{});
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_TRUE(report.wrote);
+    ASSERT_FALSE(told.empty());
+    std::vector<std::tuple<size_t, std::string, int64_t>> seen;  // file, name, plays
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].files, 2u);
+        seen.emplace_back(told[i].file, told[i].fileName, told[i].plays);
+        if (i > 0) {
+            EXPECT_GE(told[i].plays, told[i - 1].plays);
+            EXPECT_GE(told[i].share, told[i - 1].share);
+        }
+    }
+    const std::vector<std::tuple<size_t, std::string, int64_t>> expected{
+        {0, "first.tsv", 0},     {0, "first.tsv", 500},   {0, "first.tsv", 1000},
+        {1, "second.tsv", 1200}, {1, "second.tsv", 1700}, {1, "second.tsv", 1800}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_DOUBLE_EQ(told.front().share, 0.0);
+    EXPECT_DOUBLE_EQ(told.back().share, 1.0);
+}
+
+// A cancel at any word of the watch (a file beginning, plays read half-way
+// through a file, everything read) leaves the folder byte for byte as it was:
+// local.dat, the ledger and the mark untouched, and no lock file made.
+TEST(ImportRun, CancelWritesNothing) {
+    for (int stopAt = 0; stopAt < 6; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        MemoryFileSystem files;
+        RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{});  // a folder with counts and a ledger
+        const auto before = files.files;
+        const int locks = files.locks;
+        ImportRequest request = Request({{"first.tsv", ManyPlays(1200)}, {"second.tsv", ManyPlays(600)}});
+        int words = 0;
+        request.watch = [&](const ImportProgress&) { return words++ < stopAt; };
+        const ImportReport report = RunImport(request, files, UtcZone{});
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_FALSE(report.wrote);
+        EXPECT_EQ(report.summary.counted, 0);
+        EXPECT_EQ(words, stopAt + 1);  // not asked again after the cancel
+        EXPECT_EQ(files.files, before);
+        EXPECT_EQ(files.locks, locks);
+    }
+}
+
+// Into the running program: a cancel leaves its table as it was.
+TEST(ImportRun, CancelledImportLeavesTheProgramAlone) {
+    MemoryFileSystem files;
+    AppState state;
+    state.data.folder = "music";
+    const SongTable before = state.store.table;
+    const ImportReport report =
+        ImportIntoProgram(state, {{"first.tsv", "", ManyPlays(1200)}}, Day("2024-03-10"), files, UtcZone{},
+                          [](const ImportProgress& p) { return p.plays < 500; });
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_TRUE(files.files.empty());
+    EXPECT_EQ(state.store.table.rows.size(), before.rows.size());
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 //                                  exit code 1)
 //   e2e-probe record FILE TEXT     add TEXT as a line to FILE (the tests register it
 //                                  as the browser and mail program)
+//   e2e-probe clickwhen TITLE NEEDLE BUTTON BMP
+//                                  wait (60 s at most) for a shown top-level window
+//                                  TITLE with a child whose text holds NEEDLE after a
+//                                  count other than 0 ("1,500 plays read"), then print
+//                                  its texts, save a picture of it (BMP) and click its
+//                                  button BUTTON: fast enough to catch a window that
+//                                  stays up for a moment only
 //   e2e-probe idle                 do nothing until killed (keeps a Wine prefix's
 //                                  services running between other programs)
 //
@@ -288,6 +295,84 @@ int Clipboard() {
   return rc;
 }
 
+// The window's place on the screen as a 24-bit BMP file.
+bool SavePicture(HWND w, const char* file) {
+  RECT r{};
+  if (!GetWindowRect(w, &r)) return false;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as a BMP file has it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD rowBytes = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
+  const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
+  BITMAPFILEHEADER head{};
+  head.bfType = 0x4D42;  // "BM"
+  head.bfOffBits = sizeof head + sizeof info.bmiHeader;
+  head.bfSize = head.bfOffBits + imageBytes;
+  bool ok = false;
+  if (FILE* f = std::fopen(file, "wb")) {
+    ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+         std::fwrite(bits, 1, imageBytes, f) == imageBytes;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+struct ClickSearch {
+  const char* needle;
+  const char* button;
+  bool counted = false;   // a child's text holds the needle after a count other than 0
+  HWND target = nullptr;  // the button
+};
+
+BOOL CALLBACK LookAtChild(HWND w, LPARAM param) {
+  auto* search = reinterpret_cast<ClickSearch*>(param);
+  char text[1024] = {};
+  GetWindowTextA(w, text, sizeof text);
+  const char* at = std::strstr(text, search->needle);
+  if (at && at != text && !(text[0] == '0' && text[1] == ' ')) search->counted = true;
+  std::string caption = text;
+  for (size_t amp; (amp = caption.find('&')) != std::string::npos;) caption.erase(amp, 1);
+  char cls[64] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Button") == 0 && caption == search->button) search->target = w;
+  return TRUE;
+}
+
+int ClickWhen(const char* title, const char* needle, const char* button, const char* bmp) {
+  const DWORD until = GetTickCount() + 60000;
+  while (static_cast<LONG>(until - GetTickCount()) > 0) {
+    HWND w = FindWindowA(nullptr, title);
+    if (w && IsWindowVisible(w)) {
+      ClickSearch search{needle, button};
+      EnumChildWindows(w, LookAtChild, reinterpret_cast<LPARAM>(&search));
+      if (search.counted && search.target) {
+        const bool saved = SavePicture(w, bmp);
+        Texts(w);
+        PostMessageA(search.target, BM_CLICK, 0, 0);
+        return saved ? 0 : 3;
+      }
+    }
+    Sleep(2);
+  }
+  std::fprintf(stderr, "no window %s with a count of %s and a button %s\n", title, needle, button);
+  return 1;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
@@ -318,6 +403,8 @@ int main(int argc, char** argv) {
     }
   } else if (verb == "listview" && argc == 3) {
     rc = ListView(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "clickwhen" && argc == 6) {
+    rc = ClickWhen(argv[2], argv[3], argv[4], argv[5]);
   } else if (verb == "idle") {
     for (;;) Sleep(INFINITE);
   } else if (verb == "textw" && argc == 3) {

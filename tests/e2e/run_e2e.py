@@ -30,6 +30,9 @@ TRAY_CALLBACK = 0x200          # the callback message the program gives the shel
 WM_COMMAND = 0x111
 BM_CLICK = 0x00F5
 BM_GETCHECK = 0x00F0
+CB_GETCOUNT = 0x0146
+CB_GETCURSEL = 0x0147
+CB_SETCURSEL = 0x014E
 MENU_PREFERENCES = 1002        # the window menu's "Preferences"
 MENU_ABOUT = 1003              # the window menu's "About"
 MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
@@ -954,9 +957,16 @@ class Run:
                        stderr=subprocess.DEVNULL, timeout=120)
         log("ok: the chooser opens where the last files were chosen and lists .scrobbler.log")
 
+    def year_dialog(self):
+        return next((w for w in self.program_windows()
+                     if w["cls"] == "SpinTalliesYearReview" and w["visible"]), None)
+
     def scenario_year_in_review(self):
-        """"Year in review…" in the window's menu writes this year's report to the temporary
-        folder and has the shell open it in the browser (the probe stands in for it)."""
+        """"Year in review…" in the window's menu opens the year dialog: the years with
+        plays, newest first, then All time, this year picked. "Open in browser" writes its
+        report to the temporary folder and has the shell open it (the probe stands in for
+        the browser); "Save as…" writes the page chosen (All time) where the system's save
+        chooser says."""
         self.register_opener()
         # As on Windows, a page opens in the browser (Wine's own association for .html is
         # registered by its HTML engine, which these tests leave out).
@@ -971,6 +981,20 @@ class Run:
         self.show_from_tray()
         main, _, _ = self.window_parts()
         self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_YEAR_IN_REVIEW, 0)
+        dialog = poll(self.year_dialog, 30, "the year dialog")
+        years = self.control(dialog, "ComboBox")
+        count = int(self.probe.run("send", years, CB_GETCOUNT, 0, 0))
+        picked = int(self.probe.run("send", years, CB_GETCURSEL, 0, 0))
+        # gui_data's plays lie in the last three months (and its first): this year,
+        # perhaps the one before, and All time.
+        if count < 2 or picked != 0:
+            raise Failure(f"the year dialog lists {count} choices with number {picked} picked")
+        time.sleep(0.5)
+        shot = self.session.screenshot("year-dialog.png")
+        self.crop(shot, dialog)
+        log(f"ok: the year dialog lists {count} choices, this year picked ({shot})")
+
+        self.click_button(dialog, "Open in browser")
         given = poll(lambda: self.opened_targets() or self.message_box(), 30, "the report to be opened")
         if isinstance(given, dict):
             raise Failure("the report was not opened: " + self.probe.run("texts", given["hwnd"]))
@@ -989,6 +1013,115 @@ class Run:
         if self.message_box():
             raise Failure("a message box is open after the report was opened")
         log(f"ok: the year in review is written ({len(page)} bytes) and opened by the shell")
+
+        # All time, saved where the save chooser says.
+        saved_folder = os.path.join(self.work, "saved reviews")
+        shutil.rmtree(saved_folder, ignore_errors=True)
+        os.makedirs(saved_folder)
+        self.probe.run("send", years, CB_SETCURSEL, count - 1, 0)
+        save = next(w["hwnd"] for w in self.program_windows()
+                    if w["cls"] == "Button" and w["title"].startswith("Save as") and is_inside(w, dialog))
+        self.probe.run("post", save, BM_CLICK, 0, 0)
+
+        def chooser():
+            return next((w for w in self.program_windows() if w["visible"] and w["cls"] == "#32770"
+                         and w["title"] == "Save the year in review"), None)
+        shown = poll(chooser, 30, "the save chooser")
+        box = poll(lambda: next((w["hwnd"] for w in self.program_windows()
+                                 if w["cls"] == "Edit" and w["visible"] and is_inside(w, shown)), None),
+                   15, "the save chooser's name box")
+        name = self.probe.text(box)
+        if name != "SpinTallies-all-time-in-review.html":
+            raise Failure(f"the save chooser offers the name {name!r}")
+        self.probe.run("settext", box, windows_path(os.path.join(saved_folder, "our music.html")))
+        texts = self.probe.run("texts", shown["hwnd"])
+        button = next(l.split("\t")[0] for l in texts.splitlines()
+                      if "\tButton\t" in l and l.split("\t")[2].replace("&", "") == "Save")
+        self.probe.run("post", button, BM_CLICK, 0, 0)
+        saved = os.path.join(saved_folder, "our music.html")
+        poll(lambda: os.path.isfile(saved) and not chooser(), 30, "the page to be saved")
+        page = open(saved, encoding="utf-8").read()
+        if "Your music, all time" not in page:
+            raise Failure("the saved page is not the all-time review")
+        if self.message_box():
+            raise Failure("a message box is open after the page was saved: "
+                          + self.probe.run("texts", self.message_box()["hwnd"]))
+        self.click_button(dialog, "Close")
+        poll(lambda: not self.year_dialog(), 15, "the year dialog to close")
+        log(f"ok: All time is saved where chosen ({len(page)} bytes), and Close closes the dialog")
+
+    def crop(self, shot, window):
+        """Cuts a screenshot down to a window."""
+        subprocess.run(["convert", shot, "-crop", f"{window['w']}x{window['h']}+{window['x']}+{window['y']}",
+                        "+repage", shot], check=True)
+
+    def scenario_import_cancel(self):
+        """A large import (21 MB) from the window's menu shows its progress window at once:
+        the file's name and the plays read so far, and Cancel. Cancel stops it: nothing is
+        written (the folder stays byte for byte as it was), and the summary says so."""
+        start = self.today - datetime.timedelta(days=3)
+        kept = ("Kept Artist", "Kept Title", "Kept Album",
+                {week_index(start, start): 2}, {month_index(start, start): 2}, 2)
+        folder = self.folder("import-cancel", local=local_dat(start, [kept]))
+        exports = os.path.join(self.work, "big-export")
+        shutil.rmtree(exports, ignore_errors=True)
+        os.makedirs(exports)
+        big = os.path.join(exports, "big-history.tsv")
+        with open(big, "w", encoding="utf-8", newline="\n") as f:
+            days = [(self.today - datetime.timedelta(days=d)).isoformat() for d in range(60)]
+            f.write("".join(f"{days[i % 60]}\tArtist {i}\tA song with a longer title {i % 97}\tAn album\n"
+                            for i in range(320000)))
+        log(f"the export: {os.path.getsize(big) / 1e6:.1f} MB")
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, _ = self.window_parts()
+        before = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        _, rows_before, _ = self.chart_state(list_w["hwnd"])
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_IMPORT, 0)
+
+        def chooser():
+            return next((w for w in self.program_windows() if w["parent"] == "0x0" and w["visible"]
+                         and w["cls"] == "#32770" and w["title"] == "Import history"), None)
+        dialog = poll(chooser, 30, "the file chooser")
+        box = poll(lambda: next((w["hwnd"] for w in self.program_windows()
+                                 if w["cls"] == "Edit" and w["visible"] and is_inside(w, dialog)), None),
+                   15, "the file chooser's name box")
+        self.probe.run("settext", box, windows_path(big))
+        texts = self.probe.run("texts", dialog["hwnd"])
+        button = next(l.split("\t")[0] for l in texts.splitlines()
+                      if "\tButton\t" in l and l.split("\t")[2].replace("&", "") == "Open")
+        # The probe waits inside Wine for the progress window with a count of plays,
+        # takes its picture and clicks Cancel at once.
+        bmp = os.path.join(self.work, "import-progress.bmp")
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            catcher = self.session.wine(os.path.abspath(self.probe.exe), ["clickwhen", "Importing history", "plays read", "Cancel",
+                                                         windows_path(bmp)], stdin=subprocess.DEVNULL, stdout=out,
+                                        stderr=err)
+            time.sleep(1)  # the probe is looking before the import begins
+            self.probe.run("post", button, BM_CLICK, 0, 0)
+            if catcher.wait(90) != 0:
+                err.seek(0)
+                raise Failure(f"the probe did not catch the progress window (exit code {catcher.returncode}): "
+                              + err.read().decode(errors="replace")[-2000:])
+            out.seek(0)
+            seen = out.read().decode("cp1252")
+        log("the progress window:\n" + seen)
+        for wanted in ("Reading big-history.tsv\u2026", " plays read", "\tCancel"):
+            if wanted not in seen:
+                raise Failure(f"the progress window does not show {wanted!r}")
+        png = os.path.join(self.args.artifacts, "import-progress.png")
+        subprocess.run(["convert", bmp, png], check=True)
+        told = self.close_message("the summary of the cancelled import")
+        if "Import cancelled; nothing was imported." not in told:
+            raise Failure("the summary does not say the import was cancelled")
+        after = {n: open(os.path.join(folder, n), "rb").read() for n in os.listdir(folder)}
+        if after != before:
+            changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
+            raise Failure(f"the cancelled import changed {changed}")
+        _, rows_after, _ = self.chart_state(list_w["hwnd"])
+        if [r["cells"] for r in rows_after] != [r["cells"] for r in rows_before]:
+            raise Failure("the chart changed after the cancelled import")
+        log("ok: Cancel stopped the import with the folder byte for byte as it was")
 
     def register_opener(self):
         """The probe stands in for the browser and the mail program: every page or
@@ -1473,7 +1606,7 @@ def find_region_file(build, source):
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
              "tray_and_player_light", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review",
-             "names_in_every_script", "import", "options", "close_mark"]
+             "names_in_every_script", "import", "import_cancel", "options", "close_mark"]
 
 
 def main():

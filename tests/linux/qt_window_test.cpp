@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/app_state.h"
@@ -53,6 +54,8 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/autostart.h"
 #include "ui/qt/start_page.h"
+#include "ui/qt/year_dialog.h"
+#include "ui/model/year_in_review.h"
 
 using namespace spintallies;
 using spintallies::testing::RecordingChartList;
@@ -424,7 +427,12 @@ private slots:
             if (a->text() == QString::fromUtf8("Year in review…")) item = a;
         }
         QVERIFY(item);
+        // The item opens the year dialog, whose "Open in browser" opens the page.
         item->trigger();
+        QVERIFY(window->YearReview() && window->YearReview()->isVisible());
+        QCOMPARE(window->YearReview()->Years()->currentText(), QStringLiteral("2026"));
+        QVERIFY(MessageBoxes().isEmpty());
+        window->YearReview()->OpenButton()->click();
         const QString page = QString::fromStdString(reports.File("SpinTallies-2026-in-review.html"));
         QCOMPARE(opened, QStringList{page});
         const std::string html = reports.Read("SpinTallies-2026-in-review.html");
@@ -435,7 +443,8 @@ private slots:
 
         // Without a browser the message names the page, which stays written.
         window->openInBrowser = [](const QString&) { return false; };
-        item->trigger();
+        item->trigger();  // the dialog that is open comes forward
+        window->YearReview()->OpenButton()->click();
         QCOMPARE(MessageBoxes().size(), 1);
         QVERIFY(MessageBoxes().front()->text().contains(page));
         CloseMessageBoxes();
@@ -447,7 +456,7 @@ private slots:
             opened << path;
             return true;
         };
-        item->trigger();
+        window->YearReview()->OpenButton()->click();
         QVERIFY(opened.isEmpty());
         QCOMPARE(MessageBoxes().size(), 1);
         QVERIFY(MessageBoxes().front()->text().startsWith(QStringLiteral("The year in review could not be written: ")));
@@ -468,6 +477,8 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QByteArray::fromStdString(bin.path) + ":" + path);
         window->ShowYearInReview();
+        QVERIFY(window->YearReview());
+        window->YearReview()->OpenButton()->click();
         qputenv("PATH", path);
         const QString page = QString::fromStdString(reports.File("SpinTallies-2026-in-review.html"));
         QTRY_COMPARE_WITH_TIMEOUT(MessageBoxes().size(), 1, 10000);
@@ -477,6 +488,81 @@ private slots:
             QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/year-in-review-not-opened.png")));
         CloseMessageBoxes();
         QVERIFY(reports.Has("SpinTallies-2026-in-review.html"));
+    }
+
+    // The year dialog: the years with plays, newest first, and all time; in
+    // January, before the new year has a play, last year is picked. "Save
+    // as…" writes the chosen year's page where the save chooser says, and the
+    // chooser opens there the next time.
+    void yearDialogOffersTheYearsWithPlaysAndSavesWhereChosen() {
+        clock.today = SerialFromCivil(2027, 1, 3);
+        window->ShowYearInReview();
+        QPointer<YearDialog> dialog = window->YearReview();
+        QVERIFY(dialog && dialog->isVisible());
+        auto items = [&] {
+            QStringList all;
+            for (int i = 0; i < dialog->Years()->count(); ++i) all << dialog->Years()->itemText(i);
+            return all;
+        };
+        QCOMPARE(items(), (QStringList{"2026", "All time"}));
+        QCOMPARE(dialog->Years()->currentText(), QStringLiteral("2026"));
+        dialog->CloseButton()->click();
+        QTRY_VERIFY(!dialog);
+
+        Record("Delta", "Five", "", SerialFromCivil(2027, 1, 4), 1);
+        window->ShowYearInReview();
+        dialog = window->YearReview();
+        QCOMPARE(items(), (QStringList{"2027", "2026", "All time"}));
+        QCOMPARE(dialog->Years()->currentText(), QStringLiteral("2027"));
+        dialog->Years()->setCurrentIndex(1);  // 2026
+        QVERIFY(dialog->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/year-dialog.png")));
+
+        TempFolder saves;
+        dialog->SaveButton()->click();
+        QPointer<QFileDialog> chooser = dialog->SaveChooser();
+        QVERIFY(chooser && chooser->isVisible());
+        QVERIFY2(chooser->selectedFiles().value(0).endsWith(QStringLiteral("/SpinTallies-2026-in-review.html")),
+                 qPrintable(chooser->selectedFiles().join(QLatin1Char(' '))));
+        chooser->setDirectory(QString::fromStdString(saves.path));
+        chooser->selectFile(QStringLiteral("our year.html"));
+        static_cast<QDialog*>(chooser.data())->accept();
+        QTRY_VERIFY(!chooser);
+        QVERIFY(saves.Has("our year.html"));
+        const std::string html = saves.Read("our year.html");
+        QVERIFY(html.find("<h1>Your 2026 in music</h1>") != std::string::npos);
+        QVERIFY(html.find("<bdi>Alpha</bdi>") != std::string::npos);
+        QVERIFY(MessageBoxes().isEmpty());
+
+        // All time, saved again: the chooser opens where the last page went.
+        dialog->Years()->setCurrentIndex(2);
+        dialog->SaveButton()->click();
+        chooser = dialog->SaveChooser();
+        QCOMPARE(chooser->directory().absolutePath(), QFileInfo(QString::fromStdString(saves.path)).absoluteFilePath());
+        QVERIFY(chooser->selectedFiles().value(0).endsWith(QStringLiteral("/SpinTallies-all-time-in-review.html")));
+        static_cast<QDialog*>(chooser.data())->accept();
+        QTRY_VERIFY(!chooser);
+        QVERIFY(saves.Read("SpinTallies-all-time-in-review.html").find("Your music, all time") != std::string::npos);
+
+        // A place that cannot take it is told.
+        dialog->SaveButton()->click();
+        chooser = dialog->SaveChooser();
+        chooser->selectFile(QString::fromStdString(saves.File("gone/x.html")));
+        static_cast<QDialog*>(chooser.data())->accept();
+        QTRY_COMPARE(MessageBoxes().size(), 1);
+        QVERIFY2(MessageBoxes().front()->text().startsWith(QStringLiteral("The year in review could not be written: ")),
+                 qPrintable(MessageBoxes().front()->text()));
+        CloseMessageBoxes();
+    }
+
+    void yearInReviewWithNothingCountedSaysSo() {
+        SongTable empty;
+        empty.StartDate = clock.today;
+        state.store.table = empty;
+        window->ShowYearInReview();
+        QVERIFY(!window->YearReview());
+        QCOMPARE(MessageBoxes().size(), 1);
+        QCOMPARE(MessageBoxes().front()->text(), QString::fromUtf8(kNothingToReviewText));
+        CloseMessageBoxes();
     }
 
     void outlineComesFromTheRegionFile() {
@@ -888,6 +974,65 @@ private slots:
                  qPrintable(told));
         QCOMPARE(ReadFile(state.data.statistics), before);
         QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
+    }
+
+    // A large import shows its progress window from the start: the file's
+    // name and the plays read so far, while events go on. Cancel stops it
+    // before anything is written: every file of the folder is as it was.
+    // Without a cancel the same file is imported whole.
+    void importProgressShowsTheFileAndPlaysAndCancelWritesNothing() {
+        TempFolder exports;
+        const std::string tsv = exports.File("big plays.tsv");
+        {
+            std::ofstream out(tsv, std::ios::binary);
+            for (int i = 0; i < 30000; ++i) {
+                out << "2026-12-0" << (1 + i % 7) << "\tArtist " << i << "\tA song of some length\tAn album\n";
+            }
+        }
+        QVERIFY(std::filesystem::file_size(tsv) >= (1u << 20));
+        auto folderBytes = [&] {
+            std::map<std::string, std::string> all;
+            for (const auto& entry : std::filesystem::directory_iterator(folder->path)) {
+                all[entry.path().filename().string()] = ReadFile(entry.path().string());
+            }
+            return all;
+        };
+        const auto before = folderBytes();
+        const std::vector<testing::RecordedRow> rowsBefore = RowsOf(Tree());
+
+        QString fileLine, playsLine;
+        bool sawItPainted = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* progress = window->findChild<ImportProgressWindow*>();
+            if (!progress || !progress->isVisible() || progress->Cancelled()) return;
+            sawItPainted = true;
+            if (progress->PlaysLabel()->text() == QStringLiteral("0 plays read")) return;
+            fileLine = progress->FileLabel()->text();
+            playsLine = progress->PlaysLabel()->text();
+            progress->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/import-progress.png"));
+            progress->CancelButton()->click();
+        });
+        watcher.start(0);
+        window->ImportFiles({QString::fromStdString(tsv)});
+        watcher.stop();
+        QVERIFY(sawItPainted);
+        QCOMPARE(fileLine, QString::fromUtf8("Reading big plays.tsv\u2026"));
+        QVERIFY2(playsLine.endsWith(QStringLiteral(" plays read")) && playsLine != QStringLiteral("0 plays read"),
+                 qPrintable(playsLine));
+        QVERIFY(!window->findChild<ImportProgressWindow*>());  // gone with the import
+        QCOMPARE(MessageBoxes().size(), 1);
+        QCOMPARE(MessageBoxes().front()->text(), QStringLiteral("Import cancelled; nothing was imported."));
+        CloseMessageBoxes();
+        QVERIFY(folderBytes() == before);
+        QCOMPARE(RowsOf(Tree()).size(), rowsBefore.size());
+
+        window->ImportFiles({QString::fromStdString(tsv)});
+        QCOMPARE(MessageBoxes().size(), 1);
+        QVERIFY2(MessageBoxes().front()->text().contains(QStringLiteral("Imported 30,000 plays")),
+                 qPrintable(MessageBoxes().front()->text()));
+        CloseMessageBoxes();
+        QVERIFY(folder->Has("imported.dat"));
     }
 
     void failedSaveChangesNoSettingAndSaysSo() {

@@ -44,6 +44,12 @@ ImportReport MovedBack() {
     return report;
 }
 
+ImportReport Cancelled() {
+    ImportReport report = Report(0, 0);
+    report.cancelled = true;
+    return report;
+}
+
 ImportReport Settled() {
     ImportReport report = Report(0, 0);
     report.summary.skipped[static_cast<size_t>(SkipReason::AlreadyImported)] = 4;
@@ -69,13 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "every count stays in its week and month."},
         SummaryCase{"NothingNewAfterAnInterruption", Settled(),
                     "Imported 0 plays (0 new songs).\nSkipped 4 plays: 4 already imported.\n"
-                    "An interrupted import had been written whole; its plays are marked imported."}),
+                    "An interrupted import had been written whole; its plays are marked imported."},
+        SummaryCase{"Cancelled", Cancelled(), "Import cancelled; nothing was imported."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportProgress, ShownFromAMegabyteOfInput) {
     EXPECT_FALSE(ImportShowsProgress(0));
     EXPECT_FALSE(ImportShowsProgress(kImportProgressBytes - 1));
     EXPECT_TRUE(ImportShowsProgress(kImportProgressBytes));
+}
+
+struct ProgressCase {
+    ImportProgress progress;
+    const char* fileLine;
+    const char* playsLine;
+};
+
+// The progress window's two lines: the file (numbered among several) and the
+// plays read so far.
+TEST(ImportProgress, NamesTheFileAndThePlaysSoFar) {
+    const ProgressCase cases[] = {
+        {{0, 1, "scrobbles.csv", 0, 0.0}, "Reading scrobbles.csv…", "0 plays read"},
+        {{0, 1, ".scrobbler.log", 1, 0.0}, "Reading .scrobbler.log…", "1 play read"},
+        {{1, 3, "Streaming_History_Audio_2023.json", 123456, 0.3},
+         "Reading Streaming_History_Audio_2023.json (file 2 of 3)…", "123,456 plays read"},
+    };
+    for (const ProgressCase& c : cases) {
+        EXPECT_EQ(ImportFileLine(c.progress), c.fileLine);
+        EXPECT_EQ(ImportPlaysLine(c.progress), c.playsLine);
+    }
 }
 
 }  // namespace

@@ -97,6 +97,72 @@ TEST(YearToReview, IsTheLatestYearWithPlays) {
     EXPECT_EQ(YearToReview(empty, Day(2026, 1, 10)), 2026);
 }
 
+// The dialog's list: the years with plays, newest first, then all time; the
+// year of YearToReview picked; nothing at all when nothing was counted.
+TEST(ReviewChoices, AreTheYearsWithPlaysThenAllTime) {
+    const SongTable table = Plays();  // plays in November 2024 and June 2025
+    const std::vector<ReviewChoice> choices = ReviewChoices(table);
+    const std::vector<ReviewChoice> expected{{2025, false}, {2024, false}, {0, true}};
+    EXPECT_EQ(choices, expected);
+    std::vector<std::string> captions, names;
+    for (const ReviewChoice& c : choices) {
+        captions.push_back(ReviewChoiceCaption(c));
+        names.push_back(ReviewFileName(c));
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"2025", "2024", "All time"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"SpinTallies-2025-in-review.html", "SpinTallies-2024-in-review.html",
+                                               "SpinTallies-all-time-in-review.html"}));
+    EXPECT_EQ(ReviewChoiceToShow(choices, table, Day(2025, 12, 1)), 0u);
+    EXPECT_EQ(ReviewChoiceToShow(choices, table, Day(2026, 1, 2)), 0u);  // January: last year's
+    EXPECT_EQ(ReviewChoiceToShow(choices, table, Day(2024, 12, 1)), 1u);
+
+    // A year between two with plays that has none of its own is not offered.
+    SongTable gap = Plays();
+    Periods periods{1, 1, 1, 1};
+    AddPlayToTable(gap, periods, {"Later", "Song", ""}, Day(2027, 2, 1));
+    const std::vector<ReviewChoice> withGap{{2027, false}, {2025, false}, {2024, false}, {0, true}};
+    EXPECT_EQ(ReviewChoices(gap), withGap);
+
+    SongTable empty;
+    empty.StartDate = Day(2024, 11, 1);
+    EXPECT_TRUE(ReviewChoices(empty).empty());
+    EXPECT_EQ(ReviewChoiceToShow({}, empty, Day(2025, 1, 1)), 0u);
+}
+
+// "Save as…": the page of the year chosen goes to the path chosen, whatever
+// its name; a path that cannot be written is told.
+TEST(SaveYearInReview, WritesTheChosenPageWhereChosen) {
+    testing::MemoryFileSystem files;
+    EXPECT_EQ(SaveYearInReview(Plays(), {2024, false}, Day(2025, 12, 1), "/home/me/old year.html", files),
+              std::nullopt);
+    ASSERT_EQ(files.files.count("/home/me/old year.html"), 1u);
+    EXPECT_NE(files.files["/home/me/old year.html"].find("<h1>Your 2024 in music</h1>"), std::string::npos);
+    EXPECT_NE(files.files["/home/me/old year.html"].find("<bdi>Old Band</bdi>"), std::string::npos);
+
+    EXPECT_EQ(SaveYearInReview(Plays(), {0, true}, Day(2025, 12, 1), "/home/me/all.html", files), std::nullopt);
+    EXPECT_NE(files.files["/home/me/all.html"].find("Your music, all time"), std::string::npos);
+
+    testing::MemoryFileSystem full;
+    full.failWrites = true;
+    EXPECT_EQ(SaveYearInReview(Plays(), {2025, false}, Day(2025, 12, 1), "/home/me/x.html", full),
+              std::optional<std::string>("The year in review could not be written: x.html: cannot be written "
+                                         "(disk full)"));
+}
+
+// "Open in browser" of a year other than this one.
+TEST(OpenYearInReview, OpensTheChosenYear) {
+    testing::MemoryFileSystem files;
+    std::vector<std::string> opened;
+    EXPECT_EQ(OpenYearInReview(Plays(), {2024, false}, Day(2025, 12, 1), "/tmp/t", files,
+                               [&](const std::string& path) {
+                                   opened.push_back(path);
+                                   return true;
+                               }),
+              std::nullopt);
+    EXPECT_EQ(opened, std::vector<std::string>{"/tmp/t/SpinTallies-2024-in-review.html"});
+    EXPECT_NE(files.files[opened.front()].find("<h1>Your 2024 in music</h1>"), std::string::npos);
+}
+
 // Both windows route a menu choice by its command: each command once in a
 // menu, and every one within the numbers a window gives its items.
 TEST(Menus, ImportAndYearInReviewAreInBothMenus) {

@@ -14,7 +14,21 @@ std::string Plural(int64_t n, const char* one, const char* many) {
 
 bool ImportShowsProgress(uint64_t inputBytes) { return inputBytes >= kImportProgressBytes; }
 
+std::string ImportFileLine(const ImportProgress& progress) {
+    std::string line = "Reading " + progress.fileName;
+    if (progress.files > 1) {
+        line += " (file " + WithThousands(static_cast<int64_t>(progress.file + 1)) + " of " +
+                WithThousands(static_cast<int64_t>(progress.files)) + ")";
+    }
+    return line + "\u2026";
+}
+
+std::string ImportPlaysLine(const ImportProgress& progress) {
+    return Plural(progress.plays, "play", "plays") + " read";
+}
+
 std::string ImportSummaryText(const ImportReport& report) {
+    if (report.cancelled) return "Import cancelled; nothing was imported.";
     std::string text;
     for (const auto& [name, format] : report.files) text += name + ": " + ExportFormatName(format) + "\n";
     const ImportSummary& s = report.summary;

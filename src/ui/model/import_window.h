@@ -36,9 +36,18 @@ inline constexpr char kAllFilesCaption[] = "All files";
 inline constexpr uint64_t kImportProgressBytes = 1u << 20;
 bool ImportShowsProgress(uint64_t inputBytes);
 
+// The progress window: its title, the file being read ("Reading
+// scrobbles.csv (file 2 of 3)…"), the plays read so far ("12,345 plays
+// read"), and its one button, which cancels the import.
+inline constexpr char kImportProgressTitle[] = "Importing history";
+inline constexpr char kImportCancelCaption[] = "Cancel";
+std::string ImportFileLine(const ImportProgress& progress);
+std::string ImportPlaysLine(const ImportProgress& progress);
+
 // The summary of a finished import, in UTF-8, one statement a line: what each
 // file was read as, the plays counted and the new songs, the plays skipped by
-// reason, a start day that moved, an interrupted import settled.
+// reason, a start day that moved, an interrupted import settled; for a
+// cancelled one, that nothing was imported.
 std::string ImportSummaryText(const ImportReport& report);
 
 }  // namespace spintallies

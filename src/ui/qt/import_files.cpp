@@ -4,7 +4,10 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <memory>
 #include <vector>
 
@@ -46,6 +49,38 @@ QFileDialog* ChooseImportFiles(QWidget* parent, QString& folder, std::function<v
     return chooser;
 }
 
+ImportProgressWindow::ImportProgressWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(kImportProgressTitle));
+    setWindowModality(Qt::WindowModal);
+    file_ = new QLabel(this);
+    plays_ = new QLabel(this);
+    auto* bar = new QProgressBar(this);
+    bar->setRange(0, 0);  // runs: a file's plays are not known before it is read
+    bar->setTextVisible(false);
+    cancel_ = new QPushButton(QString::fromUtf8(kImportCancelCaption), this);
+    connect(cancel_, &QPushButton::clicked, this, &ImportProgressWindow::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(file_);
+    layout->addWidget(plays_);
+    layout->addWidget(bar);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+}
+
+void ImportProgressWindow::Show(const ImportProgress& progress) {
+    file_->setText(QString::fromUtf8(ImportFileLine(progress)));
+    plays_->setText(QString::fromUtf8(ImportPlaysLine(progress)));
+}
+
+void ImportProgressWindow::reject() {
+    // Stays up until the import returns; it then goes with its owner.
+    cancelled_ = true;
+    cancel_->setEnabled(false);
+}
+
 ImportTold ImportWithProgress(QWidget* parent, AppState& state, const QStringList& paths, const Clock& clock,
                               FileSystem& files) {
     std::vector<ImportInput> inputs;
@@ -55,21 +90,25 @@ ImportTold ImportWithProgress(QWidget* parent, AppState& state, const QStringLis
         bytes += static_cast<uint64_t>(info.size());
         inputs.push_back({info.fileName().toStdString(), QFile::encodeName(path).toStdString(), std::nullopt});
     }
-    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<ImportProgressWindow> window;
     if (ImportShowsProgress(bytes)) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Importing\u2026"), QString(), 0, 100, parent);
-        progress->setWindowTitle(QString::fromUtf8(kImportChooserTitle));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-        progress->setValue(0);
+        window = std::make_unique<ImportProgressWindow>(parent);
+        window->Show(ImportProgress{0, inputs.size(), inputs.front().name, 0, 0.0});
+        window->show();
     }
+    // The reading runs on this thread; between its steps the window is
+    // painted and Cancel heard. Once the files are read the import is not
+    // asked again: it locks the folder and writes without a pause.
+    const ImportWatch watch = [&window](const ImportProgress& progress) {
+        if (!window) return true;
+        window->Show(progress);
+        QCoreApplication::processEvents();
+        return !window->Cancelled();
+    };
     ImportTold told;
     try {
         SystemTimeZone zone;
-        const ImportReport report = ImportIntoProgram(state, std::move(inputs), clock.Today(), files, zone,
-                                                      [&progress](double share) {
-                                                          if (progress) progress->setValue(static_cast<int>(share * 100));
-                                                      });
+        const ImportReport report = ImportIntoProgram(state, std::move(inputs), clock.Today(), files, zone, watch);
         told.text = QString::fromUtf8(ImportSummaryText(report));
     } catch (const std::exception& e) {
         told.failed = true;

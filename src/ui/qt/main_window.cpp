@@ -30,6 +30,7 @@
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
 #include "ui/qt/row_menu.h"
+#include "ui/qt/year_dialog.h"
 
 namespace spintallies {
 
@@ -80,9 +81,33 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
 }
 
 void MainWindow::ShowYearInReview() {
+    if (yearDialog_) {
+        yearDialog_->show();
+        yearDialog_->raise();
+        yearDialog_->activateWindow();
+        return;
+    }
+    const std::vector<ReviewChoice> choices = ReviewChoices(state_.store.table);
+    if (choices.empty()) {
+        ShowMessage(QMessageBox::Information, QString::fromUtf8(kNothingToReviewText));
+        return;
+    }
+    yearDialog_ = new YearDialog(this, choices, ReviewChoiceToShow(choices, state_.store.table, clock_.Today()),
+                                 reviewSaveFolder_);
+    yearDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    yearDialog_->openPage = [this](const ReviewChoice& choice) { OpenReviewPage(choice); };
+    yearDialog_->savePage = [this](const ReviewChoice& choice, const QString& path) {
+        const std::optional<std::string> told = SaveYearInReview(state_.store.table, choice, clock_.Today(),
+                                                                 QFile::encodeName(path).toStdString(), files_);
+        if (told) ShowError(QString::fromUtf8(*told));
+    };
+    yearDialog_->show();
+}
+
+void MainWindow::OpenReviewPage(const ReviewChoice& choice) {
     const QString folder = reportFolder.isEmpty() ? QDir::tempPath() : reportFolder;
     const std::optional<std::string> told = OpenYearInReview(
-        state_.store.table, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
+        state_.store.table, choice, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
             const QString file = QFile::decodeName(QByteArray::fromStdString(path));
             if (openInBrowser) return openInBrowser(file);
             // The desktop's opener says only later whether a browser took the
@@ -237,14 +262,19 @@ void MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& text) {
 }
 
 void MainWindow::ChooseAndImport() {
+    if (importing_) return;  // one import at a time
     ChooseImportFiles(this, importFolder_, [this](const QStringList& paths) { ImportFiles(paths); });
 }
 
 void MainWindow::ImportFiles(const QStringList& paths) {
-    // No tick comes in between: the progress dialog lets events through.
+    // No tick and no second import comes in between: the progress window lets
+    // events through.
+    if (importing_) return;
+    importing_ = true;
     const bool wasTicking = pacer_.Hold();
     const ImportTold told = ImportWithProgress(this, state_, paths, clock_, files_);
     pacer_.Resume(wasTicking);
+    importing_ = false;
     RefreshChart(state_, *list_);
     if (told.failed) {
         ShowError(told.text);

@@ -35,6 +35,8 @@ namespace spintallies {
 class AboutDialog;
 class ChartTreeWatch;
 class OptionsDialog;
+class YearDialog;
+struct ReviewChoice;
 
 class MainWindow : public QWidget {
 public:
@@ -73,8 +75,9 @@ public:
     // local.dat), with a progress dialog for large inputs, then rebuilds the
     // chart on show and shows the summary, or what stopped the import.
     void ImportFiles(const QStringList& paths);
-    // "Year in review…": the current year's report, written to reportFolder
-    // and opened in the browser.
+    // "Year in review…": the year dialog (year_dialog.h), or a word that
+    // nothing has been counted yet. Its "Open in browser" writes the page to
+    // reportFolder and opens it; "Save as…" writes it where chosen.
     void ShowYearInReview();
 
     // Where the report goes and what opens it: the temporary folder and the
@@ -96,6 +99,7 @@ public:
     QPointer<OptionsDialog> Options() const { return options_; }
     QPointer<AboutDialog> About() const { return about_; }
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
+    QPointer<YearDialog> YearReview() const { return yearDialog_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* RowPopup() const { return rowMenu_; }  // the last row menu opened
     QMenu* TrayMenu() const { return trayMenu_; }
@@ -124,6 +128,7 @@ private:
     void ShowError(const QString& text);
     void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
+    void OpenReviewPage(const ReviewChoice& choice);
     // Shift+F10 and the menu key open a menu under the current row, scrolled into view.
     void OpenMenuFromKeyboard();
     // Opens the menu for where it was asked for (ui/model/row_menu.h) at `at`
@@ -143,6 +148,9 @@ private:
     QPointer<QMessageBox> closeQuestion_;
     bool placed_ = false;  // put in its place at its first showing
     QString importFolder_;  // where the import's chooser opens: the folder of the last files chosen
+    bool importing_ = false;  // an import runs (its progress window lets events through)
+    QPointer<YearDialog> yearDialog_;
+    QString reviewSaveFolder_;  // where the year in review was last saved
     QString trayTip_ = QStringLiteral("SpinTallies");
 
     QMenu* mainMenu_ = nullptr;

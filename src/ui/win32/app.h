@@ -50,9 +50,13 @@ struct App {
     // dialogs (0 when not open)
     HWND options = nullptr;
     HWND about = nullptr;
+    HWND yearReview = nullptr;
+    HWND importProgress = nullptr;  // while a large import reads its files
 
     // where "Import history…" opens its chooser: the folder of the files chosen last
     std::wstring importFolder;
+    // where "Save as…" of the year in review opens: the folder of the page saved last
+    std::string reviewSaveFolder;
 };
 
 // The main window.
@@ -66,8 +70,11 @@ void HideToTray(App& app);
 // The close mark: asks before ending the program, unless told not to ask again.
 void CloseMarkClicked(App& app);
 void RunMenuCommand(App& app, MenuCommand command);
-// "Year in review…": the current year's report in the temporary folder, opened in the browser.
+// "Year in review…": the year dialog (open it, or bring it forward), or a
+// word that nothing has been counted yet.
+bool RegisterYearDialogClass(HINSTANCE instance);
 void ShowYearInReview(App& app);
+void CloseYearDialog(App& app);
 
 // The window outline: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);
@@ -83,6 +90,7 @@ void CloseAboutDialog(App& app);
 
 // "Import history…": a file chooser, the import with its progress for large
 // inputs, the chart rebuilt and a summary (or what stopped the import).
+bool RegisterImportProgressClass(HINSTANCE instance);
 void ImportFromMenu(App& app);
 
 // One message box naming the failure.

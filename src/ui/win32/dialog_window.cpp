@@ -1,5 +1,7 @@
 #include "dialog_window.h"
 
+#include "core/name_storage.h"
+
 namespace spintallies::win32 {
 
 bool RegisterWindowClass(HINSTANCE instance, WNDPROC proc, const char* name) {
@@ -26,6 +28,15 @@ void OpenDialog(HWND& open, HINSTANCE instance, const char* cls, const char* tit
     }
     ShowWindow(open, SW_SHOW);
     SetForegroundWindow(open);
+}
+
+std::wstring WideOf(const std::string& utf8) {
+    const std::u16string wide = NameToUtf16(NameFromUtf8(utf8));
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+    return NameToUtf8(NameFromUtf16(std::u16string(wide.begin(), wide.end())));
 }
 
 }  // namespace spintallies::win32

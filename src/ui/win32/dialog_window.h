@@ -1,8 +1,11 @@
-// What the program's windows share in their making: the window class, and
-// the modeless dialog centred on the screen.
+// What the program's windows share in their making: the window class, the
+// modeless dialog centred on the screen, and the model's words as the
+// system's wide characters.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 namespace spintallies::win32 {
 
@@ -14,5 +17,9 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC proc, const char* name);
 // centred on the screen, passing `creation` to its window procedure.
 void OpenDialog(HWND& open, HINSTANCE instance, const char* cls, const char* title, int width, int height,
                 DWORD exStyle, void* creation);
+
+// A UTF-8 text (the model's words, a file's name) as wide characters, and back.
+std::wstring WideOf(const std::string& utf8);
+std::string Utf8Of(const std::wstring& wide);
 
 }  // namespace spintallies::win32

@@ -15,37 +15,29 @@
 #include <vector>
 
 #include "app.h"
+#include "dialog_window.h"
 #include "app/import_run.h"
-#include "core/name_storage.h"
 #include "import/play_times.h"
 #include "ui/model/import_window.h"
+#include "window_state.h"
 
 namespace spintallies::win32 {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string wide = NameToUtf16(NameFromUtf8(utf8));
-    return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Utf8(const std::wstring& wide) {
-    return NameToUtf8(NameFromUtf16(std::u16string(wide.begin(), wide.end())));
-}
 
 // The full paths of the files chosen; none when the chooser was cancelled.
 std::vector<std::wstring> ChooseFiles(HWND owner, const std::wstring& folder) {
     std::wstring filter;
     for (const ImportFilter& f : kImportFilters) {
-        filter += Wide(f.caption);
+        filter += WideOf(f.caption);
         filter += L'\0';
-        filter += Wide(f.patterns);
+        filter += WideOf(f.patterns);
         filter += L'\0';
     }
-    filter += Wide(kAllFilesCaption);
+    filter += WideOf(kAllFilesCaption);
     filter += L'\0';
     filter += L"*.*";
     filter += L'\0';
-    const std::wstring title = Wide(kImportChooserTitle);
+    const std::wstring title = WideOf(kImportChooserTitle);
     std::vector<wchar_t> buffer(1 << 16, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -94,45 +86,120 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path) {
     return bytes;
 }
 
-// A small window with a progress bar over the main window, painted as the
-// import reports its share done (the import runs on this thread).
-struct ProgressWindow {
-    HWND window = nullptr;
-    HWND bar = nullptr;
+// The window over the main window while a large import reads its files:
+// the file being read, the plays read so far, a running bar and Cancel. The
+// import runs on this thread and lets the messages through between its
+// steps (Pump), so the window paints and Cancel is heard; the main window is
+// disabled meanwhile.
+constexpr char kProgressClass[] = "SpinTalliesImportProgress";
+enum : int { kFileLine = 100, kPlaysLine, kBar, kCancel = IDCANCEL };
 
-    void Open(HWND owner, HINSTANCE instance) {
+struct ProgressWindow {
+    App* app = nullptr;
+    HWND window = nullptr;
+    bool cancelled = false;
+
+    void Open(App& owner, size_t inputs, const std::string& firstName) {
+        app = &owner;
         RECT r{};
-        GetWindowRect(owner, &r);
-        const int width = 320, height = 80;
+        GetWindowRect(app->main, &r);
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        RECT outside{0, 0, 340, 104};
+        AdjustWindowRectEx(&outside, style, FALSE, WS_EX_DLGMODALFRAME);
+        const int width = outside.right - outside.left, height = outside.bottom - outside.top;
         const int x = r.left + ((r.right - r.left) - width) / 2;
         const int y = r.top + ((r.bottom - r.top) - height) / 2;
-        window = CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, x, y,
-                                 width, height, owner, nullptr, instance, nullptr);
+        window = CreateWindowExW(WS_EX_DLGMODALFRAME, WideOf(kProgressClass).c_str(), WideOf(kImportProgressTitle).c_str(),
+                                 style, x, y, width, height, app->main, nullptr, app->instance, this);
         if (!window) return;
-        SetWindowTextW(window, (Wide(kImportChooserTitle) + L"\u2026").c_str());
-        RECT inside{};
-        GetClientRect(window, &inside);
-        bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 12, (inside.bottom - 18) / 2,
-                              inside.right - 24, 18, window, nullptr, instance, nullptr);
-        SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+        app->importProgress = window;
+        const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        const struct {
+            const wchar_t* cls;
+            std::wstring text;
+            DWORD style;
+            int x, y, w, h, id;
+        } controls[] = {
+            {L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 12, 10, 316, 16, kFileLine},
+            {L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 12, 28, 316, 16, kPlaysLine},
+            {PROGRESS_CLASSW, L"", PBS_MARQUEE, 12, 48, 316, 14, kBar},
+            {L"BUTTON", WideOf(kImportCancelCaption), BS_DEFPUSHBUTTON | WS_TABSTOP, 253, 70, 75, 25, kCancel},
+        };
+        for (const auto& c : controls) {
+            HWND made = CreateWindowExW(0, c.cls, c.text.c_str(), WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.w, c.h,
+                                        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), app->instance,
+                                        nullptr);
+            SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+        SendDlgItemMessageW(window, kBar, PBM_SETMARQUEE, TRUE, 30);  // a file's plays are not known before it is read
+        Show(ImportProgress{0, inputs, firstName, 0, 0.0});
+        EnableWindow(app->main, FALSE);
+        ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
     }
 
-    void Show(double share) {
-        if (!bar) return;
-        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(share * 100), 0);
-        UpdateWindow(window);
-        UpdateWindow(bar);
+    void Show(const ImportProgress& progress) {
+        if (!window) return;
+        SetDlgItemTextW(window, kFileLine, WideOf(ImportFileLine(progress)).c_str());
+        SetDlgItemTextW(window, kPlaysLine, WideOf(ImportPlaysLine(progress)).c_str());
+    }
+
+    // Lets the waiting messages through: painting, the bar, Cancel.
+    void Pump() {
+        MSG msg;
+        while (window && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop
+                break;
+            }
+            if (IsDialogMessageW(window, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
     }
 
     ~ProgressWindow() {
-        if (window) DestroyWindow(window);
+        if (!window) return;
+        EnableWindow(app->main, TRUE);
+        app->importProgress = nullptr;
+        DestroyWindow(window);
     }
 };
 
+LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* w = StateOf<ProgressWindow>(hwnd, msg, lParam);
+    if (w) {
+        // Cancel, Escape and the close box: stopped before anything is
+        // written; the window stays until the import has returned.
+        const bool cancel = (msg == WM_COMMAND && LOWORD(wParam) == kCancel) || msg == WM_CLOSE;
+        if (cancel) {
+            w->cancelled = true;
+            EnableWindow(GetDlgItem(hwnd, kCancel), FALSE);
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace
 
+bool RegisterImportProgressClass(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = ProgressProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    const std::wstring name = WideOf(kProgressClass);
+    wc.lpszClassName = name.c_str();
+    return RegisterClassExW(&wc) != 0;
+}
+
 void ImportFromMenu(App& app) {
+    if (app.importProgress) {  // one import at a time
+        SetForegroundWindow(app.importProgress);
+        return;
+    }
     const std::vector<std::wstring> paths = ChooseFiles(app.main, app.importFolder);
     if (paths.empty()) return;
     const size_t lastSeparator = paths.front().find_last_of(L"\\/");
@@ -142,10 +209,10 @@ void ImportFromMenu(App& app) {
     for (const std::wstring& path : paths) {
         const size_t cut = path.find_last_of(L"\\/");
         ImportInput input;
-        input.name = Utf8(cut == std::wstring::npos ? path : path.substr(cut + 1));
+        input.name = Utf8Of(cut == std::wstring::npos ? path : path.substr(cut + 1));
         input.bytes = ReadWholeFile(path);
         if (!input.bytes) {
-            MessageBoxW(app.main, Wide(input.name + ": cannot be read; nothing was imported").c_str(), L"SpinTallies",
+            MessageBoxW(app.main, WideOf(input.name + ": cannot be read; nothing was imported").c_str(), L"SpinTallies",
                         MB_OK | MB_ICONERROR);
             return;
         }
@@ -153,19 +220,27 @@ void ImportFromMenu(App& app) {
         inputs.push_back(std::move(input));
     }
 
-    // No tick comes in between (the progress window's painting lets none in,
-    // but a tick must never find the table half taken in).
+    // No tick comes in between (the progress window lets messages through,
+    // and a tick must never find the table half taken in).
     const bool wasTicking = app.tickRunning;
     app.tickRunning = true;
     std::optional<std::string> failure;
     std::string summary;
     {
         ProgressWindow progress;
-        if (ImportShowsProgress(bytes)) progress.Open(app.main, app.instance);
+        if (ImportShowsProgress(bytes)) progress.Open(app, inputs.size(), inputs.front().name);
+        // Asked between the steps of the reading only: once the files are
+        // read the import locks the folder and writes without a pause.
+        const ImportWatch watch = [&progress](const ImportProgress& now) {
+            if (!progress.window) return true;
+            progress.Show(now);
+            progress.Pump();
+            return !progress.cancelled;
+        };
         try {
             SystemTimeZone zone;
-            const ImportReport report = ImportIntoProgram(app.state, std::move(inputs), app.clock.Today(), app.files,
-                                                          zone, [&progress](double share) { progress.Show(share); });
+            const ImportReport report =
+                ImportIntoProgram(app.state, std::move(inputs), app.clock.Today(), app.files, zone, watch);
             summary = ImportSummaryText(report);
         } catch (const std::exception& e) {
             failure = e.what();
@@ -175,9 +250,9 @@ void ImportFromMenu(App& app) {
     RefreshChart(app.state, app.list.chart);
     app.list.chart.Refresh();
     if (failure) {
-        MessageBoxW(app.main, Wide(*failure).c_str(), L"SpinTallies", MB_OK | MB_ICONERROR);
+        MessageBoxW(app.main, WideOf(*failure).c_str(), L"SpinTallies", MB_OK | MB_ICONERROR);
     } else {
-        MessageBoxW(app.main, Wide(summary).c_str(), L"SpinTallies", MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(app.main, WideOf(summary).c_str(), L"SpinTallies", MB_OK | MB_ICONINFORMATION);
     }
 }
 

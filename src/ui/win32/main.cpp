@@ -79,6 +79,7 @@ int Run(App& app, HINSTANCE instance) {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (OptionsDialogMessage(app, msg)) continue;
         if (app.about && IsDialogMessageA(app.about, &msg)) continue;
+        if (app.yearReview && IsDialogMessageA(app.yearReview, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -18,7 +18,6 @@
 #include "row_menu.h"
 #include "ui/model/player_light.h"
 #include "ui/model/tray_tip.h"
-#include "ui/model/year_in_review.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
@@ -222,7 +221,8 @@ bool CreateMainWindow(App& app) {
                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     app.handCursor.Reset(static_cast<HCURSOR>(LoadImageA(app.instance, MAKEINTRESOURCEA(IDC_LINKHAND), IMAGE_CURSOR, 0, 0, 0)));
     if (!RegisterMainClass(app) || !RegisterHookClass(app.instance) || !RegisterOptionsClasses(app.instance) ||
-        !RegisterAboutClass(app.instance)) {
+        !RegisterAboutClass(app.instance) || !RegisterYearDialogClass(app.instance) ||
+        !RegisterImportProgressClass(app.instance)) {
         return false;
     }
 
@@ -283,6 +283,7 @@ void ShowFromTray(App& app) {
 void HideToTray(App& app) {
     CloseAboutDialog(app);
     CloseOptionsDialog(app);
+    CloseYearDialog(app);
     ShowWindow(app.main, SW_HIDE);
 }
 
@@ -300,19 +301,6 @@ void RunMenuCommand(App& app, MenuCommand command) {
     case MenuCommand::Exit: ExitProgram(app);
     case MenuCommand::YearInReview: ShowYearInReview(app); break;
     }
-}
-
-void ShowYearInReview(App& app) {
-    char temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathA(sizeof temp, temp);
-    const std::string folder = n > 0 && n <= MAX_PATH ? std::string(temp, n) : app.state.data.folder;
-    const std::optional<std::string> told =
-        OpenYearInReview(app.state.store.table, app.clock.Today(), folder, app.files, [](const std::string& path) {
-            // ShellExecute's old result: a number above 32 when it worked.
-            return reinterpret_cast<INT_PTR>(
-                       ShellExecuteA(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
-        });
-    if (told) ShowFailure(app.main, *told);
 }
 
 }  // namespace spintallies::win32
