@@ -11,6 +11,8 @@
 //   e2e-probe textw HWND           print a window's text in UTF-8 (line breaks as \n)
 //   e2e-probe clipboard            print the clipboard's Unicode text in UTF-8 (none:
 //                                  exit code 1)
+//   e2e-probe style HWND           print a window's style and extended style (hex), and
+//                                  its client rectangle's width and height
 //   e2e-probe record FILE TEXT     add TEXT as a line to FILE (the tests register it
 //                                  as the browser and mail program)
 //   e2e-probe clickwhen TITLE NEEDLE BUTTON BMP
@@ -376,7 +378,8 @@ int ClickWhen(const char* title, const char* needle, const char* button, const c
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
-               " listview HWND | texts HWND | textw HWND | settext HWND TEXT | record FILE TEXT | clipboard\n");
+               " listview HWND | texts HWND | textw HWND | style HWND | settext HWND TEXT | record FILE TEXT |"
+               " clipboard\n");
   return 2;
 }
 
@@ -409,6 +412,17 @@ int main(int argc, char** argv) {
     for (;;) Sleep(INFINITE);
   } else if (verb == "textw" && argc == 3) {
     rc = TextW(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "style" && argc == 3) {
+    HWND w = reinterpret_cast<HWND>(Number(argv[2]));
+    RECT client{};
+    if (IsWindow(w) && GetClientRect(w, &client)) {
+      std::printf("style\t0x%lx\nexstyle\t0x%lx\nclient\t%ld,%ld\n",
+                  static_cast<unsigned long>(GetWindowLongA(w, GWL_STYLE)),
+                  static_cast<unsigned long>(GetWindowLongA(w, GWL_EXSTYLE)), client.right, client.bottom);
+      rc = 0;
+    } else {
+      rc = 1;
+    }
   } else if (verb == "record" && argc == 4) {
     rc = Record(argv[2], argv[3]);
   } else if (verb == "clipboard") {

@@ -40,6 +40,8 @@ MENU_IMPORT = 1006             # the window menu's "Import history…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 LVM_GETNEXTITEM = 0x100C
 LVNI_SELECTED = 0x0002
+WS_VSCROLL = 0x00200000        # a window's vertical and horizontal scroll bars
+WS_HSCROLL = 0x00100000
 
 # Places on the main window, in pixels from its top-left corner.
 BUTTONS = {"tracks": (16, 323), "artists": (40, 323), "albums": (64, 323),
@@ -1472,6 +1474,143 @@ class Run:
                           None), 15, "the About box from the row's menu")
         log("ok: the window's items work from the row's menu")
 
+    def list_style(self, list_w):
+        out = {}
+        for line in self.probe.run("style", list_w["hwnd"]).splitlines():
+            key, _, value = line.partition("\t")
+            out[key] = value
+        style = int(out["style"], 16)
+        width, height = map(int, out["client"].split(","))
+        return dict(vertical=bool(style & WS_VSCROLL), horizontal=bool(style & WS_HSCROLL), width=width,
+                    height=height)
+
+    def scenario_list_fit_and_about_escape(self):
+        """A chart longer than the list shows the vertical scroll bar and no horizontal one:
+        the widest name column gives up the bar's width, and only while the bar shows; names
+        with accented capitals draw their accents, whole, inside the row; Escape closes the
+        About box, also while a link has the focus. The list's picture is kept as
+        list-fit-accents.png."""
+        start = self.today - datetime.timedelta(days=3)
+        w, m = week_index(start, self.today), month_index(start, self.today)
+        # Each accented name beside the same name without its accents.
+        pairs = [("\u00cdsafold", "\u00cdsland", "\u00c5ngstr\u00f6m"), ("Isafold", "Island", "Angstrom"),
+                 ("\u00c9CLAIR", "\u00c0 BIENT\u00d4T", "\u00d1ANDU"), ("ECLAIR", "A BIENTOT", "NANDU")]
+        songs = [(a, t, al, {w: 40 - i}, {m: 40 - i}, 40 - i) for i, (a, t, al) in enumerate(pairs)]
+        songs += [(f"Band {i:02d}", f"Song {i:02d}", f"Record {i:02d}", {w: 30 - i}, {}, 30 - i) for i in range(22)]
+        week = [[a, t, al, str(n)] for a, t, al, _, _, n in songs]
+        month = week[:len(pairs)]
+        folder = self.folder("list-fit", local=local_dat(start, songs))
+        shutil.copy(os.path.join(self.args.source, "packaging", "windows", "README.txt"), os.path.join(folder, README))
+        shutil.copy(os.path.join(self.args.source, "LICENSE"), os.path.join(folder, LICENCE))
+        self.start_program(folder)
+        self.show_from_tray()
+        main, list_w, header = self.window_parts()
+
+        def press(button):
+            self.session.click(main["x"] + BUTTONS[button][0], main["y"] + BUTTONS[button][1])
+
+        def header_click(caption):
+            columns = self.chart_state(list_w["hwnd"])[2]
+            c = next(c for c in columns if c["caption"] == caption)
+            self.session.click((header or list_w)["x"] + c["x"] + c["w"] // 2,
+                               (header or list_w)["y"] + max(c["h"], 8) // 2)
+
+        def expect_fit(model, scrolls, what):
+            """The list's scroll bars and column widths: the model's widths, less what the
+            vertical bar takes from the widest name column while it shows."""
+            def fitted():
+                bars = self.list_style(list_w)
+                widths = [c["width"] for c in self.chart_state(list_w["hwnd"])[2]]
+                want = list(model)
+                if scrolls:
+                    widest = max(i for i, x in enumerate(model) if x == max(model))
+                    want[widest] -= sum(model) - bars["width"]
+                if bars["vertical"] == scrolls and not bars["horizontal"] and widths == want:
+                    return bars, widths
+                return None
+            try:
+                bars, widths = poll(fitted, 10, what)
+            except Failure:
+                raise Failure(f"{what}: scroll bars {self.list_style(list_w)}, columns "
+                              f"{[c['width'] for c in self.chart_state(list_w['hwnd'])[2]]} wide")
+            log(f"ok: {what}: columns {widths} in {bars['width']} pixels, "
+                f"{'a vertical scroll bar' if scrolls else 'no scroll bar'} and no horizontal one")
+
+        _, rows, columns = self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the long weekly track chart")
+        expect_fit([36, 101, 142, 142, 28], True, "the long chart as the window opens")
+
+        # The accents: each accented name is inked higher than the same name without them,
+        # and below the row's top line (nothing cut off there).
+        def ink_top(shot, column, row):
+            l, t, _, h = rows[row]["rect"]
+            x, y = list_w["x"] + column["x"] + 2, list_w["y"] + t
+            mask = shot.ink_mask(x, y, column["w"] - 4, h)
+            lines = [i for i in range(h) if any(mask[i * (column["w"] - 4):(i + 1) * (column["w"] - 4)])]
+            return lines[0] if lines else None
+
+        def check_accents():
+            time.sleep(0.5)
+            path = self.session.screenshot("list-fit-screen.png")
+            shot = Picture(path)
+            for caption in ("Artist", "Title", "Album"):
+                column = next(c for c in columns if c["caption"] == caption)
+                for accented, plain in ((0, 1), (2, 3)):
+                    name = week[accented][TRACK_CAPTIONS.index(caption) - 1]
+                    top, plain_top = ink_top(shot, column, accented), ink_top(shot, column, plain)
+                    if top is None or plain_top is None:
+                        raise Failure(f"list-fit-screen.png: the {caption} cells of rows {accented + 1} and "
+                                      f"{plain + 1} show nothing")
+                    if top >= plain_top:
+                        raise Failure(f"{name!r} is drawn without its accent: its ink starts {top} pixels "
+                                      f"into its row, as without it ({plain_top})")
+                    if top == 0:
+                        raise Failure(f"{name!r} is inked from its row's top line: its accent may be cut off")
+            subprocess.run(["convert", path, "-crop", f"{main['w']}x{main['h']}+{main['x']}+{main['y']}",
+                            "+repage", os.path.join(self.args.artifacts, "list-fit-accents.png")], check=True)
+        for attempt in range(3):
+            try:
+                check_accents()
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+        log(f"ok: the accented capitals draw whole in rows {rows[0]['rect'][3]} pixels high")
+
+        # A short chart needs no scroll bar: the model's widths again.
+        press("month")
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, month, "the short monthly track chart")
+        expect_fit([36, 101, 142, 142, 28], False, "the short chart")
+        header_click("Artist")
+        self.wait_chart(list_w["hwnd"], ARTIST_CAPTIONS, [[r[0], r[3]] for r in month], "the monthly artists")
+        header_click("Pos")
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, month, "the monthly tracks again")
+        expect_fit([36, 100, 142, 142, 32], False, "the short chart after a header click")
+        press("week")
+        self.wait_chart(list_w["hwnd"], TRACK_CAPTIONS, week, "the long weekly track chart again")
+        expect_fit([36, 100, 142, 142, 32], True, "the long chart after a header click")
+
+        # Escape closes the About box, with the focus on the first link and on the next one.
+        def about_box():
+            return next((w for w in self.program_windows() if w["cls"] == "SpinTalliesAbout" and w["visible"]), None)
+        for nudge, keys in enumerate((["Escape"], ["Tab", "Escape"])):
+            self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_ABOUT, 0)
+            about = poll(about_box, 15, "the About box")
+            time.sleep(0.5)
+            # A click on its plain version line gives the box the keys (there is no window
+            # manager), a little beside the last one: a move to where the pointer is already
+            # would wait for nothing.
+            version = next(w for w in self.program_windows() if w["title"].startswith("v1.0")
+                           and is_inside(w, about))
+            self.session.click(version["x"] + version["w"] // 2 + nudge, version["y"] + version["h"] // 2)
+            time.sleep(0.3)
+            self.session.xdotool("key", "--delay", 150, *keys)
+            try:
+                poll(lambda: not about_box(), 10, f"the About box to close after {' then '.join(keys)}")
+            except Failure:
+                self.probe.run("post", about["hwnd"], 0x0010, 0, 0)  # WM_CLOSE, for the next try
+                raise
+            log(f"ok: {' then '.join(keys)} closes the About box")
+
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
         a dialog has closed may only bring the window forward under Wine."""
@@ -1606,7 +1745,8 @@ def find_region_file(build, source):
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
              "tray_and_player_light", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review",
-             "names_in_every_script", "import", "import_cancel", "options", "close_mark"]
+             "names_in_every_script", "import", "import_cancel", "options", "close_mark",
+             "list_fit_and_about_escape"]
 
 
 def main():

@@ -34,7 +34,7 @@ inline constexpr int kChartButtonCount = 6;
 struct ChartView {
     // The columns on show, in order. A window makes its list's columns equal
     // to these (captions, widths; left alignment), removing or appending at
-    // the end.
+    // the end; the widths fitted to the list's room (column_fit.h).
     std::vector<ChartColumn> columns;
     // The lit kind indicator and period indicator: exactly one of each is shown.
     ChartKind kindIndicator = ChartKind::Tracks;

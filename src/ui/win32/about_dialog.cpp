@@ -1,8 +1,8 @@
 // The About dialog: the program's name and version and links to the README
 // and the licence beside the program, modeless, built from the About box's
 // table (a link whose file is not there is left out). A link opens its target once per click (a
-// double-click too); Tab goes from link to link, and Enter or Space opens
-// the one with the focus.
+// double-click too); Tab goes from link to link, Enter or Space opens the
+// one with the focus, and Escape closes the dialog.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -210,14 +210,16 @@ LRESULT CALLBACK AboutProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetFocus(w->focus ? w->focus : FirstLink(hwnd));
         return 0;
     case WM_COMMAND:
+        // Escape comes as IDCANCEL with a notification code of 0, which is
+        // also STN_CLICKED: it is looked at before the links.
+        if (LOWORD(wParam) == IDCANCEL) {
+            DestroyWindow(hwnd);
+            return 0;
+        }
         if (HIWORD(wParam) == STN_CLICKED) {
             if (const std::string* target = LinkTarget(*w, LOWORD(wParam))) {
                 ShellExecuteA(nullptr, nullptr, target->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             }
-            return 0;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            DestroyWindow(hwnd);
             return 0;
         }
         break;

@@ -1,8 +1,12 @@
 #include "chart_list_view.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "chart_columns.h"
 #include "chart_header.h"
@@ -48,6 +52,60 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UIN
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
+// `letter` drawn in `font`, white on black, as pixels.
+std::vector<uint32_t> DrawnLetter(HDC screen, HFONT font, wchar_t letter) {
+    constexpr int kSide = 32;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kSide;
+    info.bmiHeader.biHeight = -kSide;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapOwner canvas(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!canvas || !bits) return {};
+    MemoryDc dc(screen);
+    {
+        Selected onCanvas(dc.get(), canvas.get());
+        Selected withFont(dc.get(), font);
+        RECT all{0, 0, kSide, kSide};
+        FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), RGB(255, 255, 255));
+        TextOutW(dc.get(), 4, 8, &letter, 1);
+        GdiFlush();
+    }
+    const auto* first = static_cast<const uint32_t*>(bits);
+    return std::vector<uint32_t>(first, first + kSide * kSide);
+}
+
+// Whether `font` draws the accents of capitals: "Í" differs from "I", and so on.
+bool DrawsCapitalAccents(HDC screen, HFONT font) {
+    constexpr std::array<std::array<wchar_t, 2>, 3> kPairs{{{L'\u00cd', L'I'}, {L'\u00c9', L'E'}, {L'\u00d1', L'N'}}};
+    for (const auto& [accented, plain] : kPairs) {
+        if (DrawnLetter(screen, font, accented) == DrawnLetter(screen, font, plain)) return false;
+    }
+    return true;
+}
+
+// Arial bold 6.75 pt, the rows' and the header's font. Where the system draws
+// it without the accents of capitals, a pixel larger, and again: Wine's
+// stand-in for Arial at 9 pixels, unsmoothed, loses them ("Ísland" shows as
+// "Island").
+HFONT MakeListFont() {
+    constexpr int kMoreAtMost = 2;
+    ScreenDc screen;
+    const int height = -MulDiv(675, GetDeviceCaps(screen.get(), LOGPIXELSY), 7200);
+    for (int more = 0;; ++more) {
+        HFONT font = CreateFontA(height - more, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                 "Arial");
+        if (more == kMoreAtMost || !font || DrawsCapitalAccents(screen.get(), font)) return font;
+        DeleteObject(font);
+    }
+}
+
 }  // namespace
 
 bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, UINT columnClickMessage,
@@ -60,13 +118,16 @@ bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, U
     view.chart.list = view.list;
     view.keyboardMenuMessage = keyboardMenuMessage;
 
-    {
-        ScreenDc screen;
-        const int height = -MulDiv(675, GetDeviceCaps(screen.get(), LOGPIXELSY), 7200);
-        view.font.Reset(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
-    }
+    view.font.Reset(MakeListFont());
     SendMessageA(view.list, WM_SETFONT, reinterpret_cast<WPARAM>(view.font.get()), FALSE);
+    // The rows measured again now that the list has its font: the list asks
+    // its parent (WM_MEASUREITEM, chart_rows.h) when it hears of a new size.
+    WINDOWPOS place{view.list, nullptr, p.x, p.y, p.width, p.height,
+                    SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER};
+    SendMessageA(view.list, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&place));
+    // Dark scroll bars where the system has them (Windows 10 and later); a
+    // system without that theme keeps its own.
+    SetWindowTheme(view.list, L"DarkMode_Explorer", nullptr);
     SendMessageA(view.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     SendMessageA(view.list, LVM_SETBKCOLOR, 0, ColourRef(kListBack));
@@ -75,6 +136,7 @@ bool CreateChartListView(ChartListView& view, HWND parent, HINSTANCE instance, U
     view.movementPictures.Reset(MakeMovementPictures(instance));
     SendMessageA(view.list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(view.movementPictures.get()));
     SyncColumns(view, columns);
+    view.chart.rowsChanged = [&view] { FitListColumns(view); };
 
     // The header made flat, and watched for its clicks.
     FlattenColumnHeaders(view.list);

@@ -1,5 +1,7 @@
 #include "chart_rows.h"
 
+#include <algorithm>
+
 #include "chart_columns.h"
 #include "core/name_storage.h"
 #include "gdi_owners.h"
@@ -66,6 +68,24 @@ std::vector<CellShown> LayOutRow(const ChartListView& view, HDC dc, int row, con
         left += columnWidth;
     }
     return cells;
+}
+
+int ChartRowHeight(HDC dc, HFONT font) {
+    Selected selected(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int line = static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading);
+    return std::max(line + 2, kMovementCellHeight + 1);
+}
+
+bool MeasureChartRow(const ChartListView& view, MEASUREITEMSTRUCT& item) {
+    if (item.CtlType != ODT_LISTVIEW || !view.list || !view.font ||
+        item.CtlID != static_cast<UINT>(GetDlgCtrlID(view.list))) {
+        return false;
+    }
+    ScreenDc screen;
+    item.itemHeight = static_cast<UINT>(ChartRowHeight(screen.get(), view.font.get()));
+    return true;
 }
 
 void DrawChartRow(const ChartListView& view, const DRAWITEMSTRUCT& item) {

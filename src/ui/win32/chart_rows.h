@@ -28,6 +28,15 @@ std::string CellText(HWND list, int row, int column);
 // selected into `dc`.
 std::vector<CellShown> LayOutRow(const ChartListView& view, HDC dc, int row, const RECT& bounds);
 
+// The rows' height: the font's whole line (its height and external leading)
+// with a pixel above and below, and room for the movement picture. Sized by
+// the font, a capital's accent is drawn whole.
+int ChartRowHeight(HDC dc, HFONT font);
+
+// Answers the list's WM_MEASUREITEM with ChartRowHeight; false for another
+// control's, or before the list has its font.
+bool MeasureChartRow(const ChartListView& view, MEASUREITEMSTRUCT& item);
+
 // Draws one row of the list: movement picture, cells, selection and focus.
 void DrawChartRow(const ChartListView& view, const DRAWITEMSTRUCT& item);
 

@@ -50,6 +50,7 @@ void ListViewChart::Refresh() {
     // between; only a change is worth a repaint.
     if (!dirty) return;
     dirty = false;
+    if (rowsChanged) rowsChanged();
     if (!IsWindowVisible(list)) return;
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);

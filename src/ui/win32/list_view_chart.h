@@ -15,6 +15,8 @@ struct ListViewChart : ChartList {
     // Run before rows are written: a build writes the cells of the column set
     // it was started for, so the list takes that set first.
     std::function<void()> prepare;
+    // Run when changed rows are about to be shown (the columns fit the rows).
+    std::function<void()> rowsChanged;
 
     void Clear() override;
     void AddRow(const std::string& text, MovementImage image) override;

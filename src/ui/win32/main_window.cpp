@@ -165,6 +165,9 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (app.list.list) SetFocus(app.list.list);  // the keys move through the chart
         return 0;
+    case WM_MEASUREITEM:
+        if (MeasureChartRow(app.list, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+        break;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->hwndItem != app.list.list) break;
