@@ -1,5 +1,6 @@
 // What the chart list hears beyond Qt's own handling: Shift+F10 and the menu
-// key open the window's menu under the current row; the tip of a row shows
+// key open the window's menu under the current row; the chart window's keys
+// (ui/model/keys.h) switch and page the charts; the tip of a row shows
 // the whole row when a cell of it shows cut; a middle or right click on a
 // header section (pressed and released on the same one) switches charts as a
 // left click does, and the list shows no menu of its own for it.
@@ -33,6 +34,7 @@ public:
 
     std::function<void()> openMenu;               // a key opened the window's menu
     std::function<void(int section)> clickHeader;  // a middle or right click on a section
+    std::function<void(ChartCommand)> chartKey;    // a key of the chart window (ChartCommandOf)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -59,6 +59,7 @@ int Run(App& app, HINSTANCE instance) {
         // 8. The first chart.
         BuildFirstChart(app.state, app.list.chart);
         app.list.chart.Refresh();
+        RenewChartCaption(app);
     } catch (const SpinTalliesError& e) {
         return FailStartUp(app, e.what());
     } catch (const std::exception& e) {
@@ -79,6 +80,7 @@ int Run(App& app, HINSTANCE instance) {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (OptionsDialogMessage(app, msg)) continue;
         if (app.about && IsDialogMessageA(app.about, &msg)) continue;
+        if (ChartKeyMessage(app, msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
