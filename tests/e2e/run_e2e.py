@@ -1252,7 +1252,9 @@ class Run:
                  ("Last Band", "Last Week", "Recent", {w - 1: 4, w - 2: 1}, {m: 2, m - 1: 3}, 6),
                  ("Old Band", "Two Weeks", "Older", {w - 2: 6, w - 1: 2}, {m - 1: 8}, 8)]
         folder = self.folder("past-periods", local=local_dat(start, songs))
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
         self.start_program(folder)
+        player.wait_asked(2)
         self.show_from_tray()
         main, list_w, header = self.window_parts()
 
@@ -1357,6 +1359,20 @@ class Run:
         if tip != "Click Artist or Album for the top artists or albums":
             raise Failure(f"the header's tip says {tip!r}")
         log("ok: the buttons' and the header's tips")
+
+        # A play counted while last week is on show: the chart stays last week's.
+        keys("Left")
+        expect(week_caption(1), TRACK_CAPTIONS, last_week, "Left before a play")
+        before = self.read_local(folder)
+        player.send("play")
+        poll(lambda: self.read_local(folder) != before, 20, "the play to be written to local.dat")
+        holds(lambda: [r["cells"][1:] for r in self.probe.listview(list_w["hwnd"])[1]] == last_week
+              and self.probe.text(main["hwnd"]) == "SpinTallies - " + week_caption(1), 2,
+              "last week on show while a play is counted")
+        keys("alt+Home")
+        expect(week_caption(0), TRACK_CAPTIONS, this_week + [["Tag Artist", "Tag Title", "Tag Album", "1"]],
+               "Alt+Home after the play")
+        log("ok: a play counted while last week is on show leaves it on show")
 
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after

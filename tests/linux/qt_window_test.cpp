@@ -1266,15 +1266,23 @@ private slots:
         QVERIFY2(lit > 20, qPrintable(QString::number(lit) + " lit pixels in the caption"));
     }
 
-    // The tick rebuilds the chart on show as plays count: a past week stays on show.
+    // The tick rebuilds the chart on show when plays are counted (here by
+    // another writer of local.dat): a past week stays on show.
     void aTickKeepsThePastWeekOnShow() {
         QTest::keyClick(Tree(), Qt::Key_Left);
         const auto past = RowsOf(Tree());
         const QString caption = Caption();
+        AppState other;
+        LoadProgramData(other, folder->path, clock, files);
+        RecordPlay(other.store.table, other.store.periods, NowPlaying{"Epsilon", "Six", "Fourth Album"}, clock.today,
+                   other.data.statistics, files);
         state.TicksSinceFileCheck = kTicksBetweenFileChecks - 1;  // the tick looks at local.dat
         window->Tick();
+        QCOMPARE(state.store.table.rows.size(), other.store.table.rows.size());  // the play was taken in
         QCOMPARE(Caption(), caption);
         QVERIFY(RowsOf(Tree()) == past);
+        QTest::keyClick(Tree(), Qt::Key_Home, Qt::AltModifier);
+        QVERIFY(Tree()->findItems(QStringLiteral("Epsilon"), Qt::MatchExactly, 1).size() == 1);
         QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/past-week.png")));
     }
 
