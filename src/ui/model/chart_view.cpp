@@ -216,6 +216,9 @@ ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton butt
     return change;
 }
 
+static_assert(static_cast<int>(ChartCommand::Tracks) == static_cast<int>(ChartButton::Tracks) &&
+              static_cast<int>(ChartCommand::AllTime) == static_cast<int>(ChartButton::AllTime));
+
 ChartCommand CommandOfButton(ChartButton button) { return static_cast<ChartCommand>(static_cast<int>(button)); }
 
 ViewChange RunChartCommand(AppState& state, ChartView& view, ChartCommand command, ChartList& list) {

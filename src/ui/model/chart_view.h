@@ -1,5 +1,6 @@
 // What the chart window shows besides the rows, and what each of its events
-// does: the kind and period buttons, the column headers. A window (Win32, Qt)
+// does: the kind and period buttons, the column headers, the keys' commands
+// and the period on show (the current one or a past week or month). A window (Win32, Qt)
 // keeps one ChartView, routes its events here and applies what comes back; it
 // decides nothing itself.
 #pragma once
@@ -99,7 +100,8 @@ ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button
 ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
 
 // What the keys do to the chart (ui/model/keys.h names the keys): the six
-// buttons' charts, and paging through the past weeks or months.
+// buttons' charts (in ChartButton's order), and paging through the past weeks
+// or months.
 enum class ChartCommand : int { Tracks = 0, Artists, Albums, Week, Month, AllTime, Older, Newer, Now };
 
 // The command of a button, and the button of a command (none for the paging ones).
