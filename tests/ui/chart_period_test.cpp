@@ -227,6 +227,16 @@ TEST(ChartPeriod, APastWeekSaysHowFarBackItIsAsTheWeeksGoOn) {
     EXPECT_EQ(w.view.caption, "Week of 6" + kDash + "12 Dec 2026 (2 weeks ago)");
 }
 
+TEST(ChartPeriod, APastMonthSaysHowManyMonthsBack) {
+    Window w;
+    w.state.store.periods = {15, 4, 15, 4};  // February 2027
+    w.Run({Month, Older, Older, Older});
+    EXPECT_EQ(w.view.caption, "November 2026 (3 months ago)");
+    EXPECT_EQ(w.Leader(), "First Week");
+    w.Run({Newer});
+    EXPECT_EQ(w.view.caption, "December 2026 (2 months ago)");
+}
+
 TEST(ChartPeriod, EmptyStatisticsHaveOnlyTheCurrentPeriod) {
     AppState state;
     state.store.table.StartDate = SerialFromCivil(2026, 12, 14);
