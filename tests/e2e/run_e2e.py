@@ -1611,6 +1611,140 @@ class Run:
                 raise
             log(f"ok: {' then '.join(keys)} closes the About box")
 
+    def scenario_past_periods(self):
+        """The window says which period it shows (top strip and title); Left and Right page
+        through past weeks and months with their dates and marks, Alt+Home comes back;
+        Ctrl+1 to 6 do what the six buttons do; the buttons and the header have tips."""
+        start = self.today - datetime.timedelta(days=70)
+        w, m = week_index(start, self.today), month_index(start, self.today)
+        # Each week has its own leader; the week before last leads with a song that
+        # then drops, so last week's chart marks it as down.
+        songs = [("Now Band", "This Week", "Present", {w: 5}, {m: 5}, 5),
+                 ("Last Band", "Last Week", "Recent", {w - 1: 4, w - 2: 1}, {m: 2, m - 1: 3}, 6),
+                 ("Old Band", "Two Weeks", "Older", {w - 2: 6, w - 1: 2}, {m - 1: 8}, 8)]
+        folder = self.folder("past-periods", local=local_dat(start, songs))
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        self.show_from_tray()
+        main, list_w, header = self.window_parts()
+
+        def sunday(d):
+            return d - datetime.timedelta(days=(d.weekday() + 1) % 7)
+
+        def week_caption(back):
+            first = sunday(self.today) - datetime.timedelta(days=7 * back)
+            last = first + datetime.timedelta(days=6)
+            mon = lambda d: d.strftime("%b")
+            if first.year != last.year:
+                text = f"Week of {first.day} {mon(first)} {first.year} \u2013 {last.day} {mon(last)} {last.year}"
+            elif first.month != last.month:
+                text = f"Week of {first.day} {mon(first)} \u2013 {last.day} {mon(last)} {last.year}"
+            else:
+                text = f"Week of {first.day}\u2013{last.day} {mon(last)} {last.year}"
+            return text + ("" if back == 0 else " (last week)" if back == 1 else f" ({back} weeks ago)")
+
+        def month_caption(back):
+            year, month = divmod(self.today.year * 12 + self.today.month - 1 - back, 12)
+            text = datetime.date(year, month + 1, 1).strftime("%B %Y")
+            return text + ("" if back == 0 else " (last month)" if back == 1 else f" ({back} months ago)")
+
+        def expect(caption, captions, cells, what):
+            self.wait_chart(list_w["hwnd"], captions, cells, what)
+            try:
+                poll(lambda: self.probe.text(main["hwnd"]) == "SpinTallies - " + caption, 10, f"{what}: the caption")
+            except Failure:
+                raise Failure(f"{what}: the window says {self.probe.text(main['hwnd'])!r}, "
+                              f"expected 'SpinTallies - {caption}'")
+            log(f"ok: {what}: {caption}")
+
+        def keys(*names):
+            self.session.xdotool("key", "--delay", 150, *names)
+
+        this_week = [["Now Band", "This Week", "Present", "5"]]
+        last_week = [["Last Band", "Last Week", "Recent", "4"], ["Old Band", "Two Weeks", "Older", "2"]]
+        two_weeks = [["Old Band", "Two Weeks", "Older", "6"], ["Last Band", "Last Week", "Recent", "1"]]
+        expect(week_caption(0), TRACK_CAPTIONS, this_week, "the current week at start")
+        # A click on the row gives the list the keys.
+        _, rows = self.probe.listview(list_w["hwnd"])
+        l, t, rw, rh = rows[0]["rect"]
+        self.session.click(list_w["x"] + 150, list_w["y"] + t + rh // 2)
+        keys("Left")
+        expect(week_caption(1), TRACK_CAPTIONS, last_week, "Left")
+        marks = [r["image"] for r in self.probe.listview(list_w["hwnd"])[1]]
+        if marks != [0, 1]:  # the up and down pictures (0-based), against the week before
+            raise Failure(f"last week's marks are images {marks}, expected up then down")
+        time.sleep(0.5)
+        shot = self.session.screenshot("past-week-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"485x339+{main['x']}+{main['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "past-week.png")], check=True)
+        # The caption in the top strip: lit letters at the right end of its band.
+        picture = Picture(shot)
+        lit = sum(1 for x in range(main["x"] + 300, main["x"] + 452) for y in range(main["y"] + 2, main["y"] + 13)
+                  if (lambda c: c[2] > 150 and c[1] > 150 and c[0] < 140)(picture.pixel(x, y)))
+        if lit < 20:
+            raise Failure(f"past-week.png: the top strip shows no caption ({lit} lit pixels)")
+        keys("Left")
+        expect(week_caption(2), TRACK_CAPTIONS, two_weeks, "Left again")
+        keys("Right")
+        expect(week_caption(1), TRACK_CAPTIONS, last_week, "Right")
+        keys("alt+Home")
+        expect(week_caption(0), TRACK_CAPTIONS, this_week, "Alt+Home")
+        keys("Right")
+        holds(lambda: self.probe.text(main["hwnd"]) == "SpinTallies - " + week_caption(0), 1.5,
+              "no later week than the current one")
+        keys("ctrl+5")
+        expect(month_caption(0), TRACK_CAPTIONS,
+               [["Now Band", "This Week", "Present", "5"], ["Last Band", "Last Week", "Recent", "2"]], "Ctrl+5")
+        keys("Left", "ctrl+2")
+        expect(month_caption(1), ARTIST_CAPTIONS, [["Old Band", "8"], ["Last Band", "3"]], "Left, Ctrl+2")
+        keys("ctrl+6", "Left")
+        expect("All time", ARTIST_CAPTIONS, [["Old Band", "8"], ["Last Band", "6"], ["Now Band", "5"]],
+               "Ctrl+6, Left: all time has no past")
+        keys("ctrl+4", "ctrl+1")
+        expect(week_caption(0), TRACK_CAPTIONS, this_week, "Ctrl+4, Ctrl+1")
+
+        # The tips: a button's names its key, the header's what a click shows.
+        def tip_at(x, y, what):
+            for attempt in range(3):
+                self.session.xdotool("mousemove", "--sync", main["x"] + 200, main["y"] + 150)
+                time.sleep(0.3)
+                self.session.xdotool("mousemove", "--sync", x, y)
+                try:
+                    return self.probe.text(poll(self.tip_window, 8, what)["hwnd"])
+                except Failure:
+                    log(f"no {what} yet; again")
+            raise Failure(f"no {what}")
+        tip = tip_at(main["x"] + BUTTONS["artists"][0], main["y"] + BUTTONS["artists"][1], "tip on the artists button")
+        if tip != "Top artists \u2014 Ctrl+2":
+            raise Failure(f"the artists button's tip says {tip!r}")
+        tip = tip_at(main["x"] + BUTTONS["week"][0], main["y"] + BUTTONS["week"][1], "tip on the week button")
+        if not tip.startswith("This week \u2014 Ctrl+4. Left and Right: earlier and later weeks"):
+            raise Failure(f"the week button's tip says {tip!r}")
+        time.sleep(0.3)
+        self.session.screenshot("week-button-tip.png")
+        columns = self.chart_state(list_w["hwnd"])[2]
+        c = columns[2]  # Title: a click does nothing, but the tip tells what does
+        tip = tip_at((header or list_w)["x"] + c["x"] + c["w"] // 2, (header or list_w)["y"] + max(c["h"], 8) // 2,
+                     "tip on the header")
+        if tip != "Click Artist or Album for the top artists or albums":
+            raise Failure(f"the header's tip says {tip!r}")
+        log("ok: the buttons' and the header's tips")
+
+        # A play counted while last week is on show: the chart stays last week's.
+        keys("Left")
+        expect(week_caption(1), TRACK_CAPTIONS, last_week, "Left before a play")
+        before = self.read_local(folder)
+        player.send("play")
+        poll(lambda: self.read_local(folder) != before, 20, "the play to be written to local.dat")
+        holds(lambda: [r["cells"][1:] for r in self.probe.listview(list_w["hwnd"])[1]] == last_week
+              and self.probe.text(main["hwnd"]) == "SpinTallies - " + week_caption(1), 2,
+              "last week on show while a play is counted")
+        keys("alt+Home")
+        expect(week_caption(0), TRACK_CAPTIONS, this_week + [["Tag Artist", "Tag Title", "Tag Album", "1"]],
+               "Alt+Home after the play")
+        log("ok: a play counted while last week is on show leaves it on show")
+
     def press_until(self, main, list_w, button, cells, what):
         """Presses a period button until the track chart shows the cells: the first press after
         a dialog has closed may only bring the window forward under Wine."""
@@ -1746,7 +1880,7 @@ SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_re
              "tray_and_player_light", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review",
              "names_in_every_script", "import", "import_cancel", "options", "close_mark",
-             "list_fit_and_about_escape"]
+             "list_fit_and_about_escape", "past_periods"]
 
 
 def main():

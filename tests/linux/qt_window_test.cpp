@@ -33,6 +33,7 @@
 #include <sstream>
 
 #include "app/app_state.h"
+#include "app/player_tick.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -1346,6 +1347,124 @@ private slots:
         QCOMPARE(next.pos(), QPoint(kept.value(QStringLiteral("windowX")).toInt(),
                                     kept.value(QStringLiteral("windowY")).toInt()));
         QVERIFY(next.pos() != QPoint(0, 0));
+    }
+
+    // The caption of the period on show, in the top strip and the title.
+    QString Caption() {
+        QLabel* caption = window->findChild<QLabel*>(QStringLiteral("lblPeriod"));
+        return caption && caption->isVisible() ? caption->text() : QString();
+    }
+
+    void ExpectChartOnShow() {
+        RecordingChartList expected;
+        RefreshChart(state, expected);
+        const auto rows = RowsOf(Tree());
+        QCOMPARE(rows.size(), expected.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].text, expected.rows[i].text);
+            QCOMPARE(rows[i].cells, expected.rows[i].cells);
+            const bool marked = !Tree()->topLevelItem(static_cast<int>(i))->icon(0).isNull();
+            QCOMPARE(marked, expected.rows[i].image != MovementImage::None);
+        }
+    }
+
+    // The keys, sent to the list as a person types them: the caption says
+    // which period is on show, and the rows are its chart.
+    void keysPageThroughThePastAndTheCaptionSaysWhich_data() {
+        QTest::addColumn<QList<int>>("keys");       // key codes, each with its modifiers
+        QTest::addColumn<QList<int>>("modifiers");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("leader");        // the first row's second cell
+        const QString dash = QString::fromUtf8("\u2013");
+        const int L = Qt::Key_Left, R = Qt::Key_Right, H = Qt::Key_Home, N = Qt::NoModifier, Alt = Qt::AltModifier,
+                  C = Qt::ControlModifier;
+        QTest::newRow("now") << QList<int>{} << QList<int>{} << "Week of 6" + dash + "12 Dec 2026" << "Five";
+        QTest::newRow("Left: last week") << QList<int>{L} << QList<int>{N}
+                                         << "Week of 29 Nov " + dash + " 5 Dec 2026 (last week)" << "One";
+        QTest::newRow("never before the start") << QList<int>{L, L, L} << QList<int>{N, Alt, N}
+                                                << "Week of 29 Nov " + dash + " 5 Dec 2026 (last week)" << "One";
+        QTest::newRow("Right: back, never past now") << QList<int>{L, R, R} << QList<int>{N, N, Alt}
+                                                     << "Week of 6" + dash + "12 Dec 2026" << "Five";
+        QTest::newRow("Alt+Home: now") << QList<int>{L, H} << QList<int>{N, Alt} << "Week of 6" + dash + "12 Dec 2026"
+                                       << "Five";
+        QTest::newRow("Ctrl+5, Left: last month") << QList<int>{Qt::Key_5, L} << QList<int>{C, N}
+                                                  << "November 2026 (last month)" << "One";
+        QTest::newRow("Ctrl+2 in the past: its artists") << QList<int>{L, Qt::Key_2} << QList<int>{N, C}
+                                                         << "Week of 29 Nov " + dash + " 5 Dec 2026 (last week)" << "3";
+        QTest::newRow("Ctrl+6: all time has no past") << QList<int>{Qt::Key_6, L} << QList<int>{C, N} << "All time"
+                                                      << "Five";
+    }
+
+    void keysPageThroughThePastAndTheCaptionSaysWhich() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, modifiers);
+        QFETCH(QString, caption);
+        QFETCH(QString, leader);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(Tree(), Qt::Key(keys[i]), Qt::KeyboardModifiers(modifiers[i]));
+        }
+        QCOMPARE(Caption(), caption);
+        QCOMPARE(window->windowTitle(), "SpinTallies - " + caption);
+        QVERIFY(Tree()->topLevelItemCount() > 0);
+        QCOMPARE(Tree()->topLevelItem(0)->text(2), leader);
+        ExpectChartOnShow();
+        // The caption sits at the right end of the top strip, over its ridges,
+        // in the lit labels' colour.
+        QLabel* label = window->PeriodCaption();
+        QCOMPARE(label->geometry().right() + 1, kPeriodCaptionPlace.Right());
+        QVERIFY(label->geometry().top() >= 0 && label->geometry().bottom() < kChartListPlace.y);
+        const QImage shot = window->grab().toImage();
+        int lit = 0;
+        for (int x = label->x(); x <= label->geometry().right(); ++x) {
+            for (int y = label->y(); y <= label->geometry().bottom(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                lit += c.blue() > 150 && c.green() > 150 && c.red() < 140;
+            }
+        }
+        QVERIFY2(lit > 20, qPrintable(QString::number(lit) + " lit pixels in the caption"));
+    }
+
+    // The tick rebuilds the chart on show when plays are counted (here by
+    // another writer of local.dat): a past week stays on show.
+    void aTickKeepsThePastWeekOnShow() {
+        QTest::keyClick(Tree(), Qt::Key_Left);
+        const auto past = RowsOf(Tree());
+        const QString caption = Caption();
+        AppState other;
+        LoadProgramData(other, folder->path, clock, files);
+        RecordPlay(other.store.table, other.store.periods, NowPlaying{"Epsilon", "Six", "Fourth Album"}, clock.today,
+                   other.data.statistics, files);
+        state.TicksSinceFileCheck = kTicksBetweenFileChecks - 1;  // the tick looks at local.dat
+        window->Tick();
+        QCOMPARE(state.store.table.rows.size(), other.store.table.rows.size());  // the play was taken in
+        QCOMPARE(Caption(), caption);
+        QVERIFY(RowsOf(Tree()) == past);
+        QTest::keyClick(Tree(), Qt::Key_Home, Qt::AltModifier);
+        QVERIFY(Tree()->findItems(QStringLiteral("Epsilon"), Qt::MatchExactly, 1).size() == 1);
+        QVERIFY(window->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/past-week.png")));
+    }
+
+    // The buttons and the header say what a click does, and the key that does the same.
+    void buttonsAndHeaderHaveTips() {
+        const QString dash = QString::fromUtf8("\u2014");
+        QCOMPARE(window->Button(ChartButton::Tracks)->toolTip(), "Top tracks " + dash + " Ctrl+1");
+        QCOMPARE(window->Button(ChartButton::Albums)->toolTip(), "Top albums " + dash + " Ctrl+3");
+        QCOMPARE(window->Button(ChartButton::Week)->toolTip(),
+                 "This week " + dash + " Ctrl+4. Left and Right: earlier and later weeks; Alt+Home: back to this week");
+        for (int b = 0; b < kChartButtonCount; ++b) QVERIFY(!window->Button(static_cast<ChartButton>(b))->toolTip().isEmpty());
+        QTreeWidget* tree = Tree();
+        QCOMPARE(tree->headerItem()->toolTip(1), QStringLiteral("Click Artist or Album for the top artists or albums"));
+        ClickHeader(QStringLiteral("Artist"));
+        for (int i = 0; i < tree->columnCount(); ++i) {
+            QCOMPARE(tree->headerItem()->toolTip(i), QStringLiteral("Click Pos to go back to the top tracks"));
+        }
+        // The header shows it where the mouse rests.
+        QHeaderView* header = tree->header();
+        QHelpEvent help(QEvent::ToolTip, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2),
+                        header->viewport()->mapToGlobal(QPoint(5, header->height() / 2)));
+        QApplication::sendEvent(header->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Click Pos to go back to the top tracks"));
+        QToolTip::hideText();
     }
 
     // The list takes the focus when the window shows; the keys move through it.

@@ -114,7 +114,8 @@ TEST(ChartView, KindButtonActsAtTheRelease) {
 TEST(ChartView, PeriodButtonActsAtThePress) {
     Window w;
     ViewChange press = PressChartButton(w.state, w.view, ChartButton::Month, w.list);
-    EXPECT_EQ(press, (ViewChange{true, true, false, ChartBuild::MonthTracks}));
+    // The caption says the month now.
+    EXPECT_EQ(press, (ViewChange{true, true, false, ChartBuild::MonthTracks, true}));
     EXPECT_EQ(w.state.CurrentChartPeriod, ChartPeriod::Month);
     EXPECT_EQ(w.view.periodIndicator, ChartPeriod::Month);
     EXPECT_EQ(w.list.clears, 1);

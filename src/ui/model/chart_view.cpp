@@ -1,8 +1,10 @@
 #include "ui/model/chart_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "charts/build_chart.h"
+#include "core/text.h"
 
 namespace spintallies {
 
@@ -68,7 +70,14 @@ void SwitchKind(AppState& state, ChartView& view, ChartKind kind, int32_t pldWid
     view.kindIndicator = kind;
     change.indicators = true;
     change.columns = true;
-    if (kind == ChartKind::Tracks) {
+    if (state.PastChartDay) {
+        state.CurrentChartKind = kind;
+        view.columns = kind == ChartKind::Tracks    ? TrackColumns(pldWidth)
+                       : kind == ChartKind::Artists ? ArtistColumns()
+                                                    : AlbumColumns();
+        RefreshChart(state, list);
+        change.build = ChartBuild::PastChart;
+    } else if (kind == ChartKind::Tracks) {
         state.CurrentChartKind = ChartKind::Tracks;
         view.columns = TrackColumns(pldWidth);
         RefreshChart(state, list);
@@ -84,6 +93,74 @@ void SwitchKind(AppState& state, ChartView& view, ChartKind kind, int32_t pldWid
         ShowGroupChartOf(state, ChartKind::Albums, list);
         change.build = ChartBuild::AlbumChart;
     }
+}
+
+// The past day that stands for `day`'s period of `period`: the last day of
+// that period while it is a past one, none when it is the current one (or
+// later), or all time.
+std::optional<SerialDay> PastDayOf(const AppState& state, ChartPeriod period, SerialDay day) {
+    if (period == ChartPeriod::AllTime) return std::nullopt;
+    DatedSpan span;
+    if (!SpanOfDay(state.store.table.StartDate, period, day, span)) return std::nullopt;
+    if (span.lastDay >= CurrentSpan(state, period).firstDay) return std::nullopt;
+    return span.lastDay;
+}
+
+// Moves to `period`, keeping a past day, and builds its chart.
+void SwitchPeriod(AppState& state, ChartView& view, ChartPeriod period, ChartList& list, ViewChange& change) {
+    view.periodIndicator = period;
+    change.indicators = true;
+    if (state.PastChartDay) state.PastChartDay = PastDayOf(state, period, *state.PastChartDay);
+    state.CurrentChartPeriod = period;
+    change.caption = RenewCaption(state, view);
+    if (state.PastChartDay) {
+        RefreshChart(state, list);
+        change.build = ChartBuild::PastChart;
+        return;
+    }
+    list.Clear();
+    if (state.CurrentChartKind == ChartKind::Tracks) {
+        ShowTracks(state.store.table, state.store.periods, period, state.settings.Entries, list);
+        change.build = TrackBuildOf(period);
+    } else if (state.CurrentChartKind == ChartKind::Artists) {
+        ShowGroupChartOf(state, ChartKind::Artists, list);
+        change.build = ChartBuild::ArtistChart;
+    } else if (state.CurrentChartKind == ChartKind::Albums) {
+        ShowGroupChartOf(state, ChartKind::Albums, list);
+        change.build = ChartBuild::AlbumChart;
+    }
+}
+
+// Shows the past period of `day` (none: the current one).
+ViewChange PageTo(AppState& state, ChartView& view, std::optional<SerialDay> day, ChartList& list) {
+    ViewChange change;
+    if (day == state.PastChartDay) return change;
+    state.PastChartDay = day;
+    RefreshChart(state, list);
+    change.build = day ? ChartBuild::PastChart : ChartBuild::Refresh;
+    change.caption = RenewCaption(state, view);
+    return change;
+}
+
+ViewChange Page(AppState& state, ChartView& view, ChartCommand command, ChartList& list) {
+    const ChartPeriod period = state.CurrentChartPeriod;
+    if (period == ChartPeriod::AllTime) return {};
+    const DatedSpan shown = SpanOnShow(state);
+    if (command == ChartCommand::Now) return PageTo(state, view, std::nullopt, list);
+    if (command == ChartCommand::Newer) {
+        if (!state.PastChartDay) return {};
+        return PageTo(state, view, PastDayOf(state, period, shown.lastDay + 1), list);
+    }
+    DatedSpan before;
+    if (!SpanOfDay(state.store.table.StartDate, period, shown.firstDay - 1, before)) return {};
+    return PageTo(state, view, before.lastDay, list);
+}
+
+// " (last week)", " (3 weeks ago)", " (last month)", " (6 months ago)".
+std::string HowFarBack(ChartPeriod period, int32_t back) {
+    const std::string unit = period == ChartPeriod::Month ? "month" : "week";
+    if (back == 1) return " (last " + unit + ")";
+    return " (" + ToDecimal(back) + " " + unit + "s ago)";
 }
 
 }  // namespace
@@ -124,20 +201,7 @@ ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button
 
     const ChartPeriod period = PeriodOfButton(button);
     if (state.CurrentChartPeriod == period) return change;
-    view.periodIndicator = period;
-    change.indicators = true;
-    state.CurrentChartPeriod = period;
-    list.Clear();
-    if (state.CurrentChartKind == ChartKind::Tracks) {
-        ShowTracks(state.store.table, state.store.periods, period, state.settings.Entries, list);
-        change.build = TrackBuildOf(period);
-    } else if (state.CurrentChartKind == ChartKind::Artists) {
-        ShowGroupChartOf(state, ChartKind::Artists, list);
-        change.build = ChartBuild::ArtistChart;
-    } else if (state.CurrentChartKind == ChartKind::Albums) {
-        ShowGroupChartOf(state, ChartKind::Albums, list);
-        change.build = ChartBuild::AlbumChart;
-    }
+    SwitchPeriod(state, view, period, list, change);
     return change;
 }
 
@@ -150,6 +214,51 @@ ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton butt
     if (state.CurrentChartKind == kind) return change;
     SwitchKind(state, view, kind, 28, list, change);
     return change;
+}
+
+static_assert(static_cast<int>(ChartCommand::Tracks) == static_cast<int>(ChartButton::Tracks) &&
+              static_cast<int>(ChartCommand::AllTime) == static_cast<int>(ChartButton::AllTime));
+
+ChartCommand CommandOfButton(ChartButton button) { return static_cast<ChartCommand>(static_cast<int>(button)); }
+
+ViewChange RunChartCommand(AppState& state, ChartView& view, ChartCommand command, ChartList& list) {
+    ViewChange change;
+    switch (command) {
+    case ChartCommand::Tracks:
+    case ChartCommand::Artists:
+    case ChartCommand::Albums: {
+        const ChartKind kind = KindOfButton(static_cast<ChartButton>(command));
+        if (state.CurrentChartKind != kind) SwitchKind(state, view, kind, 28, list, change);
+        return change;
+    }
+    case ChartCommand::Week:
+    case ChartCommand::Month:
+    case ChartCommand::AllTime: {
+        const ChartPeriod period = PeriodOfButton(static_cast<ChartButton>(command));
+        if (state.CurrentChartPeriod != period) SwitchPeriod(state, view, period, list, change);
+        return change;
+    }
+    case ChartCommand::Older:
+    case ChartCommand::Newer:
+    case ChartCommand::Now: return Page(state, view, command, list);
+    }
+    return change;
+}
+
+std::string CaptionOnShow(const AppState& state) {
+    const DatedSpan shown = SpanOnShow(state);
+    const DatedSpan now = CurrentSpan(state, shown.period);
+    const int32_t back = shown.period == ChartPeriod::Month ? now.number - shown.number
+                                                            : (now.firstDay - shown.firstDay) / 7;
+    if (shown.period == ChartPeriod::AllTime || back < 1) return PeriodCaption(shown, true);
+    return PeriodCaption(shown, false) + HowFarBack(shown.period, back);
+}
+
+bool RenewCaption(const AppState& state, ChartView& view) {
+    std::string caption = CaptionOnShow(state);
+    if (caption == view.caption) return false;
+    view.caption = std::move(caption);
+    return true;
 }
 
 bool WorksChartControls(MouseButton button) { return button != MouseButton::Other; }

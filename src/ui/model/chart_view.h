@@ -1,5 +1,6 @@
 // What the chart window shows besides the rows, and what each of its events
-// does: the kind and period buttons, the column headers. A window (Win32, Qt)
+// does: the kind and period buttons, the column headers, the keys' commands
+// and the period on show (the current one or a past week or month). A window (Win32, Qt)
 // keeps one ChartView, routes its events here and applies what comes back; it
 // decides nothing itself.
 #pragma once
@@ -42,6 +43,9 @@ struct ChartView {
     // Which buttons show their pressed look (the Off picture instead of the On
     // picture), by ChartButton.
     std::array<bool, kChartButtonCount> pressed{};
+    // What the window says it shows, in UTF-8 (CaptionOnShow): shown in the
+    // top strip of the skin and in the window's title.
+    std::string caption;
 };
 
 // The build an event ran, if any.
@@ -53,6 +57,7 @@ enum class ChartBuild {
     AllTimeTracks,  // list cleared, then the all-time ShowTracks
     ArtistChart,    // the artists' ShowGroupChart (list cleared first by a period button)
     AlbumChart,     // the albums' ShowGroupChart (likewise)
+    PastChart,      // the chart of a past week or month (RefreshChart: BuildSpanChart)
 };
 
 // What an event changed, so the window redraws just that.
@@ -61,6 +66,7 @@ struct ViewChange {
     bool indicators = false;  // the lit kind or period indicator
     bool columns = false;     // the column set
     ChartBuild build = ChartBuild::None;  // rows changed when not None
+    bool caption = false;     // the caption of the period on show
     bool operator==(const ViewChange&) const = default;
 };
 
@@ -92,6 +98,33 @@ bool WorksChartControls(MouseButton button);
 // on show changes nothing but its look.
 ViewChange PressChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
 ViewChange ReleaseChartButton(AppState& state, ChartView& view, ChartButton button, ChartList& list);
+
+// What the keys do to the chart (ui/model/keys.h names the keys): the six
+// buttons' charts (in ChartButton's order), and paging through the past weeks
+// or months.
+enum class ChartCommand : int { Tracks = 0, Artists, Albums, Week, Month, AllTime, Older, Newer, Now };
+
+// The command of a button, and the button of a command (none for the paging ones).
+ChartCommand CommandOfButton(ChartButton button);
+
+// Runs a command. The kinds and periods switch as their buttons do, without
+// the buttons' look. A period switch keeps a past period's day: from a past
+// week to the month that holds its last day (and back), the current one when
+// that is where the day falls; all time is always the current one. Older
+// goes to the week or month before the one on show, unless that ends before
+// the statistics began; Newer to the one after, the current one at the latest;
+// Now back to the current one. The paging ones do nothing on all time, and
+// at their ends.
+ViewChange RunChartCommand(AppState& state, ChartView& view, ChartCommand command, ChartList& list);
+
+// The caption of the period on show, in UTF-8: the current one "Week of
+// 13–19 Dec 2026", "December 2026", "All time"; a past one says how far back
+// it is: "Week of 6–12 Dec 2026 (last week)", "Week of 22–28 Nov 2026 (3 weeks
+// ago)", "November 2026 (last month)", "June 2026 (6 months ago)".
+std::string CaptionOnShow(const AppState& state);
+
+// Sets view.caption to the caption of the period on show; true when it changed.
+bool RenewCaption(const AppState& state, ChartView& view);
 
 // A click on the header of the column at `column` (0-based) of the columns on
 // show. On the track chart the artist and album columns open the artist or

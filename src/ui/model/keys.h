@@ -1,5 +1,6 @@
 // What the keyboard and a link's clicks do in both windows. Keys not named
-// here (arrows, Home, End, Tab, Escape) are the lists' and dialogs' own.
+// here (Up, Down, Page Up, Page Down, Home, End, Tab, Escape) are the lists'
+// and dialogs' own.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace spintallies {
 
 // The keys the windows act on themselves.
-enum class Key : int { Other = 0, F10, Menu, Enter, Space };
+enum class Key : int { Other = 0, F10, Menu, Enter, Space, Left, Right, Home, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6 };
 
 struct KeyPress {
     Key key = Key::Other;
@@ -27,6 +28,16 @@ bool OpensWindowMenu(const KeyPress& press);
 // Enter and Space open the About link that has the focus; with Ctrl or Alt
 // held they do nothing here.
 bool OpensLink(const KeyPress& press);
+
+// The chart window's keys (the list's and the window's alike): Ctrl+1, 2, 3
+// the top tracks, artists, albums; Ctrl+4, 5, 6 the week, month, all time;
+// Left (or Alt+Left) the week or month before, Right (or Alt+Right) the one
+// after, Alt+Home back to the current one. Home alone stays the list's (its
+// first row). With Shift held, or other modifiers than these, none.
+std::optional<ChartCommand> ChartCommandOf(const KeyPress& press);
+
+// The key of a command as a tip names it: "Ctrl+2", "Left", "Alt+Home".
+const char* KeyNameOf(ChartCommand command);
 
 struct Point {
     int32_t x = 0, y = 0;

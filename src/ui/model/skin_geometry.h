@@ -33,6 +33,11 @@ inline constexpr Place kChartListPlace{10, 14, 464, 277};    // the chart list
 inline constexpr Place kTrayHookPlace{496, 176, 57, 41};     // the tray's hook, off the outline
 inline constexpr Place kMinimiseSpot{464, 0, 9, 9};          // puts the window away
 inline constexpr Place kCloseSpot{475, 0, 9, 7};             // ends the program
+// The caption of the period on show, in the top strip over its ridges: the
+// text ends at the band's right edge, in a well reaching kCaptionMargin
+// beyond it on either side, drawn in the lit labels' colour.
+inline constexpr Place kPeriodCaptionPlace{70, 2, 382, 11};
+inline constexpr int32_t kCaptionMargin = 4;
 
 // The movement pictures sit centred in cells of this size, before the position.
 inline constexpr int32_t kMovementCellWidth = 16;

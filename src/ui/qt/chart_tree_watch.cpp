@@ -67,6 +67,11 @@ void ChartTreeWatch::ShowRowTip(const QHelpEvent* e) {
 bool ChartTreeWatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
+        if (const std::optional<ChartCommand> command = ChartCommandOf(KeyPressOf(*e))) {
+            e->accept();
+            if (chartKey) chartKey(*command);
+            return true;
+        }
         if (!IsMenuKey(*e)) return false;
         e->accept();
         if (openMenu) openMenu();

@@ -1,6 +1,7 @@
 // What the chart list hears beyond Qt's own handling: Shift+F10 and the menu
 // key open a menu under the current row, a right-click one at the mouse
-// (ui/model/row_menu.h says which); the tip of a row shows
+// (ui/model/row_menu.h says which); the chart window's keys
+// (ui/model/keys.h) switch and page the charts; the tip of a row shows
 // the whole row when a cell of it shows cut; a middle or right click on a
 // header section (pressed and released on the same one) switches charts as a
 // left click does, and the list shows no menu of its own for it.
@@ -37,6 +38,7 @@ public:
     // rows (null).
     std::function<void(QTreeWidgetItem* row, QPoint at)> rightClick;
     std::function<void(int section)> clickHeader;  // a middle or right click on a section
+    std::function<void(ChartCommand)> chartKey;    // a key of the chart window (ChartCommandOf)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

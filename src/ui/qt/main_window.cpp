@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/player_tick.h"
+#include "ui/model/chart_tips.h"
 #include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
 #include "ui/model/player_light.h"
@@ -29,6 +30,7 @@
 #include "ui/qt/chart_tree_watch.h"
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/qt_keys.h"
 #include "ui/qt/row_menu.h"
 #include "ui/qt/year_dialog.h"
 
@@ -157,6 +159,7 @@ void MainWindow::WireSkin() {
     treeWatch_->clickHeader = [this](int section) {
         ApplyChange(ClickColumnHeader(state_, view_, section, *list_));
     };
+    treeWatch_->chartKey = [this](ChartCommand command) { RunChartKey(command); };
     skin_.minimise->onClick = [this] { HideToTray(); };
     skin_.close->onClick = [this] { CloseMarkClicked(); };
     for (int i = 0; i < kChartButtonCount; ++i) {
@@ -164,15 +167,33 @@ void MainWindow::WireSkin() {
         PictureButton* b = skin_.buttons[static_cast<size_t>(i)];
         b->onPress = [this, button] { ApplyChange(PressChartButton(state_, view_, button, *list_)); };
         b->onRelease = [this, button] { ApplyChange(ReleaseChartButton(state_, view_, button, *list_)); };
+        b->setToolTip(QString::fromUtf8(ChartButtonTip(button)));
     }
     ApplyLooks();
     ApplyIndicators();
+    ApplyHeaderTip();
 }
 
 void MainWindow::ApplyChange(const ViewChange& change) {
-    if (change.columns) list_->ApplyColumns(view_.columns);
+    if (change.columns) {
+        list_->ApplyColumns(view_.columns);
+        ApplyHeaderTip();
+    }
     if (change.looks) ApplyLooks();
     if (change.indicators) ApplyIndicators();
+    if (change.caption) ApplyCaption();
+}
+
+void MainWindow::RunChartKey(ChartCommand command) { ApplyChange(RunChartCommand(state_, view_, command, *list_)); }
+
+void MainWindow::ApplyCaption() {
+    ShowCaption(skin_.caption, QString::fromUtf8(view_.caption));
+    setWindowTitle(QString::fromUtf8(MainWindowTitle(view_.caption)));
+}
+
+void MainWindow::ApplyHeaderTip() {
+    const QString tip = QString::fromUtf8(ColumnHeaderTip(state_.CurrentChartKind));
+    for (int i = 0; i < skin_.tree->columnCount(); ++i) skin_.tree->headerItem()->setToolTip(i, tip);
 }
 
 void MainWindow::ApplyLooks() {
@@ -187,7 +208,12 @@ void MainWindow::ApplyIndicators() {
     }
 }
 
-void MainWindow::BuildFirstChart() { spintallies::BuildFirstChart(state_, *list_); }
+void MainWindow::BuildFirstChart() {
+    spintallies::BuildFirstChart(state_, *list_);
+    RenewCaption(state_, view_);
+    ApplyCaption();
+    ApplyHeaderTip();
+}
 
 bool MainWindow::ApplyOutline(const std::string& regionBytes) {
     const Outline outline = ReadOutline(regionBytes);
@@ -229,6 +255,7 @@ void MainWindow::Tick() {
     try {
         const TickResult result = PlayerTick(state_, player_, clock_, files_, *list_);
         if (result.Skipped) return;
+        if (RenewCaption(state_, view_)) ApplyCaption();  // a new week or month has begun
         skin_.Indicator(SkinPart::PlayerIndicator)->setVisible(result.PlayerPresent);
         const QString lightTip =
             QString::fromStdString(PlayerLightTip(PlayerHost::Mpris, result.PlayerPresent, result.PlayerIdentity));
@@ -276,6 +303,7 @@ void MainWindow::ImportFiles(const QStringList& paths) {
     pacer_.Resume(wasTicking);
     importing_ = false;
     RefreshChart(state_, *list_);
+    if (RenewCaption(state_, view_)) ApplyCaption();
     if (told.failed) {
         ShowError(told.text);
     } else {
@@ -311,6 +339,11 @@ void MainWindow::OpenMenu(MenuAsked asked, QTreeWidgetItem* row, QPoint at) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* e) {
+    if (const std::optional<ChartCommand> command = ChartCommandOf(KeyPressOf(*e))) {
+        e->accept();
+        RunChartKey(*command);
+        return;
+    }
     if (!IsMenuKey(*e)) {
         QWidget::keyPressEvent(e);
         return;

@@ -96,6 +96,8 @@ public:
     QtChartList& List() { return *list_; }
     const ChartView& View() const { return view_; }
     PictureButton* Button(ChartButton b) const { return skin_.buttons[static_cast<size_t>(b)]; }
+    // The caption of the period on show in the top strip.
+    QLabel* PeriodCaption() const { return skin_.caption; }
     QPointer<OptionsDialog> Options() const { return options_; }
     QPointer<AboutDialog> About() const { return about_; }
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
@@ -121,6 +123,11 @@ private:
     void ApplyChange(const ViewChange& change);
     void ApplyLooks();
     void ApplyIndicators();
+    // The caption of the period on show, in the top strip and the title.
+    void ApplyCaption();
+    // The header's tip, on every column of the set on show.
+    void ApplyHeaderTip();
+    void RunChartKey(ChartCommand command);
     // The first showing's place (ui/model/window_place.h), and the place kept
     // for the next run when the window is put away or dragged.
     void PlaceWindow();

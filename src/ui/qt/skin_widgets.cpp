@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QHeaderView>
+#include <algorithm>
 #include <optional>
 
 #include "ui/model/skin_palette.h"
@@ -113,6 +114,17 @@ SkinWidgets BuildSkinWidgets(QWidget* window) {
     skin.playerLabel = new SkinPicture(window, Skin(kAnyPlayerUnlitFile), light, true);
     skin.playerLabel->setObjectName(QStringLiteral("imgPlayerLabel"));
     skin.tree = MakeChartTree(window, skin.delegate);
+    skin.caption = new QLabel(window);
+    skin.caption->setObjectName(QStringLiteral("lblPeriod"));
+    skin.caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPixelSize(9);
+    captionFont.setBold(true);
+    skin.caption->setFont(captionFont);
+    skin.caption->setAlignment(Qt::AlignCenter);
+    skin.caption->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0px; }")
+                                    .arg(StyleColour(kSkinWell), StyleColour(kSkinLit)));
+    skin.caption->hide();
 
     skin.minimise = new HotSpot(window, ToRect(kMinimiseSpot));
     skin.minimise->setObjectName(QStringLiteral("imgMinim"));
@@ -136,6 +148,14 @@ SkinWidgets BuildSkinWidgets(QWidget* window) {
     }
     skin.Indicator(SkinPart::PlayerIndicator)->hide();
     return skin;
+}
+
+void ShowCaption(QLabel* caption, const QString& text) {
+    caption->setText(text);
+    const Place& band = kPeriodCaptionPlace;
+    const int width = std::min(band.width, caption->fontMetrics().horizontalAdvance(text) + 2 * kCaptionMargin);
+    caption->setGeometry(band.Right() - width, band.y, width, band.height);
+    caption->setVisible(!text.isEmpty());
 }
 
 std::array<QIcon, 5> MovementIcons() {

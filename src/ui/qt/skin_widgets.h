@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
@@ -26,6 +27,9 @@ struct SkinWidgets {
     // The player light's "PLAYER" unlit, over the frame's "WINAMP"
     // ("imgPlayerLabel"); the lit light shows above it.
     SkinPicture* playerLabel = nullptr;
+    // The caption of the period on show in the top strip ("lblPeriod"); it
+    // lets presses through to the window surface.
+    QLabel* caption = nullptr;
 
     SkinPicture* Indicator(SkinPart part) const { return indicators[static_cast<size_t>(part)]; }
 };
@@ -33,6 +37,9 @@ struct SkinWidgets {
 // Builds every widget of the skin on `window`, in drawing order. The
 // indicators show as at start-up (the player's hidden).
 SkinWidgets BuildSkinWidgets(QWidget* window);
+
+// Shows the caption at the right end of its band (kPeriodCaptionPlace).
+void ShowCaption(QLabel* caption, const QString& text);
 
 // The list's icons by the chart's image number: none, then up, down, same
 // place and new, their magenta background left out.

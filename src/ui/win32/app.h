@@ -41,7 +41,7 @@ struct App {
     IconOwner icon;
     IconOwner smallIcon;
     CursorOwner handCursor;  // over the About dialog's links
-    HWND lightTip = nullptr;  // the player light's tip
+    HWND lightTip = nullptr;  // the tips of the player light, the six buttons and the header
 
     // timer
     bool tickRunning = false;
@@ -63,6 +63,12 @@ struct App {
 bool CreateMainWindow(App& app);
 void PutSkinInPlace(App& app);
 void ApplyChartView(App& app, const ViewChange& change);
+// The caption of the period on show, renewed (a new week or month may have
+// begun): in the top strip and the window's title.
+void RenewChartCaption(App& app);
+// A key of the chart window (ui/model/keys.h) pressed in the window or its
+// list runs its command; true when the message was one.
+bool ChartKeyMessage(App& app, const MSG& msg);
 void StartTicking(App& app);
 void ShowFromTray(App& app);
 void HideToTray(App& app);

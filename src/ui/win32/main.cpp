@@ -59,6 +59,7 @@ int Run(App& app, HINSTANCE instance) {
         // 8. The first chart.
         BuildFirstChart(app.state, app.list.chart);
         app.list.chart.Refresh();
+        RenewChartCaption(app);
     } catch (const SpinTalliesError& e) {
         return FailStartUp(app, e.what());
     } catch (const std::exception& e) {
@@ -80,6 +81,7 @@ int Run(App& app, HINSTANCE instance) {
         if (OptionsDialogMessage(app, msg)) continue;
         if (app.about && IsDialogMessageA(app.about, &msg)) continue;
         if (app.yearReview && IsDialogMessageA(app.yearReview, &msg)) continue;
+        if (ChartKeyMessage(app, msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -16,6 +16,7 @@
 #include "key_press.h"
 #include "resource.h"
 #include "row_menu.h"
+#include "ui/model/chart_tips.h"
 #include "ui/model/player_light.h"
 #include "ui/model/tray_tip.h"
 #include "window_state.h"
@@ -53,19 +54,66 @@ TTTOOLINFOW LightTool(const App& app) {
     return tool;
 }
 
-// The player light's tip: a tool over the light's place on the window surface.
-void MakeLightTip(App& app) {
+constexpr UINT_PTR kFirstButtonTool = 10;  // then one for each ChartButton
+
+// The header's tool: the header window itself.
+TTTOOLINFOW HeaderTool(const App& app) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = app.main;
+    tool.uId = reinterpret_cast<UINT_PTR>(app.list.header);
+    tool.uFlags = TTF_IDISHWND;
+    return tool;
+}
+
+// A tool over a place on the window surface.
+void AddPlaceTool(App& app, UINT_PTR id, const Place& p, const std::string& utf8) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = app.main;
+    tool.uId = id;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.rect = RECT{p.x, p.y, p.x + p.width, p.y + p.height};
+    std::wstring text = WideText(utf8);
+    tool.lpszText = text.data();
+    SendMessageW(app.lightTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// The tips of the window surface and the header: the player light's, the six
+// buttons' (what they do and their key) and the header's.
+void MakeSkinTips(App& app) {
     app.lightTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, app.main, nullptr,
                                    app.instance, nullptr);
     if (!app.lightTip) return;
-    TTTOOLINFOW tool = LightTool(app);
-    tool.uFlags = TTF_SUBCLASS;
-    const Place& p = PieceOf(SkinPart::PlayerIndicator).place;
-    tool.rect = RECT{p.x, p.y, p.x + p.width, p.y + p.height};
-    std::wstring text = WideText(PlayerLightTip(PlayerHost::Winamp, false, ""));
+    SendMessageW(app.lightTip, TTM_SETMAXTIPWIDTH, 0, 360);  // the period buttons' tips take two lines
+    AddPlaceTool(app, kLightTool, PieceOf(SkinPart::PlayerIndicator).place,
+                 PlayerLightTip(PlayerHost::Winamp, false, ""));
+    for (int b = 0; b < kChartButtonCount; ++b) {
+        const auto button = static_cast<ChartButton>(b);
+        AddPlaceTool(app, kFirstButtonTool + static_cast<UINT_PTR>(b), PieceOf(ButtonPart(button)).place,
+                     ChartButtonTip(button));
+    }
+    if (!app.list.header) return;
+    TTTOOLINFOW tool = HeaderTool(app);
+    tool.uFlags |= TTF_SUBCLASS;
+    std::wstring text = WideText(ColumnHeaderTip(app.state.CurrentChartKind));
     tool.lpszText = text.data();
     SendMessageW(app.lightTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// The header's tip follows the kind on show.
+void SetHeaderTip(App& app) {
+    if (!app.lightTip || !app.list.header) return;
+    std::wstring text = WideText(ColumnHeaderTip(app.state.CurrentChartKind));
+    TTTOOLINFOW tool = HeaderTool(app);
+    tool.lpszText = text.data();
+    SendMessageW(app.lightTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void ShowCaption(App& app) {
+    SetSkinCaption(app.skin, app.main, WideText(app.view.caption));
+    SetWindowTextW(app.main, WideText(MainWindowTitle(app.view.caption)).c_str());
 }
 
 void SetLightTip(App& app, const std::string& utf8) {
@@ -88,6 +136,7 @@ void OnTickTimer(App& app) {
     try {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.list.chart);
         if (!r.Skipped) {
+            RenewChartCaption(app);
             SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
             SetLightTip(app, PlayerLightTip(PlayerHost::Winamp, r.PlayerPresent, r.PlayerIdentity));
             SetTrayTip(app, TrayTipText(r.Song, r.NotSaved));
@@ -252,7 +301,7 @@ bool CreateMainWindow(App& app) {
 
 void PutSkinInPlace(App& app) {
     LoadSkinPictures(app.skin, app.instance);
-    MakeLightTip(app);
+    MakeSkinTips(app);
     SetListBackground(app.list, app.instance);
     InvalidateRect(app.main, nullptr, FALSE);
 }
@@ -262,7 +311,26 @@ void ApplyChartView(App& app, const ViewChange& change) {
     ShowViewOnSkin(app.skin, app.main, app.view);
     SyncColumns(app.list, app.view.columns);
     if (change.build != ChartBuild::None) app.list.chart.Refresh();
+    if (change.caption) ShowCaption(app);
+    if (change.columns) SetHeaderTip(app);
     UpdateWindow(app.main);
+}
+
+void RenewChartCaption(App& app) {
+    if (RenewCaption(app.state, app.view)) ShowCaption(app);
+}
+
+bool ChartKeyMessage(App& app, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    if (msg.hwnd != app.main && !IsChild(app.main, msg.hwnd)) return false;
+    const std::optional<ChartCommand> command = ChartCommandOf(KeyPressOf(msg.wParam));
+    if (!command) return false;
+    try {
+        ApplyChartView(app, RunChartCommand(app.state, app.view, *command, app.list.chart));
+    } catch (const std::exception& e) {
+        ShowFailure(app.main, e.what());
+    }
+    return true;
 }
 
 void StartTicking(App& app) { SetTimer(app.main, kTickTimer, kTickMs, nullptr); }

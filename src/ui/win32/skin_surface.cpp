@@ -1,5 +1,6 @@
 #include "skin_surface.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app.h"
@@ -28,6 +29,23 @@ Hit HitTest(const SkinSurface& skin, POINT pt, int& button) {
         }
     }
     return Hit::Surface;
+}
+
+// The caption at the right end of its band, in a well of its own.
+void PaintCaption(const SkinSurface& skin, HDC dc) {
+    if (skin.caption.empty()) return;
+    Selected font(dc, skin.captionFont.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, skin.caption.c_str(), static_cast<int>(skin.caption.size()), &size);
+    const Place& band = kPeriodCaptionPlace;
+    const int width = std::min<int>(band.width, size.cx + 2 * kCaptionMargin);
+    RECT well{band.Right() - width, band.y, band.Right(), band.Bottom()};
+    BrushOwner back(CreateSolidBrush(ColourRef(kSkinWell)));
+    FillRect(dc, &well, back.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColourRef(kSkinLit));
+    DrawTextW(dc, skin.caption.c_str(), static_cast<int>(skin.caption.size()), &well,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void DragWindow(HWND window) {
@@ -69,6 +87,17 @@ HBITMAP LoadSkinBitmap(HINSTANCE instance, int resource) {
 
 void LoadSkinPictures(SkinSurface& skin, HINSTANCE instance) {
     for (int i = 1; i <= kSkinPictureCount; ++i) skin.pictures[i].Reset(LoadSkinBitmap(instance, IDB_SKIN_FIRST + i - 1));
+    ScreenDc screen;
+    const int height = -MulDiv(675, GetDeviceCaps(screen.get(), LOGPIXELSY), 7200);
+    skin.captionFont.Reset(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+void SetSkinCaption(SkinSurface& skin, HWND window, const std::wstring& caption) {
+    if (skin.caption == caption) return;
+    skin.caption = caption;
+    const RECT band = RectOf(kPeriodCaptionPlace);
+    InvalidateRect(window, &band, FALSE);
 }
 
 void PaintSkin(const SkinSurface& skin, HWND window) {
@@ -90,6 +119,7 @@ void PaintSkin(const SkinSurface& skin, HWND window) {
             Selected shown(src.get(), skin.pictures[picture].get());
             BitBlt(mem.get(), p.place.x, p.place.y, p.place.width, p.place.height, src.get(), 0, 0, SRCCOPY);
         }
+        PaintCaption(skin, mem.get());
         const RECT& dirty = paint.Dirty();
         BitBlt(paint.get(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, mem.get(),
                dirty.left, dirty.top, SRCCOPY);

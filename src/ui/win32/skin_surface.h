@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 
 #include "gdi_owners.h"
 #include "ui/model/chart_view.h"
@@ -26,11 +27,18 @@ struct SkinSurface {
     // mouse capture of a picture button or a hot spot
     int capturedButton = -1;  // ChartButton while a button is held
     int capturedHotSpot = 0;  // 1 minimise, 2 close while held
+    // The caption of the period on show, drawn at the right end of its band
+    // in the top strip (kPeriodCaptionPlace); empty: none.
+    std::wstring caption;
+    FontOwner captionFont;  // Arial bold 6.75 pt, as the list's
 };
 
 // The start-up visibility of the layout.
 void ResetSkinSurface(SkinSurface& skin);
-// The skin's pictures from the program's resources.
+// Shows `caption` in the top strip.
+void SetSkinCaption(SkinSurface& skin, HWND window, const std::wstring& caption);
+
+// The skin's pictures from the program's resources, and its caption's font.
 void LoadSkinPictures(SkinSurface& skin, HINSTANCE instance);
 HBITMAP LoadSkinBitmap(HINSTANCE instance, int resource);
 
