@@ -1,0 +1,55 @@
+// The play journal on disk (docs/journal.md): appending a save under the lock
+// of local.dat, and reading back the plays that count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_io.h"
+#include "stats/journal_line.h"
+
+namespace spintallies {
+
+// A line that could not be read: its number (from 1) and why.
+struct JournalProblem {
+    int64_t line = 0;
+    std::string text;
+    friend bool operator==(const JournalProblem&, const JournalProblem&) = default;
+};
+
+// What a journal holds, judged against local.dat as `statisticsNow` stamps it.
+struct JournalContents {
+    // The plays that count: in a save that landed and not taken back by a
+    // removal that landed; in the order of the file (oldest first).
+    std::vector<JournalPlay> plays;
+    std::vector<JournalProblem> problems;
+    int64_t lastSave = 0;            // the number of the file's last save; 0: none
+    std::optional<SerialDay> began;  // the day of the first save; none for an empty journal
+    // The last save and whether it landed: the next writer's save follows it.
+    std::optional<JournalSave> last;
+    bool lastLanded = false;
+    // The file ends inside a line (a crash while appending): the next writer
+    // cuts it off first.
+    bool cutLine = false;
+};
+
+// Reads a whole journal's bytes. Never throws: a damaged line is a problem.
+JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& statisticsNow);
+
+// The last `count` plays that count, newest first, reading the file at `path`
+// from its end only as far as needed. A missing file has none.
+std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const StatisticsStamp& statisticsNow,
+                                   FileSystem& files);
+
+// For a writer holding the lock of local.dat, before it replaces local.dat:
+// cuts a line left unfinished at the end of the journal at `path`, then
+// appends `save` (numbered one after the last save) and `lines` in one write,
+// and flushes them to the disk. Throws SpinTalliesError (Io) naming the journal
+// when it cannot: local.dat must then stay as it is.
+void AppendSave(const std::string& path, const JournalSave& save, const std::vector<JournalLine>& lines,
+                FileSystem& files);
+
+}  // namespace spintallies

@@ -1,0 +1,74 @@
+// One line of the play journal, plays.jsonl (docs/journal.md): a save, a play
+// or a removal, and its text. Names here are UTF-8, exactly as counted; the
+// 8-bit stored form of local.dat never appears in the journal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/clock.h"
+#include "stats/pending_import.h"
+
+namespace spintallies {
+
+inline constexpr const char* kJournalFileName = "plays.jsonl";
+
+// Opens a save: every writer appends one before it replaces local.dat.
+struct JournalSave {
+    int64_t number = 0;       // 1 for the file's first save, then one more each
+    SerialDay day = 0;        // the local day of the save
+    StatisticsStamp before;   // local.dat as the writer found it
+    StatisticsStamp after;    // local.dat as the writer writes it
+    std::string by;           // the program that wrote it, for people
+    friend bool operator==(const JournalSave&, const JournalSave&) = default;
+};
+
+// Where a play came from.
+enum class PlaySource : uint8_t { Player, Record, Import };
+
+// One play, as counted.
+struct JournalPlay {
+    int64_t save = 0;
+    std::string id;                     // 16 lowercase hex digits
+    std::optional<int64_t> listenedAt;  // when it began, seconds since 1970 UTC; none: the day only
+    SerialDay day = 0;                  // the local day it was counted on
+    std::string artist, title, album;   // UTF-8; album empty when there is none
+    std::optional<int64_t> durationMs;  // the track's length, where known
+    std::optional<int64_t> listenedMs;  // how long it was listened to, where known
+    std::string player;                 // the player's name; empty when none
+    PlaySource source = PlaySource::Player;
+    std::string file;                   // an import's file name
+    std::string format;                 // an import's format: lastfm, listenbrainz, spotify, rockbox, maloja, tsv
+    friend bool operator==(const JournalPlay&, const JournalPlay&) = default;
+};
+
+// Takes back the play with the id.
+struct JournalRemoval {
+    int64_t save = 0;
+    std::string id;
+    friend bool operator==(const JournalRemoval&, const JournalRemoval&) = default;
+};
+
+using JournalLine = std::variant<JournalSave, JournalPlay, JournalRemoval>;
+
+// The line's text, without its line feed: one JSON object on one line.
+// `clientVersion` goes into a play's additional_info.submission_client_version.
+std::string FormatJournalLine(const JournalLine& line, std::string_view clientVersion);
+
+// The line read back from its text (without the line feed). Returns nothing
+// and sets `problem` (words for a person, without the file or line number)
+// when the text is not a whole line of one of the three kinds. Never throws.
+std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& problem);
+
+// A stamp as the journal writes it ("SIZE:CHECK:PLAYS", or "none") and back;
+// false for a text of another form.
+std::string FormatStamp(const StatisticsStamp& stamp);
+bool ParseStamp(std::string_view text, StatisticsStamp& out);
+
+// A new play id: 16 lowercase hex digits from the system's random source.
+std::string NewPlayId();
+
+}  // namespace spintallies
