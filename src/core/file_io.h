@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,14 @@ struct FileSystem {
     // takes the old one's place. On any failure the old file stays as it was and
     // SpinTalliesError (Io) is thrown.
     virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+    // Appends `bytes` at the end of the file (made when there is none) in one
+    // write, and flushes them to the disk before it returns. Throws
+    // SpinTalliesError (Io) naming the file when it cannot: a part of the bytes
+    // may then stand at the end.
+    virtual void Append(const std::string& path, std::string_view bytes) = 0;
+    // Cuts the file to its first `size` bytes, flushed to the disk. Throws
+    // SpinTalliesError (Io) naming the file when it cannot.
+    virtual void CutTo(const std::string& path, uint64_t size) = 0;
     // Removes the file for good (on disk when this returns); a file that is not
     // there is no error. Throws SpinTalliesError (Io) naming the file when it
     // stays.
@@ -66,6 +75,8 @@ struct DiskFileSystem : FileSystem {
     // where the system allows, so a big file costs little more than its reading.
     FileBytes ReadBytes(const std::string& path) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+    void Append(const std::string& path, std::string_view bytes) override;
+    void CutTo(const std::string& path, uint64_t size) override;
     void Remove(const std::string& path) override;
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;
     FileLock LockToRead(const std::string& path, std::chrono::milliseconds wait) override;
