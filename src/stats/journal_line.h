@@ -10,11 +10,10 @@
 #include <variant>
 
 #include "core/clock.h"
+#include "core/data_files.h"  // kJournalFileName
 #include "stats/pending_import.h"
 
 namespace spintallies {
-
-inline constexpr const char* kJournalFileName = "plays.jsonl";
 
 // Opens a save: every writer appends one before it replaces local.dat.
 struct JournalSave {
