@@ -158,6 +158,33 @@ std::string DiskFileSystem::ReadAll(const std::string& path) {
     return bytes;
 }
 
+uint64_t DiskFileSystem::FileSize(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (ec) ThrowRefused(path, "cannot be opened", ec.value());
+    return size;
+}
+
+std::string DiskFileSystem::ReadRange(const std::string& path, uint64_t offset, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        const int code = errno;
+        ThrowRefused(path, "cannot be opened", code);
+    }
+#ifdef _WIN32
+    const bool placed = _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    const bool placed = fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    std::string bytes(size, '\0');
+    const size_t got = placed ? std::fread(bytes.data(), 1, size, f) : 0;
+    const bool failed = !placed || std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) ThrowUnreadable(path);
+    bytes.resize(got);
+    return bytes;
+}
+
 #ifndef _WIN32
 namespace {
 

@@ -39,6 +39,15 @@ struct FileSystem {
     // The same bytes in a buffer that views may share; for big files. By
     // default a copy of ReadAll's.
     virtual FileBytes ReadBytes(const std::string& path) { return FileBytesOf(ReadAll(path)); }
+    // For reading a long file from its end: its size in bytes, and up to
+    // `size` of its bytes from `offset` (fewer at its end). Both throw
+    // SpinTalliesError (Io) naming the file when it cannot be read. By default
+    // from ReadAll.
+    virtual uint64_t FileSize(const std::string& path) { return ReadAll(path).size(); }
+    virtual std::string ReadRange(const std::string& path, uint64_t offset, size_t size) {
+        const std::string all = ReadAll(path);
+        return offset >= all.size() ? std::string() : all.substr(static_cast<size_t>(offset), size);
+    }
     // Replaces the file's whole content in one step: the bytes go to a temporary
     // file in the same folder, are flushed to disk, and the temporary file then
     // takes the old one's place. On any failure the old file stays as it was and
@@ -74,6 +83,8 @@ struct DiskFileSystem : FileSystem {
     // Reads into a buffer that is not cleared first, on Linux in huge pages
     // where the system allows, so a big file costs little more than its reading.
     FileBytes ReadBytes(const std::string& path) override;
+    uint64_t FileSize(const std::string& path) override;
+    std::string ReadRange(const std::string& path, uint64_t offset, size_t size) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
     void Append(const std::string& path, std::string_view bytes) override;
     void CutTo(const std::string& path, uint64_t size) override;

@@ -1,0 +1,190 @@
+// Reading the journal back: which saves landed in local.dat, and so which plays
+// count. Both the whole reading and the reading of the last plays judge the
+// lines from the file's end backwards, with one judge, so the two always agree.
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/errors.h"
+#include "stats/journal_file.h"
+
+namespace spintallies {
+
+namespace {
+
+// Judges the saves of a journal fed to it line by line from its end: a save's
+// verdict needs the `before` of the save after it (or local.dat as it is now
+// for the last one), which going backwards is always known already.
+//
+// The play and removal lines that follow a save belong to it while they carry
+// its number. Lines whose save line could not be read form a group of their
+// own, which counts as landed (nearly every save lands, and its lines' damage
+// is reported); a readable save before them is judged by the next readable
+// save. Of a play that stands in more than one counted place, the last counts;
+// a removal takes back the plays of that id before it.
+struct BackwardJudge {
+    StatisticsStamp now;  // local.dat as it is now
+    bool cutLine = false;  // the file ends inside a line
+
+    // The newest plays that count first.
+    std::vector<JournalPlay> plays;
+    std::optional<JournalSave> last;
+    bool lastLanded = false;
+
+    std::vector<JournalLine> group;  // newest first
+    int64_t groupNumber = 0;
+    StatisticsStamp nextBefore;  // the `before` of the readable save after the ones still to come
+    std::unordered_set<std::string> removed, counted;
+
+    void Take(JournalLine&& line) {
+        if (const auto* save = std::get_if<JournalSave>(&line)) {
+            if (!group.empty() && groupNumber != save->number) Flush(nullptr);
+            Flush(save);
+            return;
+        }
+        const int64_t number = std::holds_alternative<JournalPlay>(line) ? std::get<JournalPlay>(line).save
+                                                                         : std::get<JournalRemoval>(line).save;
+        if (!group.empty() && groupNumber != number) Flush(nullptr);
+        groupNumber = number;
+        group.push_back(std::move(line));
+    }
+
+    // The lines left before the first save of the file.
+    void Finish() {
+        if (!group.empty()) Flush(nullptr);
+    }
+
+    bool Landed(const JournalSave& save) const {
+        if (!last) {
+            // A save whose lines were being appended when the writer stopped
+            // never reached local.dat, whatever wrote local.dat since.
+            if (cutLine) return SameStatistics(now, save.after);
+        }
+        const StatisticsStamp& next = last ? nextBefore : now;
+        if (SameStatistics(next, save.after)) return true;
+        if (SameStatistics(next, save.before)) return false;
+        // A program that keeps no journal wrote local.dat in between.
+        return next.plays >= save.after.plays;
+    }
+
+    void Flush(const JournalSave* save) {
+        bool landed = true;
+        if (save != nullptr) {
+            landed = Landed(*save);
+            if (!last) {
+                last = *save;
+                lastLanded = landed;
+            }
+            nextBefore = save->before;
+        }
+        if (landed) {
+            for (JournalLine& line : group) {
+                if (auto* removal = std::get_if<JournalRemoval>(&line)) {
+                    removed.insert(std::move(removal->id));
+                } else if (auto* play = std::get_if<JournalPlay>(&line)) {
+                    if (removed.count(play->id) == 0 && counted.insert(play->id).second) {
+                        plays.push_back(std::move(*play));
+                    }
+                }
+            }
+        }
+        group.clear();
+    }
+};
+
+int64_t SaveNumberOf(const JournalLine& line) {
+    if (const auto* save = std::get_if<JournalSave>(&line)) return save->number;
+    if (const auto* play = std::get_if<JournalPlay>(&line)) return play->save;
+    return std::get<JournalRemoval>(line).save;
+}
+
+}  // namespace
+
+JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& statisticsNow) {
+    JournalContents contents;
+    std::vector<JournalLine> lines;
+    std::string problem;
+    int64_t number = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find('\n', start);
+        ++number;
+        if (end == std::string_view::npos) {
+            contents.cutLine = true;  // not a line yet: the next writer cuts it off
+            break;
+        }
+        auto line = ParseJournalLine(bytes.substr(start, end - start), problem);
+        if (line) {
+            contents.lastSave = std::max(contents.lastSave, SaveNumberOf(*line));
+            if (!contents.began) {
+                if (const auto* save = std::get_if<JournalSave>(&*line)) contents.began = save->day;
+            }
+            lines.push_back(std::move(*line));
+        } else {
+            contents.problems.push_back(JournalProblem{number, problem});
+        }
+        start = end + 1;
+    }
+
+    BackwardJudge judge;
+    judge.now = statisticsNow;
+    judge.cutLine = contents.cutLine;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) judge.Take(std::move(*it));
+    judge.Finish();
+    contents.plays.assign(std::make_move_iterator(judge.plays.rbegin()), std::make_move_iterator(judge.plays.rend()));
+    contents.last = std::move(judge.last);
+    contents.lastLanded = judge.lastLanded;
+    return contents;
+}
+
+std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const StatisticsStamp& statisticsNow,
+                                   FileSystem& files) {
+    if (count == 0 || !files.Exists(path)) return {};
+    BackwardJudge judge;
+    judge.now = statisticsNow;
+
+    // The file is read in pieces from its end; `tail` holds the beginning of
+    // the line the last piece began inside, until the piece before it gives
+    // the rest.
+    uint64_t pos = files.FileSize(path);
+    size_t piece = size_t{64} << 10;
+    std::string tail;
+    bool firstPiece = true;
+    bool atEnd = true;  // the next line ends where the file ends: cut, or the nothing after the last line feed
+    std::string problem;
+    auto take = [&](std::string_view text) {
+        if (atEnd) {
+            atEnd = false;
+            return;
+        }
+        if (auto line = ParseJournalLine(text, problem)) judge.Take(std::move(*line));
+    };
+    while (pos > 0 && judge.plays.size() < count) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(piece, pos));
+        pos -= n;
+        std::string text = files.ReadRange(path, pos, n);
+        if (text.size() != n) {
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "changed while it was read");
+        }
+        if (firstPiece) judge.cutLine = text.back() != '\n';
+        firstPiece = false;
+        text += tail;
+        size_t lineEnd = text.size();
+        for (size_t i = text.size(); i-- > 0 && judge.plays.size() < count;) {
+            if (text[i] != '\n') continue;
+            take(std::string_view(text).substr(i + 1, lineEnd - i - 1));
+            lineEnd = i;
+        }
+        if (judge.plays.size() >= count) break;
+        if (pos == 0) {
+            take(std::string_view(text).substr(0, lineEnd));
+            judge.Finish();
+        } else {
+            tail.assign(text, 0, lineEnd);
+        }
+        piece = std::min<size_t>(piece * 2, size_t{1} << 20);
+    }
+    if (judge.plays.size() > count) judge.plays.resize(count);
+    return std::move(judge.plays);
+}
+
+}  // namespace spintallies
