@@ -11,6 +11,14 @@ namespace spintallies {
 
 namespace {
 
+// A play id (16 lowercase hex digits, as every line that reads has) as the
+// number it spells.
+uint64_t IdNumber(std::string_view id) {
+    uint64_t n = 0;
+    for (char c : id) n = n << 4 | static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return n;
+}
+
 // Judges the saves of a journal fed to it line by line from its end: a save's
 // verdict needs the `before` of the save after it (or local.dat as it is now
 // for the last one), which going backwards is always known already.
@@ -33,7 +41,7 @@ struct BackwardJudge {
     std::vector<JournalLine> group;  // newest first
     int64_t groupNumber = 0;
     StatisticsStamp nextBefore;  // the `before` of the readable save after the ones still to come
-    std::unordered_set<std::string> removed, counted;
+    std::unordered_set<uint64_t> removed, counted;  // play ids, by their number
 
     void Take(JournalLine&& line) {
         if (const auto* save = std::get_if<JournalSave>(&line)) {
@@ -79,9 +87,10 @@ struct BackwardJudge {
         if (landed) {
             for (JournalLine& line : group) {
                 if (auto* removal = std::get_if<JournalRemoval>(&line)) {
-                    removed.insert(std::move(removal->id));
+                    removed.insert(IdNumber(removal->id));
                 } else if (auto* play = std::get_if<JournalPlay>(&line)) {
-                    if (removed.count(play->id) == 0 && counted.insert(play->id).second) {
+                    const uint64_t id = IdNumber(play->id);
+                    if (removed.count(id) == 0 && counted.insert(id).second) {
                         plays.push_back(std::move(*play));
                     }
                 }
@@ -102,6 +111,7 @@ int64_t SaveNumberOf(const JournalLine& line) {
 JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& statisticsNow) {
     JournalContents contents;
     std::vector<JournalLine> lines;
+    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     std::string problem;
     int64_t number = 0;
     size_t start = 0;
