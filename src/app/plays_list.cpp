@@ -19,19 +19,14 @@ StatisticsStamp StampStatisticsNow(const std::string& path, FileSystem& files) {
     return StampStatistics(bytes, plays);
 }
 
-// The day of the journal's first save, from its first line alone.
+// The day of the journal's first save, from the first lines alone (as
+// ReadJournal tells it, unless damaged lines fill them).
 std::optional<SerialDay> BeganOn(const std::string& path, FileSystem& files) {
-    std::string head;
-    for (size_t piece = 4096; piece <= (size_t{1} << 20); piece *= 4) {
-        head = files.ReadRange(path, 0, piece);
-        const size_t end = head.find('\n');
-        if (end != std::string::npos) {
-            std::string problem;
-            const auto line = ParseJournalLine(std::string_view(head).substr(0, end), problem);
-            if (line && std::holds_alternative<JournalSave>(*line)) return std::get<JournalSave>(*line).day;
-            return std::nullopt;
-        }
-        if (head.size() < piece) return std::nullopt;
+    const std::string head = files.ReadRange(path, 0, size_t{64} << 10);
+    std::string problem;
+    for (size_t start = 0, end; (end = head.find('\n', start)) != std::string::npos; start = end + 1) {
+        const auto line = ParseJournalLine(std::string_view(head).substr(start, end - start), problem);
+        if (line && std::holds_alternative<JournalSave>(*line)) return std::get<JournalSave>(*line).day;
     }
     return std::nullopt;
 }

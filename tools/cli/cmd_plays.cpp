@@ -138,7 +138,9 @@ void PrintTable(const std::vector<JournalPlay>& plays, size_t terminalColumns) {
         std::string out;
         for (size_t c = 0; c < cells.size(); ++c) {
             const std::string text = CutText(cells[c], widths[c]);
-            out += (c == 0 ? "" : "  ") + text + std::string(widths[c] - std::min(widths[c], ColumnsOfText(text)), ' ');
+            if (c > 0) out += "  ";
+            out += text;
+            out.append(widths[c] - std::min(widths[c], ColumnsOfText(text)), ' ');
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
         Print(out + "\n");
@@ -190,7 +192,10 @@ void PrintCsv(const PlaysList& list) {
                                                  SourceWord(play.source),
                                                  play.file,
                                                  play.format};
-        for (size_t f = 0; f < fields.size(); ++f) out += (f == 0 ? "" : ",") + CsvField(fields[f]);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0) out += ',';
+            out += CsvField(fields[f]);
+        }
         out += "\r\n";
     }
     Print(out);
