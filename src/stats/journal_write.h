@@ -1,6 +1,7 @@
-// The writing side of the play journal (docs/journal.md): what a play carries
-// to its line, and every write of local.dat by this program's writers, which
-// goes with a save appended to the journal first.
+// The writing side of the play journal (docs/journal.md): a play's line (from
+// its song and its PlayFacts, stats/record_play.h), and every write of
+// local.dat by this program's writers, which goes with a save appended to the
+// journal first.
 #pragma once
 
 #include <cstdint>
