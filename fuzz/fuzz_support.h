@@ -26,6 +26,8 @@ struct OneFileSystem : FileSystem {
         return bytes;
     }
     void ReplaceWhole(const std::string&, const std::string&) override { Require(false, "a load wrote a file"); }
+    void Append(const std::string&, std::string_view) override { Require(false, "a load appended to a file"); }
+    void CutTo(const std::string&, uint64_t) override { Require(false, "a load cut a file"); }
     void Remove(const std::string&) override { Require(false, "a load removed a file"); }
     FileLock Lock(const std::string&, std::chrono::milliseconds) override { return FileLock{}; }
     FileStamp Stamp(const std::string& path) override {

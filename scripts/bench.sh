@@ -3,7 +3,8 @@
 # at the limits of local.dat and the builders against the plain ranking rules
 # (chart_bench); the song index against the scan and the import's own work
 # (import_bench); loading and saving local.dat at the limits next to reading
-# and writing its bytes (statistics_file_bench). Extra arguments go to each
+# and writing its bytes (statistics_file_bench); reading the play journal whole
+# and its last 100 plays of 1,000,000 (journal_bench). Extra arguments go to each
 # benchmark program, e.g.
 #   bash scripts/bench.sh --benchmark_filter=Charts/
 # With --whole, it times whole commands instead (bench/time_command.py): an import of a
@@ -47,7 +48,8 @@ print("\t".join(f.decode("cp1252") for f in last))' "$full")
   mv "$full.orig" "$full"
   exit 0
 fi
-cmake --build --preset release --target chart_bench import_bench statistics_file_bench
+cmake --build --preset release --target chart_bench import_bench statistics_file_bench journal_bench
 build/release/bench/chart_bench "$@"
 build/release/bench/import_bench "$@"
 build/release/bench/statistics_file_bench "$@"
+build/release/bench/journal_bench "$@"

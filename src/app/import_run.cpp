@@ -9,6 +9,7 @@
 #include "import/counts_export.h"
 #include "import/export_readers.h"
 #include "import/reader_support.h"
+#include "stats/journal_write.h"
 #include "stats/pending_import.h"
 #include "stats/periods.h"
 #include "stats/statistics_store.h"
@@ -31,12 +32,6 @@ FileLock LockStatistics(const std::string& statisticsPath, std::chrono::millisec
     } catch (const SpinTalliesError& e) {
         throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
     }
-}
-
-int64_t PlaysIn(const SongTable& table) {
-    int64_t sum = 0;
-    for (const SongRow& row : table.rows) sum += row.TotalPlays;
-    return sum;
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
     ImportReport report;
     report.files.emplace_back(input.name, ExportFormat::SpinTalliesJson);
     report.summary.fresh = true;
-    report.summary.counted = PlaysIn(table);
+    report.summary.counted = TotalPlaysOf(table);
     report.summary.newSongs = SongCount(table);
     report.summary.songsNeeded = SongCount(table);
     report.summary.startBefore = request.today;
@@ -70,7 +65,14 @@ ImportReport RestoreCounts(const ImportRequest& request, const std::string& byte
     const std::string newBytes = FormatStatistics(table);
     UpdatePeriods(table, report.periods, request.today);
     if (request.dryRun || table.rows.empty()) return report;
-    SaveStatisticsBytes(newBytes, statisticsPath, files);
+    // Counted before the journal began: the save has no plays.
+    StatisticsWrite write;
+    write.bytes = newBytes;
+    write.plays = report.summary.counted;
+    write.before = StampNoStatistics();
+    write.day = request.today;
+    write.by = JournalWriter(request.program);
+    WriteStatistics(write, statisticsPath, files);
     report.wrote = true;
     return report;
 }
@@ -160,7 +162,7 @@ FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& fil
         const FileBytes bytes = files.ReadBytes(data.statistics);
         found.table = ParseStatistics(bytes, FileNameOf(data.statistics));
         found.fresh = false;
-        found.before = StampStatistics(bytes.View(), PlaysIn(found.table));
+        found.before = StampStatistics(bytes.View(), TotalPlaysOf(found.table));
     } else {
         found.table.StartDate = today;
     }
@@ -171,9 +173,65 @@ FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& fil
     return found;
 }
 
+// The journal's name of an import's format.
+const char* JournalFormatName(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::SpinTalliesTsv: return "tsv";
+    case ExportFormat::SpinTalliesJson: return "spintallies";
+    case ExportFormat::LastfmCsv:
+    case ExportFormat::LastfmCsvNoHeader: return "lastfm";
+    case ExportFormat::ListenBrainzZip:
+    case ExportFormat::ListenBrainzJson:
+    case ExportFormat::ListenBrainzLines: return "listenbrainz";
+    case ExportFormat::SpotifyExtended:
+    case ExportFormat::SpotifyAccountData: return "spotify";
+    case ExportFormat::RockboxLog: return "rockbox";
+    case ExportFormat::Maloja: return "maloja";
+    }
+    return "";
+}
+
+// Ids for the plays of one import: one drawn from the system's random source,
+// the rest spread from it (splitmix64), so a big import does not ask the
+// system 300,000 times.
+struct PlayIds {
+    uint64_t next = 0;
+    std::string Next() {
+        uint64_t z = (next += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string id(16, '0');
+        for (int i = 15; i >= 0; --i, z >>= 4) id[static_cast<size_t>(i)] = kHex[z & 15];
+        return id;
+    }
+};
+
+// The journal's lines of the plays an import counts, in time order.
+std::vector<JournalLine> ImportedPlayLines(const std::vector<ImportedPlay>& counted,
+                                           const std::vector<std::pair<std::string, ExportFormat>>& inputs) {
+    std::vector<JournalLine> lines;
+    lines.reserve(counted.size());
+    PlayIds ids{std::stoull(NewPlayId(), nullptr, 16)};
+    for (const ImportedPlay& play : counted) {
+        PlayFacts facts;
+        facts.source = PlaySource::Import;
+        if (!play.dayOnly) facts.listenedAt = play.ms >= 0 ? play.ms / 1000 : -((-play.ms + 999) / 1000);
+        if (play.file < inputs.size()) {
+            facts.file = FileNameOf(inputs[play.file].first);
+            facts.format = JournalFormatName(inputs[play.file].second);
+        }
+        lines.push_back(JournalPlayOf(NowPlaying{play.artist, play.title, play.album}, play.day, ids.Next(), facts));
+    }
+    return lines;
+}
+
 // This import's writes (see stats/statistics_store.h): the found mark closed,
-// then, when it counts plays, its own mark, local.dat and the ledger.
-ImportCommit PlanCommit(const FolderAsFound& found, PendingOutcome settled, ImportOutcome& outcome) {
+// then, when it counts plays, its own mark, its save in the journal, local.dat
+// and the ledger.
+ImportCommit PlanCommit(const FolderAsFound& found, PendingOutcome settled, ImportOutcome& outcome,
+                        const ImportRequest& request, const ImportReport& report) {
     ImportCommit commit;
     commit.closesMark = found.mark.has_value();
     if (settled == PendingOutcome::Landed) commit.settledLedger = FormatLedger(found.ledger);
@@ -181,11 +239,14 @@ ImportCommit PlanCommit(const FolderAsFound& found, PendingOutcome settled, Impo
     commit.counts = true;
     commit.statistics = FormatStatistics(outcome.table);
     commit.mark.before = found.before;
-    commit.mark.after = StampStatistics(commit.statistics, PlaysIn(outcome.table));
+    commit.mark.after = StampStatistics(commit.statistics, TotalPlaysOf(outcome.table));
     commit.mark.plays = FormatPendingPlays(outcome.added);
     Ledger merged = found.ledger;
     MergeEntries(merged.entries, std::move(outcome.added));
     commit.ledger = FormatLedger(merged);
+    commit.day = request.today;
+    commit.journal = ImportedPlayLines(outcome.counted, report.files);
+    commit.by = JournalWriter(request.program);
     return commit;
 }
 
@@ -234,7 +295,7 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
     UpdatePeriods(outcome.table, report.periods, request.today);
     if (request.dryRun) return report;
 
-    const ImportCommit commit = PlanCommit(found, report.settled, outcome);
+    const ImportCommit commit = PlanCommit(found, report.settled, outcome, request, report);
     CommitImport(data, commit, files);
     report.wrote = commit.counts;
     if (progress) progress(1.0);

@@ -49,6 +49,8 @@ struct ImportRequest {
     // How long to wait for another writer's lock of local.dat.
     std::chrono::milliseconds lockWait = kCommandLockWait;
     ImportWatch watch;  // may be empty
+    // The program that imports, for the journal's save ("spintallies-cli").
+    std::string program = "SpinTallies";
 };
 
 struct ImportReport {

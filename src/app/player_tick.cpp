@@ -33,10 +33,25 @@ void ReportSaveFailure(const AppState& state, const SpinTalliesError& e, TickRes
                                     state.data.statistics);
 }
 
+// What the journal tells of the play counted now: when it began (now less
+// the time since its first second on the play clock), the song's length and
+// the time played so far, and the player.
+PlayFacts FactsOfPlay(const DetectorState& d, const DetectionStep& step, double now, const Clock& clock,
+                      PlayerLink& player) {
+    PlayFacts facts;
+    facts.source = PlaySource::Player;
+    const int64_t sinceBegun = static_cast<int64_t>(now) - d.PlayBegan;
+    facts.listenedAt = clock.UnixSeconds() - (sinceBegun > 0 ? sinceBegun : 0);
+    if (d.TrackLength > 0) facts.durationMs = int64_t{d.TrackLength} * 1000;
+    facts.listenedMs = static_cast<int64_t>(step.SecondsPlayed * 1000.0);
+    facts.player = player.GetPlayerIdentity();
+    return facts;
+}
+
 // The play has reached its target: identify it, and count and save it when
 // the only-tagged setting allows. Either way the play is handled.
 void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSystem& files,
-                ChartList& list, TickResult& result) {
+                const PlayFacts& facts, ChartList& list, TickResult& result) {
     DetectorState& d = state.detector;
     try {
         const std::string cleanTitle = player.GetCleanTitle();
@@ -50,7 +65,7 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
         result.PlayHandled = true;
         if (!MayRecord(state.settings.Counting, state.tagSource)) return;
         try {
-            CountAndSave(state.store, state.nowPlaying, clock.Today(), files, kProgramLockWait);
+            CountAndSave(state.store, state.nowPlaying, clock.Today(), files, kProgramLockWait, facts);
             d.PlayCounted = true;
             result.PlayRecorded = true;
             result.Saved = true;
@@ -125,12 +140,12 @@ TickResult PlayerTick(AppState& state, PlayerLink& player, const Clock& clock, F
         return result;
     }
     TickRunningMark running(d);
-    const DetectionStep step =
-        DetectPlay(d, player, PlayClockSeconds(clock), PlayTargetOf(state.settings));
+    const double now = PlayClockSeconds(clock);
+    const DetectionStep step = DetectPlay(d, player, now, PlayTargetOf(state.settings));
     result.PlayerPresent = step.PlayerPresent;
     if (step.PlayerPresent) result.PlayerIdentity = player.GetPlayerIdentity();
     if (step.TargetReached) {
-        HandlePlay(state, player, clock, files, list, result);
+        HandlePlay(state, player, clock, files, FactsOfPlay(d, step, now, clock, player), list, result);
     } else {
         KeepUpWithTheFile(state, clock, files, list, result);
     }

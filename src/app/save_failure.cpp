@@ -24,6 +24,10 @@ const char* WhyOf(FileFault fault) {
 
 std::string SaveFailureMessage(const std::string& dataPath, const SpinTalliesError& e) {
     std::string why = WhyOf(e.fault);
+    if (e.fault == FileFault::Folder && !e.file.empty() && e.file != FileNameOf(dataPath)) {
+        // Another file of the folder (the journal of plays beside local.dat).
+        why = "a folder named " + e.file + " stands in the place of a file";
+    }
     if (why.empty()) {
         if (e.kind == ErrorKind::Format) {
             why = "the file is damaged (" + e.problem + ")";

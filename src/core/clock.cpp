@@ -140,4 +140,13 @@ double SystemClock::SecondsSinceMidnight() const {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+int64_t SystemClock::UnixSeconds() const {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t UnixSecondsAsUtc(SerialDay day, double secondsSinceMidnight) {
+    return UnixMsOfDay(day) / 1000 + static_cast<int64_t>(secondsSinceMidnight);
+}
+
 }  // namespace spintallies

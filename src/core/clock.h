@@ -17,20 +17,28 @@ struct Clock {
     virtual SerialDay Today() const = 0;
     // Seconds since local midnight, with a fractional part.
     virtual double SecondsSinceMidnight() const = 0;
+    // Whole seconds since 1970 (UTC): when a play began, in the journal.
+    virtual int64_t UnixSeconds() const = 0;
 };
 
 // The system's local clock.
 struct SystemClock : Clock {
     SerialDay Today() const override;
     double SecondsSinceMidnight() const override;
+    int64_t UnixSeconds() const override;
 };
 
-// A clock that says what the test tells it to.
+// The Unix seconds of a local day and time of day in a zone that is UTC: what
+// a test clock tells as the time now.
+int64_t UnixSecondsAsUtc(SerialDay day, double secondsSinceMidnight);
+
+// A clock that says what the test tells it to; its zone is UTC.
 struct FixedClock : Clock {
     SerialDay today = 0;
     double seconds = 0;
     SerialDay Today() const override { return today; }
     double SecondsSinceMidnight() const override { return seconds; }
+    int64_t UnixSeconds() const override { return UnixSecondsAsUtc(today, seconds); }
 };
 
 struct CivilDate {

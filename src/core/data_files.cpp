@@ -12,6 +12,7 @@ DataFiles DataFilesIn(const std::string& folder) {
     files.ledger = PathInFolder(files.folder, kLedgerFileName);
     files.pendingImport = PathInFolder(files.folder, kPendingImportFileName);
     files.outline = PathInFolder(files.folder, kOutlineFileName);
+    files.journal = PathInFolder(files.folder, kJournalFileName);
     return files;
 }
 

@@ -6,9 +6,11 @@
 //   imported.dat      the ledger of imported plays: the import alone
 //   imported.pending  the mark of an import under way: written and removed by
 //                     the import, its verdict written by any other writer
+//   plays.jsonl       the journal of plays (docs/journal.md): appended to by
+//                     every writer of local.dat, just before it replaces it
 //   SpinTallies.dat   the window's outline: read only (Windows program)
-// The lock file of local.dat beside it guards local.dat, the ledger and the
-// mark together; prefs.dat has a lock of its own.
+// The lock file of local.dat beside it guards local.dat, the ledger, the
+// mark and the journal together; prefs.dat has a lock of its own.
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ inline constexpr const char* kPrefsFileName = "prefs.dat";
 inline constexpr const char* kLedgerFileName = "imported.dat";
 inline constexpr const char* kPendingImportFileName = "imported.pending";
 inline constexpr const char* kOutlineFileName = "SpinTallies.dat";
+inline constexpr const char* kJournalFileName = "plays.jsonl";
 
 struct DataFiles {
     std::string folder;         // without a trailing separator
@@ -28,6 +31,7 @@ struct DataFiles {
     std::string ledger;         // imported.dat
     std::string pendingImport;  // imported.pending
     std::string outline;        // SpinTallies.dat
+    std::string journal;        // plays.jsonl
 };
 
 // The files of `folder` (a trailing separator is dropped).

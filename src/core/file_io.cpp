@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -155,6 +158,33 @@ std::string DiskFileSystem::ReadAll(const std::string& path) {
     return bytes;
 }
 
+uint64_t DiskFileSystem::FileSize(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (ec) ThrowRefused(path, "cannot be opened", ec.value());
+    return size;
+}
+
+std::string DiskFileSystem::ReadRange(const std::string& path, uint64_t offset, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        const int code = errno;
+        ThrowRefused(path, "cannot be opened", code);
+    }
+#ifdef _WIN32
+    const bool placed = _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    const bool placed = fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    std::string bytes(size, '\0');
+    const size_t got = placed ? std::fread(bytes.data(), 1, size, f) : 0;
+    const bool failed = !placed || std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) ThrowUnreadable(path);
+    bytes.resize(got);
+    return bytes;
+}
+
 #ifndef _WIN32
 namespace {
 
@@ -271,6 +301,88 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
     }
     FlushFolderOf(path);
 }
+
+namespace {
+
+// A write to a file that failed: why, in its kind and the system's words.
+[[noreturn]] void ThrowUnwritable(const std::string& path, const char* problem, int code) {
+    const std::string words = std::strerror(code);
+    throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), std::string(problem) + " (" + words + ")",
+                           FileFaultOfErrno(code), words, path);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+void DiskFileSystem::Append(const std::string& path, std::string_view bytes) {
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) ThrowRefused(path, "cannot be written", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const size_t part = std::min<size_t>(bytes.size() - done, size_t{1} << 30);
+        const int n = _write(fd, bytes.data() + done, static_cast<unsigned>(part));
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            _close(fd);
+            ThrowUnwritable(path, "cannot be written", code);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (_commit(fd) != 0) {
+        const int code = errno;
+        _close(fd);
+        ThrowUnwritable(path, "cannot be flushed to the disk", code);
+    }
+    _close(fd);
+}
+
+void DiskFileSystem::CutTo(const std::string& path, uint64_t size) {
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) ThrowRefused(path, "cannot be opened", errno);
+    const bool ok = _chsize_s(fd, static_cast<__int64>(size)) == 0 && _commit(fd) == 0;
+    const int code = errno;
+    _close(fd);
+    if (!ok) ThrowUnwritable(path, "cannot be cut", code);
+}
+
+#else
+
+void DiskFileSystem::Append(const std::string& path, std::string_view bytes) {
+    struct stat facts {};
+    const bool existed = ::stat(path.c_str(), &facts) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) ThrowRefused(path, "cannot be written", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ThrowUnwritable(path, "cannot be written", code);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ThrowUnwritable(path, "cannot be flushed to the disk", code);
+    }
+    ::close(fd);
+    if (!existed) FlushFolderOf(path);
+}
+
+void DiskFileSystem::CutTo(const std::string& path, uint64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) ThrowRefused(path, "cannot be opened", errno);
+    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!ok) ThrowUnwritable(path, "cannot be cut", code);
+}
+
+#endif
 
 void DiskFileSystem::Remove(const std::string& path) {
     std::error_code ec;

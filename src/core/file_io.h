@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,11 +39,28 @@ struct FileSystem {
     // The same bytes in a buffer that views may share; for big files. By
     // default a copy of ReadAll's.
     virtual FileBytes ReadBytes(const std::string& path) { return FileBytesOf(ReadAll(path)); }
+    // For reading a long file from its end: its size in bytes, and up to
+    // `size` of its bytes from `offset` (fewer at its end). Both throw
+    // SpinTalliesError (Io) naming the file when it cannot be read. By default
+    // from ReadAll.
+    virtual uint64_t FileSize(const std::string& path) { return ReadAll(path).size(); }
+    virtual std::string ReadRange(const std::string& path, uint64_t offset, size_t size) {
+        const std::string all = ReadAll(path);
+        return offset >= all.size() ? std::string() : all.substr(static_cast<size_t>(offset), size);
+    }
     // Replaces the file's whole content in one step: the bytes go to a temporary
     // file in the same folder, are flushed to disk, and the temporary file then
     // takes the old one's place. On any failure the old file stays as it was and
     // SpinTalliesError (Io) is thrown.
     virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+    // Appends `bytes` at the end of the file (made when there is none) in one
+    // write, and flushes them to the disk before it returns. Throws
+    // SpinTalliesError (Io) naming the file when it cannot: a part of the bytes
+    // may then stand at the end.
+    virtual void Append(const std::string& path, std::string_view bytes) = 0;
+    // Cuts the file to its first `size` bytes, flushed to the disk. Throws
+    // SpinTalliesError (Io) naming the file when it cannot.
+    virtual void CutTo(const std::string& path, uint64_t size) = 0;
     // Removes the file for good (on disk when this returns); a file that is not
     // there is no error. Throws SpinTalliesError (Io) naming the file when it
     // stays.
@@ -65,7 +83,11 @@ struct DiskFileSystem : FileSystem {
     // Reads into a buffer that is not cleared first, on Linux in huge pages
     // where the system allows, so a big file costs little more than its reading.
     FileBytes ReadBytes(const std::string& path) override;
+    uint64_t FileSize(const std::string& path) override;
+    std::string ReadRange(const std::string& path, uint64_t offset, size_t size) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+    void Append(const std::string& path, std::string_view bytes) override;
+    void CutTo(const std::string& path, uint64_t size) override;
     void Remove(const std::string& path) override;
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override;
     FileLock LockToRead(const std::string& path, std::chrono::milliseconds wait) override;

@@ -218,6 +218,7 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
         CountIn(row.MonthHistory.Own(), month, "month", row);
         row.TotalPlays += 1;
     }
+    out.counted = std::move(counted);
     return out;
 }
 

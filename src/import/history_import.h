@@ -53,6 +53,7 @@ struct ImportSummary {
 struct ImportOutcome {
     SongTable table;                // the table with every counted play
     std::vector<LedgerEntry> added; // the counted plays, for the ledger (in time order)
+    std::vector<ImportedPlay> counted; // the same plays themselves: names in stored form, times resolved
     ImportSummary summary;
 };
 

@@ -12,6 +12,7 @@ struct DetectorState {
     std::string LastTitle;     // cleaned window title of the play in progress; "" forces a new play
     int64_t StretchStart = 0;  // play-clock second at which the current stretch of playing began
     int64_t PlayedBefore = 0;  // whole seconds this play ran before the current stretch
+    int64_t PlayBegan = 0;     // play-clock second at which the play in progress began
     bool PauseSeen = false;    // the current pause is already added to PlayedBefore
     // The next three are also touched by the options' Apply, between ticks.
     int32_t TargetSeconds = 0;  // seconds of play after which the play counts (16-bit range)

@@ -84,6 +84,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
         d.PlayLogged = false;
         d.PlayCounted = false;
         d.PlayedBefore = 0;
+        d.PlayBegan = RoundHalfEven(now);
         d.StretchStart = RoundHalfEven(now);
         d.StretchStart = RoundHalfEven(static_cast<double>(d.StretchStart) + 0.5);
         d.TrackLength = HoldTo16Bits(player.GetTrackLengthSeconds());
@@ -100,6 +101,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
     const double played =
         now - static_cast<double>(d.StretchStart) + static_cast<double>(d.PlayedBefore);
     step.TargetReached = !d.PlayLogged && played >= static_cast<double>(d.TargetSeconds);
+    step.SecondsPlayed = played > 0 ? played : 0;
     const double left = static_cast<double>(d.TargetSeconds) - played;
     step.SecondsToTarget = left > 0 ? static_cast<int32_t>(std::ceil(left)) : 0;
     return step;

@@ -32,6 +32,8 @@ struct DetectionStep {
     // Whole seconds of play still wanted before the play counts (rounded up;
     // 0 once reached).
     int32_t SecondsToTarget = 0;
+    // Seconds the play in progress has played so far, pauses left out.
+    double SecondsPlayed = 0;
 };
 
 // One step of play detection at the play clock's `now`: asks the player for

@@ -10,11 +10,10 @@
 #include <variant>
 
 #include "core/clock.h"
+#include "core/data_files.h"  // kJournalFileName
 #include "stats/pending_import.h"
 
 namespace spintallies {
-
-inline constexpr const char* kJournalFileName = "plays.jsonl";
 
 // Opens a save: every writer appends one before it replaces local.dat.
 struct JournalSave {
@@ -62,6 +61,10 @@ std::string FormatJournalLine(const JournalLine& line, std::string_view clientVe
 // and sets `problem` (words for a person, without the file or line number)
 // when the text is not a whole line of one of the three kinds. Never throws.
 std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& problem);
+// The same through the general JSON parser alone; ParseJournalLine reads the
+// lines FormatJournalLine writes without it, faster. For the checks that the
+// two agree.
+std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::string& problem);
 
 // A stamp as the journal writes it ("SIZE:CHECK:PLAYS", or "none") and back;
 // false for a text of another form.

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/name_storage.h"
+#include "stats/journal_write.h"
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/song_index.h"
@@ -101,12 +102,18 @@ void AddPlayToTable(SongTable& table, Periods& periods, const NowPlaying& song, 
 }
 
 void RecordPlay(SongTable& table, Periods& periods, const NowPlaying& song, SerialDay today,
-                const std::string& path, FileSystem& files) {
+                const std::string& path, FileSystem& files, const PlayFacts& facts, std::string_view program) {
     UpdatePeriods(table, periods, today);
     CountedPlay play = CountPlay(table, periods, song);
     PutIn(table, play);
     try {
-        SaveStatistics(table, path, files);
+        StatisticsWrite write;
+        write.bytes = FormatStatistics(table);
+        write.plays = TotalPlaysOf(table);
+        write.day = today;
+        write.lines.push_back(JournalPlayOf(song, today, NewPlayId(), facts));
+        write.by = JournalWriter(program);
+        WriteStatistics(write, path, files);
     } catch (...) {
         TakeBack(table, play);
         throw;

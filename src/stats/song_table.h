@@ -32,6 +32,13 @@ struct SongTable {
 
 inline int32_t SongCount(const SongTable& table) { return static_cast<int32_t>(table.rows.size()); }
 
+// Every song's total plays added up: the plays the table holds in all.
+inline int64_t TotalPlaysOf(const SongTable& table) {
+    int64_t sum = 0;
+    for (const SongRow& row : table.rows) sum += row.TotalPlays;
+    return sum;
+}
+
 struct Periods {
     int32_t WeekIndex = 0;
     int32_t MonthIndex = 0;

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "stats/journal_write.h"
 #include "stats/packed_count.h"
 #include "stats/pending_import.h"
 #include "stats/periods.h"
@@ -212,12 +213,12 @@ void LoadStatistics(SongTable& table, const std::string& path, FileSystem& files
 }
 
 void SaveStatistics(const SongTable& table, const std::string& path, FileSystem& files) {
-    SaveStatisticsBytes(FormatStatistics(table), path, files);
-}
-
-void SaveStatisticsBytes(const std::string& bytes, const std::string& path, FileSystem& files) {
-    SettleOpenImport(path, files);
-    files.ReplaceWhole(path, bytes);
+    StatisticsWrite write;
+    write.bytes = FormatStatistics(table);
+    write.plays = TotalPlaysOf(table);
+    write.day = SystemClock().Today();
+    write.by = JournalWriter("SpinTallies");
+    WriteStatistics(write, path, files);
 }
 
 void LoadOrStartStatistics(SongTable& table, Periods& periods, const std::string& path,

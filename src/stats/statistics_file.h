@@ -37,15 +37,12 @@ SongTable ParseStatistics(std::string_view bytes, const std::string& fileName = 
 // is left as it was.
 void LoadStatistics(SongTable& table, const std::string& path, FileSystem& files);
 
-// Writes the whole table to `path` in one step: the content is built first,
-// then replaces the old file (which stays as it was when anything fails).
-// Before that, an import that stopped half-way is judged by the file it left
-// (SettleOpenImport); when its verdict cannot be written, neither is the
-// table. Every writer of local.dat but the import itself saves this way,
-// holding the file's lock.
+// Writes the whole table to `path` in one step, with a save of no plays in
+// the journal beside it dated by the system's clock (WriteStatistics, in
+// stats/journal_write.h, which every writer of local.dat but the import goes
+// through, holding the file's lock): the content is built first, then
+// replaces the old file (which stays as it was when anything fails).
 void SaveStatistics(const SongTable& table, const std::string& path, FileSystem& files);
-// The same with local.dat's bytes already made (FormatStatistics).
-void SaveStatisticsBytes(const std::string& bytes, const std::string& path, FileSystem& files);
 
 // The statistics as the program starts with them: when an entry named like
 // `path` exists, the file is loaded and the periods brought up to `today`

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "stats/journal_file.h"
+#include "stats/journal_write.h"
 #include "stats/periods.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -13,13 +15,18 @@ namespace {
 
 // The table `bytes` hold, with the unsaved plays counted on it again, brought
 // up to today. A play the file cannot take any more (Full) is left out.
+// A play the file cannot take any more (Full) is left out, and leaves the
+// unsaved plays: it is counted nowhere, so it goes in no save of the journal.
 void Rebuild(StatisticsStore& store, const FileBytes& bytes, SerialDay today) {
-    const StatisticsOnDisk& disk = store.disk;
+    StatisticsOnDisk& disk = store.disk;
     SongTable loaded = ParseStatistics(bytes, FileNameOf(disk.path));
+    const int64_t plays = TotalPlaysOf(loaded);
     Periods now;
+    std::vector<UnsavedPlay> counted;
     for (const UnsavedPlay& play : disk.unsaved) {
         try {
             AddPlayToTable(loaded, now, play.song, play.day);
+            counted.push_back(play);
         } catch (const SpinTalliesError& e) {
             if (e.kind != ErrorKind::Full) throw;
         }
@@ -27,6 +34,8 @@ void Rebuild(StatisticsStore& store, const FileBytes& bytes, SerialDay today) {
     UpdatePeriods(loaded, now, today);
     store.table = std::move(loaded);
     store.periods = now;
+    disk.unsaved = std::move(counted);
+    disk.plays = plays;
 }
 
 // With the lock held: makes the table the file's as it is now, plus the
@@ -49,6 +58,7 @@ void CatchUp(StatisticsStore& store, SerialDay today, FileSystem& files) {
         }
         disk.known = true;
         disk.stamp = now;
+        disk.plays = 0;
         return;
     }
     const FileBytes bytes = files.ReadBytes(disk.path);
@@ -62,33 +72,49 @@ void CatchUp(StatisticsStore& store, SerialDay today, FileSystem& files) {
 
 // Counts the play in memory only, among the unsaved ones (when the file
 // cannot be reached now). Full refuses it.
-void CountUnsaved(StatisticsStore& store, const NowPlaying* song, SerialDay today) {
+void CountUnsaved(StatisticsStore& store, const NowPlaying* song, const PlayFacts& facts, SerialDay today) {
     if (song == nullptr) return;
     AddPlayToTable(store.table, store.periods, *song, today);
-    store.disk.unsaved.push_back({*song, today});
+    store.disk.unsaved.push_back({*song, today, NewPlayId(), facts});
+}
+
+// local.dat as this writer knows it, for the journal: as stamped when it was
+// last read or written.
+StatisticsStamp KnownStamp(const StatisticsOnDisk& disk) {
+    if (!disk.stamp.exists) return StampNoStatistics();
+    return StatisticsStamp{true, disk.stamp.size, disk.stamp.content, disk.plays};
 }
 
 // One locked read-modify-write, with a new play or without.
-void Save(StatisticsStore& store, const NowPlaying* song, SerialDay today, FileSystem& files,
-          std::chrono::milliseconds wait) {
+void Save(StatisticsStore& store, const NowPlaying* song, const PlayFacts& facts, SerialDay today,
+          FileSystem& files, std::chrono::milliseconds wait) {
     StatisticsOnDisk& disk = store.disk;
     FileLock lock;
     try {
         lock = files.Lock(disk.path, wait);
         CatchUp(store, today, files);
     } catch (const SpinTalliesError&) {
-        CountUnsaved(store, song, today);
+        CountUnsaved(store, song, facts, today);
         throw;
     }
     if (song != nullptr) {
         AddPlayToTable(store.table, store.periods, *song, today);  // Full: not counted
-        disk.unsaved.push_back({*song, today});
+        disk.unsaved.push_back({*song, today, NewPlayId(), facts});
     }
-    const std::string content = FormatStatistics(store.table);
-    SaveStatisticsBytes(content, disk.path, files);
+    StatisticsWrite write;
+    write.bytes = FormatStatistics(store.table);
+    write.plays = TotalPlaysOf(store.table);
+    write.before = KnownStamp(disk);
+    write.day = today;
+    for (const UnsavedPlay& play : disk.unsaved) {
+        write.lines.push_back(JournalPlayOf(play.song, play.day, play.id, play.facts));
+    }
+    write.by = JournalWriter("SpinTallies");
+    WriteStatistics(write, disk.path, files);
     FileStamp written = files.Stamp(disk.path);
-    written.content = ContentCheck(content);
+    written.content = ContentCheck(write.bytes);
     disk.stamp = written;
+    disk.plays = write.plays;
     disk.unsaved.clear();
 }
 
@@ -104,6 +130,7 @@ void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay t
         const FileBytes bytes = files.ReadBytes(path);
         opened.stamp.content = ContentCheck(bytes.View());
         loaded = ParseStatistics(bytes, FileNameOf(path));
+        opened.plays = TotalPlaysOf(loaded);
         UpdatePeriods(loaded, now, today);
     } else {
         loaded.StartDate = today;
@@ -116,13 +143,13 @@ void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay t
 }
 
 void CountAndSave(StatisticsStore& store, const NowPlaying& song, SerialDay today, FileSystem& files,
-                  std::chrono::milliseconds wait) {
-    Save(store, &song, today, files, wait);
+                  std::chrono::milliseconds wait, const PlayFacts& facts) {
+    Save(store, &song, facts, today, files, wait);
 }
 
 bool SaveUnsaved(StatisticsStore& store, SerialDay today, FileSystem& files, std::chrono::milliseconds wait) {
     if (!HasUnsavedPlays(store)) return false;
-    Save(store, nullptr, today, files, wait);
+    Save(store, nullptr, PlayFacts{}, today, files, wait);
     return true;
 }
 
@@ -154,6 +181,12 @@ void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem&
     }
     if (!commit.counts) return;
     files.ReplaceWhole(data.pendingImport, FormatPendingImport(commit.mark));
+    JournalSave save;
+    save.day = commit.day;
+    save.before = commit.mark.before;
+    save.after = commit.mark.after;
+    save.by = commit.by;
+    AppendSave(data.journal, save, commit.journal, files);
     files.ReplaceWhole(data.statistics, commit.statistics);
     files.ReplaceWhole(data.ledger, commit.ledger);
     files.Remove(data.pendingImport);

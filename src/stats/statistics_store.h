@@ -9,13 +9,14 @@
 //
 // An import changes two files, local.dat and the ledger of imported plays
 // beside it (import/ledger.h), which are replaced one after the other; it may
-// die between them. Its commit (CommitImport) therefore goes in four writes:
+// die between them. Its commit (CommitImport) therefore goes in five writes:
 //   1. the mark of an import under way, "imported.pending"
 //      (stats/pending_import.h): open, with local.dat's stamp before and after
 //      the import and the plays it counts;
-//   2. local.dat;
-//   3. the ledger with the plays merged;
-//   4. the mark removed.
+//   2. its save in the journal of plays, with the same stamps and its plays;
+//   3. local.dat;
+//   4. the ledger with the plays merged;
+//   5. the mark removed.
 // A mark left behind tells, by local.dat alone, whether the plays landed: the
 // file is either the one stamped before or the one stamped after. That
 // evidence lasts only until the next write of local.dat, so every other
@@ -31,6 +32,12 @@
 // evidence; the plays then count as landed when local.dat holds at least as
 // many plays as the import left. So a crash at any moment, followed by any
 // number of plays recorded, neither doubles nor loses a play.
+//
+// The journal of plays beside local.dat (docs/journal.md) is kept the same
+// way by every writer: a save with local.dat's stamps before and after, and
+// its plays, is appended and flushed before local.dat is replaced
+// (WriteStatistics, stats/journal_write.h), so the stamps tell which saves
+// landed; when the save cannot be appended, local.dat is not written.
 #pragma once
 
 #include <chrono>
@@ -41,16 +48,21 @@
 #include "core/clock.h"
 #include "core/data_files.h"
 #include "core/file_io.h"
+#include "stats/journal_line.h"
 #include "stats/pending_import.h"
 #include "stats/record_play.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
 
-// A play counted in the table in memory but not yet in the file.
+// A play counted in the table in memory but not yet in the file, with what
+// its line in the journal tells. Its id is given once, when it is counted: a
+// save that did not land and the save that writes it again name the same play.
 struct UnsavedPlay {
     NowPlaying song;
     SerialDay day = 0;
+    std::string id;
+    PlayFacts facts;
 };
 
 // What a writer knows of local.dat besides the table.
@@ -60,6 +72,7 @@ struct StatisticsOnDisk {
     // check included), or written to it; false: nothing read yet.
     bool known = false;
     FileStamp stamp;
+    int64_t plays = 0;  // every song's total plays in the file as stamped
     // Counted in the table, not in the file yet, in the order counted.
     std::vector<UnsavedPlay> unsaved;
 };
@@ -79,13 +92,15 @@ void OpenStatistics(StatisticsStore& store, const std::string& path, SerialDay t
 // Counts one play of `song` on `today` and writes the table, holding the lock
 // of the file (waiting at most `wait` for another writer). When the file is no
 // longer what this writer last read or wrote, it is read again first and the
-// unsaved plays are counted on it again. Throws SpinTalliesError:
+// unsaved plays are counted on it again. Every write of the table goes with a
+// save in the journal beside it, appended first (WriteStatistics), holding
+// the unsaved plays, this one with `facts`. Throws SpinTalliesError:
 // - Full: the play cannot be stored and is not counted;
 // - Busy (the lock), Io (unreadable, unwritable), Format, Conversion or
 //   Overflow (damaged by someone else): the play stays counted in memory
 //   among the unsaved plays, to be written with the next save that succeeds.
 void CountAndSave(StatisticsStore& store, const NowPlaying& song, SerialDay today, FileSystem& files,
-                  std::chrono::milliseconds wait);
+                  std::chrono::milliseconds wait, const PlayFacts& facts = {});
 
 // Writes the unsaved plays, on the same terms; false (and nothing done) when
 // there are none.
@@ -115,6 +130,10 @@ struct ImportCommit {
     PendingImport mark;      // open: before, after and the plays counted
     std::string statistics;  // local.dat's new bytes, as `mark.after` stamps them
     std::string ledger;      // the ledger with this import's plays merged
+    // Its save in the journal: stamped as the mark is, with these plays.
+    SerialDay day = 0;
+    std::vector<JournalLine> journal;
+    std::string by;
 };
 
 // Carries out an import's writes in the order above, the lock of local.dat

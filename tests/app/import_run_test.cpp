@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/name_storage.h"
 #include "import/reader_support.h"
+#include "stats/journal_agreement.h"
 #include "stats/memory_files.h"
 #include "stats/packed_count.h"
 #include "stats/pending_import.h"
@@ -34,7 +35,8 @@ struct UtcZone : TimeZoneRules {
 // What a killed process would not even report.
 struct Killed {};
 
-// A file system that dies at its n-th change (a replacement or a removal):
+// A file system that dies at its n-th change (a replacement, a removal, an
+// append or a cut):
 // that change and every one after it fail, as if the process had been killed
 // there.
 struct DyingFileSystem : MemoryFileSystem {
@@ -50,6 +52,14 @@ struct DyingFileSystem : MemoryFileSystem {
     void Remove(const std::string& path) override {
         Die();
         MemoryFileSystem::Remove(path);
+    }
+    void Append(const std::string& path, std::string_view bytes) override {
+        Die();
+        MemoryFileSystem::Append(path, bytes);
+    }
+    void CutTo(const std::string& path, uint64_t size) override {
+        Die();
+        MemoryFileSystem::CutTo(path, size);
     }
     // From now on it dies at the n-th change (-1: never).
     void DieAt(int n) {
@@ -225,6 +235,10 @@ struct WatchedFileSystem : MemoryFileSystem {
         steps.push_back("remove " + FileNameOf(path));
         MemoryFileSystem::Remove(path);
     }
+    void Append(const std::string& path, std::string_view bytes) override {
+        steps.push_back("append " + FileNameOf(path));
+        MemoryFileSystem::Append(path, bytes);
+    }
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override {
         steps.push_back("lock " + FileNameOf(path));
         return MemoryFileSystem::Lock(path, wait);
@@ -240,8 +254,8 @@ TEST(ImportRun, ReadsAndWritesTheFolderUnderTheLock) {
     RunImport(request, files, UtcZone{});
     const std::vector<std::string> expected = {"read plays.csv",         "lock local.dat",
                                                "read local.dat",         "write imported.pending",
-                                               "write local.dat",        "write imported.dat",
-                                               "remove imported.pending"};
+                                               "append plays.jsonl",     "write local.dat",
+                                               "write imported.dat",     "remove imported.pending"};
     EXPECT_EQ(files.steps, expected);
 
     files.steps.clear();
@@ -299,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The steps of an import that counts plays, in order.
-const char* const kImportSteps[] = {"Mark", "LocalDat", "Ledger", "MarkRemoved"};
+const char* const kImportSteps[] = {"Mark", "Journal", "LocalDat", "Ledger", "MarkRemoved"};
 
 // A crash at each step, then the same import again: the end is the same as
 // one clean import, and a third run counts nothing.
@@ -326,7 +340,7 @@ TEST_P(CrashDuringImport, NeitherDoublesNorLosesAPlay) {
     EXPECT_EQ(RunImport(both, files, UtcZone{}).summary.counted, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachStep, CrashDuringImport, ::testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(AtEachStep, CrashDuringImport, ::testing::Range(0, 5),
                          [](const auto& info) { return std::string("KilledAt") + kImportSteps[info.param]; });
 
 // Other writers of local.dat between a killed import and the next one.
@@ -432,12 +446,13 @@ TEST_P(KilledImportThenOtherWriters, EveryPlayCountsOnce) {
     int32_t plays = 0;
     for (const SongRow& row : ParseStatistics(files.files.at("music/local.dat")).rows) plays += row.TotalPlays;
     EXPECT_EQ(plays, 4 + 2 * c.plays);
+    testing::ExpectJournalAgrees(DataFilesIn("music"), files);
 }
 
 std::vector<KillCase> KillCases() {
     std::vector<KillCase> cases;
-    for (int firstKill = 0; firstKill < 4; ++firstKill) {
-        for (int secondKill = -1; secondKill < 6; ++secondKill) {
+    for (int firstKill = 0; firstKill < 5; ++firstKill) {
+        for (int secondKill = -1; secondKill < 7; ++secondKill) {
             for (Writer writer : {Writer::Record, Writer::Tray}) {
                 // 3: as many plays as the first import counts; 5: more.
                 for (int plays : {3, 5}) cases.push_back({firstKill, secondKill, writer, plays});
@@ -458,7 +473,7 @@ TEST(ImportRun, PlaysRecordedAfterAnImportDiedBeforeLocalDatAreNotTakenForIt) {
     DyingFileSystem files;
     files.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
     OtherWriter tray(Writer::Tray, files);
-    files.DieAt(1);
+    files.DieAt(2);  // at local.dat, its save already in the journal
     EXPECT_THROW(RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{}), Killed);
     files.DieAt(-1);
     EXPECT_EQ(ParsePendingImport(files.files.at("music/imported.pending")).verdict, PendingVerdict::Open);
@@ -474,6 +489,7 @@ TEST(ImportRun, PlaysRecordedAfterAnImportDiedBeforeLocalDatAreNotTakenForIt) {
     EXPECT_EQ(table.rows[0].Artist, "Artist");
     EXPECT_EQ(table.rows[0].TotalPlays, 3 + 2);
     EXPECT_EQ(table.rows[1].TotalPlays, 1);
+    testing::ExpectJournalAgrees(DataFilesIn("music"), files);
 }
 
 // A program that keeps no mark (an older build) wrote local.dat in between:
@@ -481,7 +497,7 @@ TEST(ImportRun, PlaysRecordedAfterAnImportDiedBeforeLocalDatAreNotTakenForIt) {
 TEST(ImportRun, WithoutAVerdictThePlaysDecide) {
     DyingFileSystem files;
     files.files["music/local.dat"] = EmptyStatistics(Day("2024-03-02"));
-    files.DieAt(2);
+    files.DieAt(3);  // at the ledger, after local.dat
     EXPECT_THROW(RunImport(Request({{"scrobbles.csv", kLastfm}}), files, UtcZone{}), Killed);
     files.DieAt(-1);
     SongTable table = ParseStatistics(files.files.at("music/local.dat"));

@@ -14,6 +14,8 @@
 #include "app/startup.h"
 #include "app/options.h"
 #include "player/play_clock.h"
+#include "stats/journal_file.h"
+#include "stats/journal_write.h"
 #include "stats/record_play.h"
 #include "stats/memory_files.h"
 #include "stats/statistics_file.h"
@@ -191,6 +193,31 @@ TEST_F(PlayerTickTest, FiveMinutePauseIsLeftOut) {
     player.Play();
     EXPECT_DOUBLE_EQ(Run(15), 10.0);
     EXPECT_EQ(PlaysOnDisk("Band", "Song"), 1);
+}
+
+// The play's line in the journal: it began at noon, played 30 s of its 240
+// (the pause left out) when it was counted, five and a half minutes later.
+TEST_F(PlayerTickTest, TheJournalTellsWhenThePlayBeganAndHowLongItPlayed) {
+    player.Play();
+    Tick();
+    Run(20);
+    player.Pause();
+    Run(300);
+    player.Play();
+    Run(15);
+    const JournalContents journal =
+        ReadJournal(folder.Read("plays.jsonl"), StampStatisticsOnDisk(folder.File("local.dat"), files));
+    ASSERT_EQ(journal.plays.size(), 1u);
+    const JournalPlay& play = journal.plays[0];
+    EXPECT_EQ(play.listenedAt, UnixSecondsAsUtc(46004, kNoon));
+    EXPECT_EQ(play.day, 46004);
+    EXPECT_EQ(play.durationMs, 240000);
+    ASSERT_TRUE(play.listenedMs);
+    EXPECT_GE(*play.listenedMs, 30000);
+    EXPECT_LE(*play.listenedMs, 30250);
+    EXPECT_EQ(play.artist, "Band");
+    EXPECT_EQ(play.title, "Song");
+    EXPECT_EQ(play.source, PlaySource::Player);
 }
 
 TEST_F(PlayerTickTest, SkippingBeforeTheTargetCountsOnlyTheNextSong) {
@@ -706,7 +733,7 @@ TEST(PlayerTickWriteFailure, RetriesThePlayAndReportsEveryFailure) {
     }
     EXPECT_EQ(reports, 8);  // the play, then seven retries
     EXPECT_EQ(handled, 1);
-    EXPECT_EQ(files.writes, 9);
+    EXPECT_EQ(files.writes, 10);  // eight appends to the journal failed, then it and local.dat
     EXPECT_EQ(player.filePathQueries, 1);  // identified once
     ASSERT_TRUE(folder.Has("local.dat"));
     const SongTable table = ParseStatistics(folder.Read("local.dat"));
@@ -850,6 +877,7 @@ struct MidnightClock : Clock {
     mutable int dateReads = 0;
     SerialDay Today() const override { return dateReads++ == 0 ? 46004 : 46005; }
     double SecondsSinceMidnight() const override { return dateReads <= 1 ? 0.1 : 0.2; }
+    int64_t UnixSeconds() const override { return 0; }
 };
 
 TEST(PlayClock, TakesTheTimeOfTheDayItReads) {

@@ -1,10 +1,11 @@
 # Commands that write nothing need no write lock: a folder one may only read
-# can be exported, charted and dry-run imported, and a dry run leaves no lock
+# can be exported, charted, listed and dry-run imported, and a dry run leaves no lock
 # file behind. A missing folder is said to be missing, by every command.
 source "$(dirname "$0")/common.bash"
 chmod 755 "$work"
 mkdir data
 worked_example >data/local.dat
+printf '{"spintallies":{"save":1,"day":"2002-03-12","before":"none","after":"none","by":"t"}}\n' >data/plays.jsonl
 printf '2002-03-12\tabc\tdef\tghi\n' >plays.tsv
 chmod -R a+rX data plays.tsv
 
@@ -30,6 +31,9 @@ run_as_reader export --folder data --format json
 expect_rc 0
 run_as_reader charts --folder data --today 2002-03-12
 expect_rc 0
+run_as_reader plays --folder data
+expect_rc 0
+grep -q 'The journal holds no plays that count yet.' out || fail "the plays of a read-only folder"
 run_as_reader import --folder data --today 2002-03-12 --dry-run plays.tsv
 expect_rc 0
 grep -q 'Would import 1 play' out || fail "the dry run did not say what it would import"
@@ -53,7 +57,7 @@ grep -q '2002-03-10,abc,def,ghi,2' out || fail "the export did not see the play 
 
 # A folder that is not there is said to be missing, not unlockable.
 for command in "record --artist a --title b" "import plays.tsv" "import --dry-run plays.tsv" "export" \
-               "charts" "report --out -"; do
+               "charts" "report --out -" "plays"; do
   # shellcheck disable=SC2086
   run $command --folder "$work/nowhere" --today 2002-03-12
   expect_rc 1

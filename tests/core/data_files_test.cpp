@@ -28,6 +28,7 @@ TEST_P(DataFilesOfAFolder, NameEachFileInTheFolder) {
     EXPECT_EQ(data.ledger, PathInFolder(folder, "imported.dat"));
     EXPECT_EQ(data.pendingImport, PathInFolder(folder, "imported.pending"));
     EXPECT_EQ(data.outline, PathInFolder(folder, "SpinTallies.dat"));
+    EXPECT_EQ(data.journal, PathInFolder(folder, "plays.jsonl"));
     EXPECT_EQ(FileNameOf(data.statistics), "local.dat");
 }
 

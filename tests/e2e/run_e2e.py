@@ -10,6 +10,7 @@ usage: run_e2e.py --build BUILD_DIR --source SOURCE_DIR --artifacts DIR [--work 
 import argparse
 import datetime
 import glob
+import json
 import os
 import re
 import shutil
@@ -246,6 +247,21 @@ class Run:
         data = self.read_local(folder)
         holds(lambda: self.read_local(folder) == data, 4, "a single count while the song plays on")
         log("ok: played on past the target, still counted once")
+        # The play in the journal beside local.dat, with when it began.
+        with open(os.path.join(folder, "plays.jsonl"), encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f]
+        plays = [line for line in lines if "track_metadata" in line]
+        saves = [line for line in lines if "save" in line["spintallies"] and "play" not in line["spintallies"]]
+        if len(plays) != 1 or len(saves) != 1:
+            raise Failure(f"the journal holds {len(saves)} saves and {len(plays)} plays, not one of each")
+        track = plays[0]["track_metadata"]
+        own = plays[0]["spintallies"]
+        if (track["artist_name"], track["track_name"], track.get("release_name")) != \
+                ("Tag Artist", "Tag Title", "Tag Album") or own["source"] != "player":
+            raise Failure(f"the journal's play is not the tagged song's: {plays[0]}")
+        if abs(plays[0].get("listened_at", 0) - time.time()) > 300:
+            raise Failure(f"the journal's play did not begin just now: {plays[0]}")
+        log("ok: the play is in the journal once, with its time")
 
     def scenario_pause(self):
         """A pause before the target holds the count back until enough play time has passed."""

@@ -11,6 +11,8 @@
 #include "app/startup.h"
 #include "linux/mpv_player.h"
 #include "player/mpris/mpris_link.h"
+#include "stats/journal_file.h"
+#include "stats/journal_write.h"
 #include "app/player_tick.h"
 #include "support/recording_chart_list.h"
 #include "support/temp_folder.h"
@@ -110,9 +112,11 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     state.settings.Counting = TagRule::OnlyTagged;  // only songs with a tag
     const std::string file = music.File("01 track.mp3");
     MakeMp3(file, 8, "Test Artist", "Test Song", "Test Album");
+    const int64_t started = clock.UnixSeconds();
     MpvPlayer mpv({file});
     ASSERT_TRUE(mpv.Started());
     EXPECT_GE(TickUntilRecorded(20), 1.5);
+    const int64_t counted = clock.UnixSeconds();
     EXPECT_TRUE(present);
     EXPECT_EQ(TickFor(1.5), 0);  // once only
     ASSERT_EQ(SongCount(state.store.table), 1);
@@ -125,6 +129,27 @@ TEST_F(MprisCounting, TaggedSongCountsOnceFromItsTags) {
     // The chart on show, the weekly tracks, was rebuilt with the play.
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.rows[0].cells.at(0), "Test Artist");
+    // The play in the journal, with when it began, how long it had played of
+    // how long, and the player.
+    const JournalContents journal =
+        ReadJournal(folder.Read("plays.jsonl"), StampStatisticsOnDisk(folder.File("local.dat"), files));
+    ASSERT_EQ(journal.plays.size(), 1u);
+    const JournalPlay& play = journal.plays[0];
+    EXPECT_EQ(play.artist, "Test Artist");
+    EXPECT_EQ(play.title, "Test Song");
+    EXPECT_EQ(play.album, "Test Album");
+    EXPECT_EQ(play.source, PlaySource::Player);
+    EXPECT_EQ(play.player, "mpv");
+    EXPECT_EQ(play.day, clock.Today());
+    ASSERT_TRUE(play.listenedAt);
+    EXPECT_GE(*play.listenedAt, started - 1);
+    EXPECT_LE(*play.listenedAt, counted);
+    ASSERT_TRUE(play.durationMs);
+    EXPECT_NEAR(static_cast<double>(*play.durationMs), 8000, 1000);
+    ASSERT_TRUE(play.listenedMs);
+    EXPECT_GE(*play.listenedMs, 2000);
+    EXPECT_LT(*play.listenedMs, 8000);
+    EXPECT_EQ(play.id.size(), 16u);
 }
 
 // A FLAC file with Vorbis comments counts with the default options (only

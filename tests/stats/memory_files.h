@@ -1,9 +1,10 @@
 // A file system in memory for the tests of the statistics, preferences and
-// start-up code: it can be told to fail every write and removal, and counts
-// them.
+// start-up code: it can be told to fail every write, append and removal (or
+// to cut an append short), and counts them.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/errors.h"
@@ -38,12 +39,51 @@ struct MemoryFileSystem : FileSystem {
         return it->second;
     }
 
+    // Reading the end of a long file (the journal) is not counted in `reads`.
+    uint64_t FileSize(const std::string& path) override { return Stored(path).size(); }
+    std::string ReadRange(const std::string& path, uint64_t offset, size_t size) override {
+        const std::string& all = Stored(path);
+        return offset >= all.size() ? std::string() : all.substr(static_cast<size_t>(offset), size);
+    }
+    const std::string& Stored(const std::string& path) const {
+        auto it = files.find(path);
+        if (it == files.end()) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be opened");
+        return it->second;
+    }
+
     void ReplaceWhole(const std::string& path, const std::string& bytes) override {
         if (failWrites) {
             throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written (disk full)");
         }
         files[path] = bytes;
         ++writes;
+    }
+
+    // The next append writes only this many of its bytes, then fails (a
+    // write cut short by a full disk or a crash).
+    std::optional<size_t> tornAppend;
+    int appends = 0;  // successful appends
+
+    void Append(const std::string& path, std::string_view bytes) override {
+        if (tornAppend) {
+            files[path] += std::string(bytes.substr(0, *tornAppend));
+            tornAppend.reset();
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written (disk full)");
+        }
+        if (failWrites) {
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written (disk full)");
+        }
+        files[path] += std::string(bytes);
+        ++appends;
+    }
+
+    void CutTo(const std::string& path, uint64_t size) override {
+        if (failWrites) {
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be cut (read-only)");
+        }
+        auto it = files.find(path);
+        if (it == files.end()) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be opened");
+        if (size < it->second.size()) it->second.resize(size);
     }
 
     void Remove(const std::string& path) override {

@@ -183,8 +183,9 @@ TEST(PendingImport, TheVerdictIsWrittenBeforeLocalDat) {
     files.files["music/local.dat"] = kBefore;
     files.files["music/imported.pending"] = FormatPendingImport(Mark());
     SaveStatistics(ParseStatistics(kAfter), "music/local.dat", files);
+    // (local.dat is read again for the stamp of the journal's save.)
     const std::vector<std::string> expected = {"read imported.pending", "read local.dat", "write imported.pending",
-                                               "write local.dat"};
+                                               "read local.dat", "write local.dat"};
     EXPECT_EQ(files.steps, expected);
 }
 
@@ -192,7 +193,8 @@ TEST(PendingImport, NoMarkNoExtraWork) {
     MarkFailingFiles files;
     files.files["music/local.dat"] = kBefore;
     SaveStatistics(ParseStatistics(kAfter), "music/local.dat", files);
-    EXPECT_EQ(files.steps, std::vector<std::string>{"write local.dat"});
+    // (local.dat is read for the stamp of the journal's save.)
+    EXPECT_EQ(files.steps, (std::vector<std::string>{"read local.dat", "write local.dat"}));
 }
 
 // A mark nobody can read is not a reason to stop counting: it is left for the

@@ -50,7 +50,9 @@ protected:
             ADD_FAILURE() << "the play was recorded";
         } catch (const SpinTalliesError& e) {
             kind = e.kind;
-            EXPECT_EQ(e.file, "local.dat");
+            // A write refused by the disk is refused at the journal's append,
+            // before local.dat.
+            EXPECT_EQ(e.file, e.kind == ErrorKind::Io ? "plays.jsonl" : "local.dat");
         }
         EXPECT_EQ(FormatStatistics(state.table), FormatStatistics(before));
         EXPECT_EQ(files.files[path], fileBefore);

@@ -20,6 +20,16 @@ struct FlakyFileSystem : FileSystem {
         }
         disk.ReplaceWhole(path, bytes);
     }
+    // Appends fail like replacements: they count among the writes.
+    void Append(const std::string& path, std::string_view bytes) override {
+        ++writes;
+        if (failWrites > 0) {
+            --failWrites;
+            throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "the disk is not writable");
+        }
+        disk.Append(path, bytes);
+    }
+    void CutTo(const std::string& path, uint64_t size) override { disk.CutTo(path, size); }
     void Remove(const std::string& path) override { disk.Remove(path); }
     FileLock Lock(const std::string& path, std::chrono::milliseconds wait) override { return disk.Lock(path, wait); }
     FileStamp Stamp(const std::string& path) override { return disk.Stamp(path); }

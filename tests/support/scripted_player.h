@@ -14,13 +14,15 @@
 
 namespace spintallies::testing {
 
-// A clock that moves only when told, across midnight into the next day.
+// A clock that moves only when told, across midnight into the next day; its
+// zone is UTC.
 struct SimClock : Clock {
     SerialDay today = 46004;  // 13 December 2025
     double seconds = 12 * 3600.0;
 
     SerialDay Today() const override { return today; }
     double SecondsSinceMidnight() const override { return seconds; }
+    int64_t UnixSeconds() const override { return UnixSecondsAsUtc(today, seconds); }
     // Moves the clock on by `delta` seconds (not negative).
     void Advance(double delta);
     // Sets the date and the time of day.

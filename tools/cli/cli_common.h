@@ -37,6 +37,10 @@ void RequireFolder(const CommonOptions& options);
 // fresh, empty statistics.
 void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods);
 
+// Terminal columns of a character: two for the wide letters of East Asian
+// scripts and for emoji, none for combining marks, one for the others.
+size_t ColumnsOfCharacter(char32_t cp);
+
 // The width in columns of the terminal standard output writes to; 0 when it
 // writes to no terminal (a file, a pipe).
 size_t TerminalColumns();
@@ -49,5 +53,6 @@ void RegisterChartsCommand(CLI::App& app);
 void RegisterIdentifyCommand(CLI::App& app);
 void RegisterHistoryCommand(CLI::App& app);
 void RegisterReportCommand(CLI::App& app);
+void RegisterPlaysCommand(CLI::App& app);
 
 }  // namespace spintallies::cli

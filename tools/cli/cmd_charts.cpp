@@ -80,21 +80,6 @@ char MarkOf(MovementImage image) {
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
 
-// Terminal columns of a character: two for the wide letters of East Asian
-// scripts and for emoji, none for combining marks, one for the others.
-size_t ColumnsOf(char32_t cp) {
-    if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0xFE00 && cp <= 0xFE0F)) {
-        return 0;
-    }
-    const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
-                      (cp >= 0x3041 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-                      (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-                      (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
-                      (cp >= 0x1F300 && cp <= 0x1F64F) || (cp >= 0x1F900 && cp <= 0x1F9FF) ||
-                      (cp >= 0x20000 && cp <= 0x3FFFD);
-    return wide ? 2 : 1;
-}
-
 // The period on show: the one of --at (or a year), or the current one.
 DatedSpan ShownSpan(const ChartsOptions& options, SerialDay startDate, SerialDay today, const DatedSpan* dated) {
     if (dated != nullptr) return *dated;
@@ -120,11 +105,11 @@ std::string CutToColumns(const std::string& stored, size_t columns) {
     size_t used = 0;
     const std::u32string codePoints = NameToCodePoints(stored);
     size_t whole = 0;
-    for (char32_t cp : codePoints) whole += ColumnsOf(cp);
+    for (char32_t cp : codePoints) whole += ColumnsOfCharacter(cp);
     if (whole <= columns) return NameToUtf8(stored);
     for (char32_t cp : codePoints) {
-        if (used + ColumnsOf(cp) + 1 > columns) break;  // one column stays for the "…"
-        used += ColumnsOf(cp);
+        if (used + ColumnsOfCharacter(cp) + 1 > columns) break;  // one column stays for the "…"
+        used += ColumnsOfCharacter(cp);
         AppendUtf8(out, cp);
     }
     return out + "\xE2\x80\xA6";
@@ -154,7 +139,7 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
     };
     auto widthOf = [](const std::string& stored) {
         size_t width = 0;
-        for (char32_t cp : NameToCodePoints(stored)) width += ColumnsOf(cp);
+        for (char32_t cp : NameToCodePoints(stored)) width += ColumnsOfCharacter(cp);
         return width;
     };
     for (const ShownRow& row : rows) {
@@ -188,7 +173,7 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
             size_t shown = 0;
             for (size_t i = 0; i < text.size();) {
                 const char32_t cp = NextUtf8(text, i);
-                shown += ColumnsOf(cp);
+                shown += ColumnsOfCharacter(cp);
             }
             const std::string pad(widths[c] - std::min(shown, widths[c]), ' ');
             out += "  " + (numeric(c) ? pad + text : text + pad);

@@ -74,6 +74,7 @@ void PrintReport(const ImportReport& report, const std::string& path, bool dryRu
 
 void RunImportCommand(const ImportOptions& options) {
     ImportRequest request;
+    request.program = "spintallies-cli";
     request.folder = options.common.folder;
     request.today = ResolveToday(options.common);
     request.dryRun = options.dryRun;

@@ -1,4 +1,5 @@
-// record: one play added to local.dat exactly as the tray program adds it.
+// record: one play added to local.dat exactly as the tray program adds it, and
+// to the journal of plays beside it.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,7 +46,11 @@ void RunRecord(const RecordOptions& options) {
     Periods periods;
     LoadOrStartStatistics(table, periods, path, today, files);
     const NowPlaying song{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
-    RecordPlay(table, periods, song, today, path, files);
+    // A play now has its time; one on a day given has only the day.
+    PlayFacts facts;
+    facts.source = PlaySource::Record;
+    if (options.common.today.empty()) facts.listenedAt = SystemClock().UnixSeconds();
+    RecordPlay(table, periods, song, today, path, files, facts, "spintallies-cli");
     DatedSpan week, month;
     SpanOfDay(table.StartDate, ChartPeriod::Week, today, week);
     SpanOfDay(table.StartDate, ChartPeriod::Month, today, month);

@@ -38,7 +38,7 @@ bool IsSharedOption(const std::string& word) {
 
 int main(int argc, char** argv) {
     using namespace spintallies;
-    CLI::App app{"SpinTallies companion command line: record plays, import and export histories, show charts "
+    CLI::App app{"SpinTallies companion command line: record plays, list them, import and export histories, show charts "
                  "of any period, follow a song over time, write a year in review, identify a song."};
     app.set_version_flag("--version", std::string("spintallies-cli ") + kVersion, "Print the version and exit");
     app.require_subcommand(1);
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     cli::RegisterIdentifyCommand(app);
     cli::RegisterHistoryCommand(app);
     cli::RegisterReportCommand(app);
+    cli::RegisterPlaysCommand(app);
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
     // The options every command shares (--folder, --today) may come before the

@@ -1,0 +1,75 @@
+// Reading the play journal (plays.jsonl) from any bytes: every line reads as
+// the JSON parser alone reads it, and every line that reads is written back to
+// a text that reads the same; the whole reading never
+// throws and names only lines of the file; and the last plays read from the
+// file's end are the tail of the whole reading, whatever local.dat is now.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "stats/journal_file.h"
+
+using namespace spintallies;
+
+namespace {
+
+void EachLineWritesBack(std::string_view bytes) {
+    std::string problem;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view text = bytes.substr(start, end - start);
+        std::string parserProblem;
+        const auto line = ParseJournalLine(text, problem);
+        const auto parsed = ParseJournalLineByParser(text, parserProblem);
+        fuzz::Require(line == parsed && problem == parserProblem, "a line reads as the JSON parser reads it");
+        if (line) {
+            fuzz::Require(problem.empty(), "a line that reads has no problem");
+            const std::string written = FormatJournalLine(*line, "1.0");
+            fuzz::Require(written.find('\n') == std::string::npos, "a line is written on one line");
+            const auto back = ParseJournalLine(written, problem);
+            fuzz::Require(back && *back == *line, "a line written back reads the same");
+        } else {
+            fuzz::Require(!problem.empty(), "a line that does not read says why");
+        }
+        start = end + 1;
+    }
+}
+
+void LastPlaysAreTheTail(const std::string& bytes, const StatisticsStamp& now) {
+    const JournalContents contents = ReadJournal(bytes, now);
+    const int64_t lines = static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    for (const JournalProblem& problem : contents.problems) {
+        fuzz::Require(problem.line >= 1 && problem.line <= lines, "a problem names a whole line of the file");
+        fuzz::Require(!problem.text.empty(), "a problem says what it is");
+    }
+    fuzz::Require(contents.cutLine == (!bytes.empty() && bytes.back() != '\n'), "a cut line is the file's end");
+    std::vector<JournalPlay> newest(contents.plays.rbegin(), contents.plays.rend());
+    fuzz::OneFileSystem files;
+    files.name = "plays.jsonl";
+    files.bytes = bytes;
+    for (size_t count : {size_t{1}, size_t{3}, newest.size() + 1}) {
+        const std::vector<JournalPlay> last = LastPlays(files.name, count, now, files);
+        const std::vector<JournalPlay> want(newest.begin(), newest.begin() + std::min(count, newest.size()));
+        fuzz::Require(last == want, "the last plays are the tail of the whole reading");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    EachLineWritesBack(bytes);
+    const JournalContents contents = ReadJournal(bytes, StampNoStatistics());
+    // Judged against local.dat as the last save found it and as it left it.
+    LastPlaysAreTheTail(bytes, StampNoStatistics());
+    if (contents.last) {
+        LastPlaysAreTheTail(bytes, contents.last->before);
+        LastPlaysAreTheTail(bytes, contents.last->after);
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The plays of the journal a person asks for: the last ones, those of a range
+// of days, of an artist, a title or an album; read as no writer has them
+// half-way, and judged against local.dat as it is.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/file_io.h"
+#include "core/file_lock.h"
+#include "stats/journal_file.h"
+
+namespace spintallies {
+
+struct PlaysRequest {
+    std::string folder;  // holds local.dat and plays.jsonl, without a trailing separator
+    size_t last = 0;     // at most this many, the newest; 0: every play that matches
+    std::optional<SerialDay> from, to;  // the days counted on, both included
+    // UTF-8; matched as the program matches song names (case-free, whole); empty: any.
+    std::string artist, title, album;
+    std::chrono::milliseconds lockWait = kCommandLockWait;
+};
+
+struct PlaysList {
+    bool journal = false;            // plays.jsonl is there
+    std::optional<SerialDay> began;  // the day of the journal's first save, where it reads
+    std::vector<JournalPlay> plays;  // newest first
+    // Lines that could not be read; only when the whole journal was read (the
+    // last plays alone are read from the file's end).
+    std::vector<JournalProblem> problems;
+};
+
+// The plays asked for. Only the last ones, with nothing else asked, are read
+// from the end of the journal alone. Throws SpinTalliesError (Io, Busy, Format)
+// naming the file when local.dat or the journal cannot be read.
+PlaysList ListPlays(const PlaysRequest& request, FileSystem& files);
+
+// True when the play is one the request asks for, its number aside.
+bool PlayMatches(const PlaysRequest& request, const JournalPlay& play);
+
+}  // namespace spintallies

@@ -1,0 +1,30 @@
+# record killed (SIGKILL) at random instants, again and again, each time
+# followed by a record left to finish: `plays` lists every play local.dat
+# counts, once, and no other (a save whose local.dat was never written does
+# not count; a line cut short is cut off by the next writer).
+source "$(dirname "$0")/common.bash"
+export TZ=UTC
+
+killed=0
+for i in $(seq 1 40); do
+  "$cli" record --artist "Band $((i % 3))" --title "Song $((i % 5))" >/dev/null 2>&1 &
+  pid=$!
+  sleep "0.0$((RANDOM % 4))$((RANDOM % 10))"
+  kill -9 "$pid" 2>/dev/null && killed=$((killed + 1)) || true
+  wait "$pid" 2>/dev/null || true
+  run record --artist "Band $((i % 2))" --title "Song $((i % 7))"
+  expect_rc 0
+done
+[ "$killed" -gt 0 ] || fail "no record was killed"
+
+# Each song's plays: from the journal, and from local.dat's counts.
+run plays --last 1000 --format csv
+expect_rc 0
+tail -n +2 out | awk -F, '{ print $4 " - " $5 }' | sort | uniq -c | awk '{ $1 = $1; print }' >from_journal
+run export --format csv
+expect_rc 0
+awk -F, '$1 == "month" { n[$3 " - " $4] += $6 } END { for (s in n) print n[s], s }' out | sort -k2 >from_counts
+sort -k2 from_journal >from_journal.sorted
+cmp -s from_journal.sorted from_counts \
+  || fail "the journal and local.dat disagree: $(diff from_journal.sorted from_counts | head -20)"
+[ "$(awk '{ n += $1 } END { print n }' from_counts)" -ge 40 ] || fail "fewer plays than the records left to finish"
