@@ -19,7 +19,7 @@ JournalPlay Play() {
     JournalPlay play;
     play.save = 17;
     play.id = "5f1c0e9a7b2d4c83";
-    play.listenedAt = 1765723012;
+    play.listenedAt = 1797259012;
     play.day = kDay;
     play.artist = "Кино";
     play.title = "Группа крови";
@@ -39,7 +39,7 @@ TEST(JournalLine, WritesTheDocumentedText) {
               R"({"spintallies":{"save":17,"day":"2026-12-14","before":"48213:9f3ab2c4d5e6f708:5120",)"
               R"("after":"48240:0123456789abcdef:5121","by":"spintallies 1.1.0"}})");
     EXPECT_EQ(FormatJournalLine(Play(), "1.1.0"),
-              R"({"listened_at":1765723012,"track_metadata":{"artist_name":"Кино","track_name":"Группа крови",)"
+              R"({"listened_at":1797259012,"track_metadata":{"artist_name":"Кино","track_name":"Группа крови",)"
               R"("release_name":"Группа крови","additional_info":{"duration_ms":287000,"media_player":"mpv",)"
               R"("submission_client":"SpinTallies","submission_client_version":"1.1.0"}},)"
               R"("spintallies":{"save":17,"play":"5f1c0e9a7b2d4c83","day":"2026-12-14","listened_ms":212000,)"

@@ -36,7 +36,7 @@ JournalPlay PlayOf(int64_t save, const std::string& id) {
     JournalPlay play;
     play.save = save;
     play.id = id;
-    play.listenedAt = 1765723012 + save;
+    play.listenedAt = 1797259012 + save;
     play.day = kDay;
     play.artist = "Artist " + id;
     play.title = "Title";
