@@ -1,8 +1,13 @@
 #include "app/plays_list.h"
 
+#include <set>
+#include <utility>
+
 #include "core/data_files.h"
 #include "core/errors.h"
 #include "core/name_storage.h"
+#include "core/version.h"
+#include "import/history_import.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -63,16 +68,59 @@ PlaysList ListPlays(const PlaysRequest& request, FileSystem& files) {
     if (lastOnly) {
         list.began = BeganOn(journalPath, files);
         list.plays = LastPlays(journalPath, request.last, now, files);
+        // Fewer than asked: these are all the plays the journal counts.
+        const auto listed = static_cast<int64_t>(list.plays.size());
+        list.countedBefore = list.plays.size() < request.last && listed < now.plays;
         return list;
     }
     JournalContents contents = ReadJournal(files.ReadAll(journalPath), now);
     list.began = contents.began;
     list.problems = std::move(contents.problems);
+    list.countedBefore = static_cast<int64_t>(contents.plays.size()) < now.plays;
     for (auto it = contents.plays.rbegin(); it != contents.plays.rend(); ++it) {
         if (request.last > 0 && list.plays.size() >= request.last) break;
         if (PlayMatches(request, *it)) list.plays.push_back(std::move(*it));
     }
     return list;
+}
+
+JournalListens ExportJournalListens(const std::string& folder, FileSystem& files, const TimeZoneRules& zone,
+                                   std::chrono::milliseconds lockWait) {
+    const DataFiles data = DataFilesIn(folder);
+    const std::string journalPath = PathInFolder(data.folder, kJournalFileName);
+    const auto missing = [] {
+        return SpinTalliesError(ErrorKind::Io, kJournalFileName, "does not exist: there are no plays to export");
+    };
+    // A folder without a journal gets no lock file either.
+    if (!files.Exists(journalPath)) throw missing();
+    FileLock lock;
+    try {
+        lock = files.LockToRead(data.statistics, lockWait);
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + "; nothing was exported");
+    }
+    if (!files.Exists(journalPath)) throw missing();
+    const StatisticsStamp now = StampStatisticsNow(data.statistics, files);
+    JournalContents contents = ReadJournal(files.ReadAll(journalPath), now);
+    constexpr int64_t kNoonMs = int64_t{12} * 60 * 60 * 1000;
+    JournalListens out;
+    out.problems = std::move(contents.problems);
+    // Plays of a song on one day, known by the day alone, are a minute apart:
+    // an import takes plays of a song closer than kSamePlayWindowMs as one.
+    constexpr int64_t kApartSeconds = 60;
+    static_assert(kApartSeconds * 1000 > kSamePlayWindowMs);
+    std::set<std::pair<uint64_t, int64_t>> noons;
+    for (JournalPlay& play : contents.plays) {
+        if (!play.listenedAt) {
+            const uint64_t song = PlayIdentity(StoredName(play.artist), StoredName(play.title));
+            int64_t at = zone.UtcOfWallClock(UnixMsOfDay(play.day) + kNoonMs) / 1000;
+            while (!noons.emplace(song, at).second) at += kApartSeconds;
+            play.listenedAt = at;
+        }
+        out.text += FormatListenLine(play, kVersion);
+        out.text += '\n';
+    }
+    return out;
 }
 
 }  // namespace spintallies

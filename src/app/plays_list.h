@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/file_lock.h"
+#include "import/play_times.h"
 #include "stats/journal_file.h"
 
 namespace spintallies {
@@ -29,6 +30,10 @@ struct PlaysList {
     bool journal = false;            // plays.jsonl is there
     std::optional<SerialDay> began;  // the day of the journal's first save, where it reads
     std::vector<JournalPlay> plays;  // newest first
+    // local.dat holds plays the journal does not: counted before it began.
+    // Told when the whole journal was read, or when the last plays asked for
+    // were fewer than asked (then they are all of the journal's).
+    bool countedBefore = false;
     // Lines that could not be read; only when the whole journal was read (the
     // last plays alone are read from the file's end).
     std::vector<JournalProblem> problems;
@@ -38,6 +43,18 @@ struct PlaysList {
 // from the end of the journal alone. Throws SpinTalliesError (Io, Busy, Format)
 // naming the file when local.dat or the journal cannot be read.
 PlaysList ListPlays(const PlaysRequest& request, FileSystem& files);
+
+// Every play that counts, oldest first, as ListenBrainz listens: one JSON
+// object a line, each ending with a line feed, as import reads them back. A
+// play known by its day alone is given the local noon of that day. Throws
+// SpinTalliesError (Io) naming plays.jsonl when there is none, and as
+// ListPlays does.
+struct JournalListens {
+    std::string text;
+    std::vector<JournalProblem> problems;  // lines that could not be read, left out
+};
+JournalListens ExportJournalListens(const std::string& folder, FileSystem& files, const TimeZoneRules& zone,
+                                   std::chrono::milliseconds lockWait = kCommandLockWait);
 
 // True when the play is one the request asks for, its number aside.
 bool PlayMatches(const PlaysRequest& request, const JournalPlay& play);

@@ -50,7 +50,8 @@ ordered SaveJson(const JournalSave& save) {
     return line;
 }
 
-ordered PlayJson(const JournalPlay& play, std::string_view clientVersion) {
+// The ListenBrainz part of a play's line: what another service reads.
+ordered ListenJson(const JournalPlay& play, std::string_view clientVersion) {
     ordered line;
     if (play.listenedAt) line["listened_at"] = *play.listenedAt;
     ordered track;
@@ -64,6 +65,11 @@ ordered PlayJson(const JournalPlay& play, std::string_view clientVersion) {
     info["submission_client_version"] = std::string(clientVersion);
     track["additional_info"] = std::move(info);
     line["track_metadata"] = std::move(track);
+    return line;
+}
+
+ordered PlayJson(const JournalPlay& play, std::string_view clientVersion) {
+    ordered line = ListenJson(play, clientVersion);
     ordered own;
     own["save"] = play.save;
     own["play"] = play.id;
@@ -358,6 +364,10 @@ std::string FormatJournalLine(const JournalLine& line, std::string_view clientVe
     // Names are UTF-8 as counted; should a malformed byte ever reach here, it
     // becomes U+FFFD rather than stopping the save.
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string FormatListenLine(const JournalPlay& play, std::string_view clientVersion) {
+    return ListenJson(play, clientVersion).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& problem) {

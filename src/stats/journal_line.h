@@ -57,6 +57,10 @@ using JournalLine = std::variant<JournalSave, JournalPlay, JournalRemoval>;
 // `clientVersion` goes into a play's additional_info.submission_client_version.
 std::string FormatJournalLine(const JournalLine& line, std::string_view clientVersion);
 
+// A play as a bare ListenBrainz listen: its journal line without the
+// "spintallies" object, on one line without the line feed.
+std::string FormatListenLine(const JournalPlay& play, std::string_view clientVersion);
+
 // The line read back from its text (without the line feed). Returns nothing
 // and sets `problem` (words for a person, without the file or line number)
 // when the text is not a whole line of one of the three kinds. Never throws.

@@ -79,7 +79,8 @@ import re; assert re.search("Группа крови +Группа крови", 
 # Wide letters take two columns: the ids stand in one column.
 width = lambda text: sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 assert len({width(l) for l in lines[1:5]}) == 1 and lines[0].index("Id") == lines[1].index("00000"), lines[:5]
-assert lines[5] == "The journal began on 2026-12-11; plays counted before then are not listed.", lines[5:]
+# local.dat holds the journal's four plays and no more: nothing to say of earlier ones.
+assert len(lines) == 5, lines[5:]
 PY
 
 run plays --last 2 --format json
@@ -136,3 +137,23 @@ run plays --format xml
 expect_rc 2
 run plays --last 0
 expect_rc 2
+
+# Statistics counted before the journal began: the note says so when the
+# plays listed are all the journal's, and not when --last cut them.
+mkdir older
+worked_example >older/local.dat
+run record --folder older --today 2026-12-14 --artist "Кино" --title "Кукушка"
+expect_rc 0
+for args in "" "--from 2026-12-01" "--artist кино"; do
+  # shellcheck disable=SC2086
+  run plays --folder older $args
+  expect_rc 0
+  grep -qF "The journal began on 2026-12-14; plays counted before then are not listed." out ||
+    fail "plays $args does not tell of the plays before the journal"
+done
+run plays --folder older --last 1
+expect_rc 0
+! grep -qF "The journal began" out || fail "plays --last 1 told of earlier plays though it listed as many as asked"
+run plays --from 2026-12-01
+expect_rc 0
+! grep -qF "The journal began" out || fail "a journal holding every play told of earlier ones"

@@ -48,6 +48,17 @@ TEST(JournalLine, WritesTheDocumentedText) {
               R"({"spintallies":{"save":18,"remove":"5f1c0e9a7b2d4c83"}})");
 }
 
+// A play for other services: the listen of its line, without our own object.
+TEST(JournalLine, WritesAPlayAsABareListen) {
+    EXPECT_EQ(FormatListenLine(Play(), "1.1.0"),
+              R"({"listened_at":1797259012,"track_metadata":{"artist_name":"Кино","track_name":"Группа крови",)"
+              R"("release_name":"Группа крови","additional_info":{"duration_ms":287000,"media_player":"mpv",)"
+              R"("submission_client":"SpinTallies","submission_client_version":"1.1.0"}}})");
+    const std::string line = FormatJournalLine(Play(), "1.1.0");
+    const std::string listen = FormatListenLine(Play(), "1.1.0");
+    EXPECT_EQ(line.substr(0, listen.size() - 1), listen.substr(0, listen.size() - 1));
+}
+
 TEST(JournalLine, LeavesOutWhatIsNotKnown) {
     JournalPlay play = Play();
     play.listenedAt.reset();

@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "app/import_run.h"
+#include "app/plays_list.h"
 
 namespace spintallies::cli {
 
@@ -104,8 +105,19 @@ void RunImportCommand(const ImportOptions& options) {
 void RunExportCommand(const ExportOptions& options) {
     RequireFolder(options.common);
     DiskFileSystem files;
-    const std::string bytes = RunExport(options.common.folder,
-                                        options.format == "json" ? CountsFormat::Json : CountsFormat::Csv, files);
+    std::string bytes;
+    if (options.format == "journal") {
+        SystemTimeZone zone;
+        JournalListens listens = ExportJournalListens(options.common.folder, files, zone);
+        for (const JournalProblem& problem : listens.problems) {
+            std::fprintf(stderr, "spintallies-cli: %s: line %lld %s; skipped\n", kJournalFileName,
+                         static_cast<long long>(problem.line), problem.text.c_str());
+        }
+        bytes = std::move(listens.text);
+    } else {
+        bytes = RunExport(options.common.folder, options.format == "json" ? CountsFormat::Json : CountsFormat::Csv,
+                          files);
+    }
     if (options.output == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
             throw SpinTalliesError(ErrorKind::Io, "standard output", "cannot be written");
@@ -135,10 +147,11 @@ void RegisterImportCommands(CLI::App& app) {
     CLI::App* exportCommand = app.add_subcommand(
         "export",
         "Write every song's counts week by week and month by month: CSV (period, start, artist, title, "
-        "album, plays) for spreadsheets, or JSON that import reads back into the same local.dat");
+        "album, plays) for spreadsheets, JSON that import reads back into the same local.dat, or the "
+        "journal's plays as ListenBrainz listens (JSON lines) for other services");
     AddCommonOptions(*exportCommand, exportOptions->common);
-    exportCommand->add_option("--format", exportOptions->format, "csv (default) or json")
-        ->check(CLI::IsMember({"csv", "json"}));
+    exportCommand->add_option("--format", exportOptions->format, "csv (default), json, or journal (the plays of plays.jsonl as ListenBrainz listens, oldest first)")
+        ->check(CLI::IsMember({"csv", "json", "journal"}));
     exportCommand->add_option("--output", exportOptions->output, "File to write (default: standard output)");
     exportCommand->callback([exportOptions] { RunExportCommand(*exportOptions); });
 }

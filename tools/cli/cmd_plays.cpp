@@ -250,7 +250,7 @@ void RunPlays(const PlaysOptions& options) {
     }
     // Plays counted before the journal began are in the counts alone.
     const bool fewer = request.last > 0 && list.plays.size() < request.last;
-    if (list.began && (fewer || (request.from && *request.from < *list.began))) {
+    if (list.began && list.countedBefore && (fewer || (request.from && *request.from < *list.began))) {
         Print("The journal began on " + FormatIsoDate(*list.began) + "; plays counted before then are not listed.\n");
     }
 }
