@@ -174,6 +174,10 @@ bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& fi
     return true;
 }
 
+PlayRemoval RemovePlayAndSave(StatisticsStore&, std::string_view, SerialDay, FileSystem&, std::chrono::milliseconds) {
+    throw SpinTalliesError(ErrorKind::Io, "", "taking back a play is not built yet");
+}
+
 void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem& files) {
     if (commit.closesMark) {
         if (commit.settledLedger) files.ReplaceWhole(data.ledger, *commit.settledLedger);

@@ -41,8 +41,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -108,6 +110,27 @@ bool SaveUnsaved(StatisticsStore& store, SerialDay today, FileSystem& files, std
 
 // True when plays are counted in memory that are not in the file yet.
 inline bool HasUnsavedPlays(const StatisticsStore& store) { return !store.disk.unsaved.empty(); }
+
+// What became of a request to take back a play (RemovePlayAndSave).
+enum class RemovalResult : uint8_t {
+    Removed,         // taken back now
+    NoSuchPlay,      // the journal has no play with the id (or its save never landed)
+    AlreadyRemoved,  // taken back before
+};
+struct PlayRemoval {
+    RemovalResult result = RemovalResult::NoSuchPlay;
+    JournalPlay play;  // the play, when the journal has it
+};
+
+// Takes back the play with `id` from the journal: holding the lock of the
+// file (waiting at most `wait`), reads local.dat and the journal as they are,
+// takes one from the play's week, month and total on its song's row (the row
+// stays, with 0 when it was its only play; the previous week's and month's
+// places follow the new counts), and writes the table with a save holding the
+// removal and the unsaved plays. Throws SpinTalliesError as CountAndSave
+// does; nothing changes in memory or on disk then.
+PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
+                              std::chrono::milliseconds wait);
 
 // Takes in another writer's change for display, without waiting for the lock:
 // when the file is no longer the one stamped, it is read again (a replacement
