@@ -14,6 +14,7 @@ struct ChartRule {
     ChartKind kind = ChartKind::Tracks;
     SlotSpan span;
     bool totalPlays = false;  // count each song's TotalPlays (the current all time) instead of the span
+    const std::vector<int64_t>* given = nullptr;  // each row's plays, counted elsewhere, instead of the span
     bool movement = true;     // images at all: without, no row has one
     int32_t periodIndex = 1;  // 1: new throughout
     // Tracks: the place kept in the table for the previous period; null: the
@@ -94,6 +95,10 @@ Chart Build(const SongTable& table, const ChartRule& rule) {
     for (size_t s = 0; s < songs.size(); ++s) {
         if (rule.totalPlays) {
             now[s] = songs[s].TotalPlays;
+            continue;
+        }
+        if (rule.given != nullptr) {
+            now[s] = s < rule.given->size() ? (*rule.given)[s] : 0;
             continue;
         }
 #if defined(__GNUC__)
@@ -179,6 +184,15 @@ Chart MakeChart(const SongTable& table, const Periods& periods, const ChartReque
 }
 
 Chart MakeChart(const SongTable& table, const SpanChartRequest& request) { return Build(table, RuleOfSpan(request)); }
+
+Chart MakeChart(const SongTable& table, ChartKind kind, const std::vector<int64_t>& plays, int32_t entries) {
+    ChartRule rule;
+    rule.kind = kind;
+    rule.given = &plays;
+    rule.movement = false;
+    rule.entries = entries;
+    return Build(table, rule);
+}
 
 void BuildChart(const SongTable& table, const Periods& periods, const ChartRequest& request, ChartList& list) {
     switch (request.kind) {

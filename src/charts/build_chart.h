@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "charts/chart_list.h"
 #include "charts/chart_request.h"
@@ -26,6 +27,11 @@ Chart MakeChart(const SongTable& table, const Periods& periods, const ChartReque
 // The chart of any span, by the same rules; its marks compare with the
 // ranking of the span right before it.
 Chart MakeChart(const SongTable& table, const SpanChartRequest& request);
+
+// The chart of plays counted elsewhere (the journal's plays of any range of
+// days): `plays[r]` is the plays of the table's row r (missing: none), ranked,
+// grouped and cut by the same rules as every chart, with no marks.
+Chart MakeChart(const SongTable& table, ChartKind kind, const std::vector<int64_t>& plays, int32_t entries);
 
 // The movement image of a row at `position` whose entry stood at `previous` in
 // the previous period's ranking (0: not ranked), when the current period has

@@ -39,6 +39,19 @@ struct JournalContents {
 // Reads a whole journal's bytes. Never throws: a damaged line is a problem.
 JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& statisticsNow);
 
+// The plays that count (as ReadJournal judges them) whose day lies in
+// from..to, both included, oldest first, reading the file at `path` in pieces.
+// A play line of another day in the form the program writes is read only for
+// its save, id and day at its end (PeekPlayLineTail), so the damage of such a
+// line, if any, is not told. A missing file has none.
+struct JournalDays {
+    std::vector<JournalPlay> plays;
+    std::vector<JournalProblem> problems;  // of the lines read whole
+    std::optional<SerialDay> began;        // the day of the first readable save; none for an empty journal
+};
+JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+                            const StatisticsStamp& statisticsNow, FileSystem& files);
+
 // The last `count` plays that count, newest first, reading the file at `path`
 // from its end only as far as needed. A missing file has none.
 std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const StatisticsStamp& statisticsNow,

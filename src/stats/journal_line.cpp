@@ -417,6 +417,40 @@ std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::
     }
 }
 
+bool PeekPlayLineTail(std::string_view text, PlayLineTail& out) {
+    constexpr std::string_view kOwn = R"(}},"spintallies":{"save":)";
+    constexpr std::string_view kPlay = R"(,"play":")";
+    constexpr std::string_view kDay = R"(","day":")";
+    if (!(text.starts_with(R"({"listened_at":)") || text.starts_with(R"({"track_metadata":)")) ||
+        !text.ends_with("}}")) {
+        return false;
+    }
+    // The program's own object is the line's last member; a '{' in a name
+    // lies inside a text, where a quote before it would be escaped.
+    constexpr size_t kBrace = 17;  // where the object's '{' stands in kOwn
+    size_t start = 0;
+    for (size_t before = text.size();;) {
+        const size_t at = text.rfind('{', before - 1);
+        if (at == std::string_view::npos || at < kBrace) return false;
+        if (text.substr(at - kBrace, kOwn.size()) == kOwn) {
+            start = at - kBrace;
+            break;
+        }
+        before = at;
+    }
+    CanonicalScanner s{text, start + kOwn.size()};
+    int64_t save = 0;
+    if (!s.Whole(save) || save < 1 || !s.Literal(kPlay) || s.pos + 16 + kDay.size() + 12 > text.size()) return false;
+    const std::string_view id = text.substr(s.pos, 16);
+    s.pos += 16;
+    SerialDay day = 0;
+    if (!IsPlayId(id) || !s.Literal(kDay) || !ParseIsoDate(text.substr(s.pos, 10), day)) return false;
+    s.pos += 10;
+    if (!s.Literal(R"(",)")) return false;
+    out = PlayLineTail{save, id, day};
+    return true;
+}
+
 std::string FormatStamp(const StatisticsStamp& stamp) {
     if (!stamp.exists) return "none";
     char text[64];

@@ -70,6 +70,18 @@ std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& 
 // two agree.
 std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::string& problem);
 
+// What the end of a play line in the form FormatJournalLine writes tells:
+// its save, its id and the day it was counted on.
+struct PlayLineTail {
+    int64_t save = 0;
+    std::string_view id;  // within the line's text
+    SerialDay day = 0;
+};
+// Reads them from the line's end alone, without reading its names; false for
+// a line of another form or kind (read it whole, ParseJournalLine). Whenever
+// both read a play line, they agree on these three.
+bool PeekPlayLineTail(std::string_view text, PlayLineTail& out);
+
 // A stamp as the journal writes it ("SIZE:CHECK:PLAYS", or "none") and back;
 // false for a text of another form.
 std::string FormatStamp(const StatisticsStamp& stamp);

@@ -11,6 +11,7 @@
 // save. Of a play that stands in more than one counted place, the last counts;
 // a removal takes back the plays of that id before it.
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -112,19 +113,26 @@ struct BackwardJudge {
 
 // Judges the saves of a journal fed to it line by line from its start: the
 // lines since the last readable save wait until the next one tells whether it
-// landed (or, at the end, local.dat as it is now).
+// landed (or, at the end, local.dat as it is now). A play is fed as its save,
+// its id and a `payload`, the reader's own number for it (kNotKept: a play the
+// reader does not want, which still takes the place of an earlier play of its
+// id); what counts comes out as the payloads that are still `alive`.
 struct ForwardJudge {
+    static constexpr size_t kNotKept = static_cast<size_t>(-1);
+
     StatisticsStamp now;
     bool cutLine = false;
 
-    std::vector<JournalPlay> plays;  // oldest first; those taken back or counted again later are not `alive`
+    std::vector<size_t> kept;  // payloads, oldest first; those taken back or counted again later are not `alive`
     std::vector<bool> alive;
-    std::unordered_map<uint64_t, size_t> counted;  // a play id (by its number) to its alive place in `plays`
+    std::unordered_map<uint64_t, size_t> counted;  // a play id (by its number) to its alive place in `kept`
     std::optional<JournalSave> last;
     bool lastLanded = false;
 
     struct Waiting {
-        JournalLine line;
+        bool removal;
+        uint64_t id;
+        size_t payload;
         bool ofSave;  // of the waiting save's own group, not of a group whose save line is unreadable
     };
     std::vector<Waiting> waiting;
@@ -132,54 +140,82 @@ struct ForwardJudge {
     int64_t groupNumber = 0;
     bool groupOfSave = false;
 
-    void Count(JournalLine&& line) {
-        if (auto* removal = std::get_if<JournalRemoval>(&line)) {
-            if (auto it = counted.find(IdNumber(removal->id)); it != counted.end()) {
-                alive[it->second] = false;
+    void Count(const Waiting& w) {
+        auto it = counted.find(w.id);
+        if (it != counted.end()) {
+            alive[it->second] = false;
+            if (w.removal || w.payload == kNotKept) {
                 counted.erase(it);
+                return;
             }
-        } else if (auto* play = std::get_if<JournalPlay>(&line)) {
-            const uint64_t id = IdNumber(play->id);
-            if (auto it = counted.find(id); it != counted.end()) alive[it->second] = false;
-            counted[id] = plays.size();
-            plays.push_back(std::move(*play));
-            alive.push_back(true);
+            it->second = kept.size();
+        } else if (w.removal || w.payload == kNotKept) {
+            return;
+        } else {
+            counted.emplace(w.id, kept.size());
         }
+        kept.push_back(w.payload);
+        alive.push_back(true);
     }
 
     void Settle(const StatisticsStamp* next) {
         if (!last) return;
         lastLanded = SaveLanded(*last, next, now, cutLine);
-        for (Waiting& w : waiting) {
-            if (lastLanded || !w.ofSave) Count(std::move(w.line));
+        for (const Waiting& w : waiting) {
+            if (lastLanded || !w.ofSave) Count(w);
         }
         waiting.clear();
     }
 
-    void Take(JournalLine&& line) {
-        if (auto* save = std::get_if<JournalSave>(&line)) {
-            Settle(&save->before);
-            last = std::move(*save);
-            haveGroup = true;
-            groupNumber = last->number;
-            groupOfSave = true;
-            return;
-        }
-        const int64_t number = SaveNumberOf(line);
+    void TakeSave(JournalSave&& save) {
+        Settle(&save.before);
+        last = std::move(save);
+        haveGroup = true;
+        groupNumber = last->number;
+        groupOfSave = true;
+    }
+
+    // A play (payload) or a removal (`removal`) of save `number`.
+    void TakeEntry(int64_t number, bool removal, uint64_t id, size_t payload) {
         if (!haveGroup || number != groupNumber) {
             haveGroup = true;
             groupNumber = number;
             groupOfSave = false;
         }
+        const Waiting w{removal, id, payload, groupOfSave};
         if (!last) {
-            Count(std::move(line));  // before any readable save: nothing to wait for
+            Count(w);  // before any readable save: nothing to wait for
         } else {
-            waiting.push_back(Waiting{std::move(line), groupOfSave});
+            waiting.push_back(w);
+        }
+    }
+
+    void Take(const JournalLine& line, size_t payload) {
+        if (const auto* removal = std::get_if<JournalRemoval>(&line)) {
+            TakeEntry(removal->save, true, IdNumber(removal->id), kNotKept);
+        } else {
+            const JournalPlay& play = std::get<JournalPlay>(line);
+            TakeEntry(play.save, false, IdNumber(play.id), payload);
         }
     }
 
     void Finish() { Settle(nullptr); }
 };
+
+// The journal's bytes cut into lines, numbered from 1: each line without its
+// line feed goes to `take`; nothing after the last line feed is a line yet
+// (the next writer cuts it off).
+template <typename Take>
+void ForEachLine(std::string_view bytes, int64_t& number, Take&& take) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; at < end;) {
+        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (feed == nullptr) break;
+        take(std::string_view(at, static_cast<size_t>(feed - at)), ++number);
+        at = feed + 1;
+    }
+}
 
 }  // namespace
 
@@ -189,32 +225,98 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     ForwardJudge judge;
     judge.now = statisticsNow;
     judge.cutLine = contents.cutLine;
+    std::vector<JournalPlay> read;  // every play line read; `judge.kept` numbers them
     std::string problem;
     int64_t number = 0;
-    for (size_t start = 0, end; (end = bytes.find('\n', start)) != std::string_view::npos; start = end + 1) {
-        ++number;
-        auto line = ParseJournalLine(bytes.substr(start, end - start), problem);
+    ForEachLine(bytes, number, [&](std::string_view text, int64_t n) {
+        auto line = ParseJournalLine(text, problem);
         if (!line) {
-            contents.problems.push_back(JournalProblem{number, problem});
-            continue;
+            contents.problems.push_back(JournalProblem{n, problem});
+            return;
         }
         contents.lastSave = std::max(contents.lastSave, SaveNumberOf(*line));
-        if (!contents.began) {
-            if (const auto* save = std::get_if<JournalSave>(&*line)) contents.began = save->day;
+        if (auto* save = std::get_if<JournalSave>(&*line)) {
+            if (!contents.began) contents.began = save->day;
+            judge.TakeSave(std::move(*save));
+            return;
         }
-        judge.Take(std::move(*line));
-    }
+        judge.Take(*line, read.size());
+        if (auto* play = std::get_if<JournalPlay>(&*line)) read.push_back(std::move(*play));
+    });
     judge.Finish();
-    // Nothing after the last line feed is a line yet: the next writer cuts it off.
     size_t alive = 0;
     for (bool a : judge.alive) alive += a;
     contents.plays.reserve(alive);
-    for (size_t i = 0; i < judge.plays.size(); ++i) {
-        if (judge.alive[i]) contents.plays.push_back(std::move(judge.plays[i]));
+    for (size_t i = 0; i < judge.kept.size(); ++i) {
+        if (judge.alive[i]) contents.plays.push_back(std::move(read[judge.kept[i]]));
     }
     contents.last = std::move(judge.last);
     contents.lastLanded = judge.lastLanded;
     return contents;
+}
+
+JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+                            const StatisticsStamp& statisticsNow, FileSystem& files) {
+    JournalDays days;
+    if (!files.Exists(path)) return days;
+    ForwardJudge judge;
+    judge.now = statisticsNow;
+    std::vector<JournalPlay> read;  // the play lines of the days asked for
+    std::string problem;
+    int64_t number = 0;
+    auto take = [&](std::string_view text, int64_t n) {
+        // A play line of another day: its save, id and day from its end alone.
+        PlayLineTail tail;
+        if (PeekPlayLineTail(text, tail) && (tail.day < from || tail.day > to)) {
+            judge.TakeEntry(tail.save, false, IdNumber(tail.id), ForwardJudge::kNotKept);
+            return;
+        }
+        auto line = ParseJournalLine(text, problem);
+        if (!line) {
+            days.problems.push_back(JournalProblem{n, problem});
+            return;
+        }
+        if (auto* save = std::get_if<JournalSave>(&*line)) {
+            if (!days.began) days.began = save->day;
+            judge.TakeSave(std::move(*save));
+            return;
+        }
+        auto* play = std::get_if<JournalPlay>(&*line);
+        const bool wanted = play != nullptr && play->day >= from && play->day <= to;
+        judge.Take(*line, wanted ? read.size() : ForwardJudge::kNotKept);
+        if (wanted) read.push_back(std::move(*play));
+    };
+
+    // Read in pieces; `unfinished` holds the beginning of the line a piece
+    // ended inside, until the next piece gives the rest.
+    const uint64_t size = files.FileSize(path);
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::string unfinished;
+    for (uint64_t pos = 0; pos < size;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, size - pos));
+        const std::string piece = files.ReadRange(path, pos, n);
+        if (piece.size() != n) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "changed while it was read");
+        pos += n;
+        if (pos == size) judge.cutLine = piece.back() != '\n';
+        std::string_view rest(piece);
+        if (!unfinished.empty()) {
+            const size_t feed = rest.find('\n');
+            unfinished.append(rest.substr(0, feed == std::string_view::npos ? rest.size() : feed + 1));
+            if (feed == std::string_view::npos) continue;
+            ForEachLine(unfinished, number, take);
+            unfinished.clear();
+            rest.remove_prefix(feed + 1);
+        }
+        const size_t lastFeed = rest.rfind('\n');
+        const size_t whole = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
+        ForEachLine(rest.substr(0, whole), number, take);
+        unfinished.assign(rest.substr(whole));
+    }
+    judge.Finish();
+    for (size_t i = 0; i < judge.kept.size(); ++i) {
+        if (judge.alive[i]) days.plays.push_back(std::move(read[judge.kept[i]]));
+    }
+    return days;
 }
 
 std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const StatisticsStamp& statisticsNow,

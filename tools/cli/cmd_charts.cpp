@@ -1,6 +1,7 @@
 // charts: prints one of the nine charts of a statistics folder as the tray
 // program would show it, as an aligned table or as JSON; with --at, the chart of
-// the week, month, year or all time up to the week that holds a given day.
+// the week, month, year or all time up to the week that holds a given day; with
+// --from and --to, the chart of any range of days from the play journal.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/days_chart_run.h"
 #include "charts/build_chart.h"
+#include "charts/days_chart.h"
 #include "charts/chart_span.h"
 #include "cli_common.h"
 #include "core/file_io.h"
@@ -29,6 +32,7 @@ struct ChartsOptions {
     std::string period = "week";
     std::string format = "text";
     std::string at;  // YYYY-MM-DD; empty: the current chart
+    std::string from, to;  // YYYY-MM-DD: a chart of these days from the journal; empty: none
     int32_t entries = 0;
     CLI::Option* entriesOption = nullptr;
 };
@@ -192,6 +196,19 @@ void PrintText(const std::string& heading, const std::vector<ChartColumn>& colum
     }
 }
 
+nlohmann::ordered_json RowsJson(const Chart& chart) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const ChartRow& row : chart.rows) {
+        nlohmann::ordered_json r;
+        r["text"] = ToDecimal(row.position);
+        r["mark"] = MarkName(row.image);
+        r["cells"] = nlohmann::ordered_json::array();
+        for (const std::string& cell : CellsOf(chart, row)) r["cells"].push_back(NameToUtf8(cell));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
 void PrintJson(const ChartsOptions& options, const DatedSpan& shown, const DatedSpan* dated, SerialDay today,
                const std::vector<ChartColumn>& columns, const Chart& chart) {
     nlohmann::ordered_json out;
@@ -204,15 +221,7 @@ void PrintJson(const ChartsOptions& options, const DatedSpan& shown, const Dated
     out["lastDay"] = FormatIsoDate(dated == nullptr && shown.period == ChartPeriod::AllTime ? today : shown.lastDay);
     out["columns"] = nlohmann::ordered_json::array();
     for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
-    out["rows"] = nlohmann::ordered_json::array();
-    for (const ChartRow& row : chart.rows) {
-        nlohmann::ordered_json r;
-        r["text"] = ToDecimal(row.position);
-        r["mark"] = MarkName(row.image);
-        r["cells"] = nlohmann::ordered_json::array();
-        for (const std::string& cell : CellsOf(chart, row)) r["cells"].push_back(NameToUtf8(cell));
-        out["rows"].push_back(std::move(r));
-    }
+    out["rows"] = RowsJson(chart);
     Print(out.dump(2) + "\n");
 }
 
@@ -231,17 +240,72 @@ DatedSpan DatedSpanOf(const ChartsOptions& options, SerialDay startDate, SerialD
     return dated;
 }
 
-void RunCharts(const ChartsOptions& options) {
-    const SerialDay today = ResolveToday(options.common);
-    SongTable table;
-    Periods periods;
-    LoadFolderStatistics(options.common, today, table, periods);
+SerialDay DayOption(const std::string& name, const std::string& text) {
+    SerialDay day = 0;
+    if (!ParseIsoDate(text, day)) throw CLI::ValidationError(name, "'" + text + "' " + IsoDateProblem(text));
+    return day;
+}
+
+int32_t EntriesOf(const ChartsOptions& options) {
+    if (options.entriesOption->count() > 0) return options.entries;
     DiskFileSystem files;
     Settings settings;
     const std::string prefs = DataFilesOf(options.common).prefs;
     if (files.Exists(prefs)) LoadPrefs(settings, prefs, files);
-    const ChartRequest request{KindOf(options.kind), PeriodOf(options.period),
-                               options.entriesOption->count() > 0 ? options.entries : settings.Entries};
+    return settings.Entries;
+}
+
+// The chart of the days --from to --to, counted from the journal's plays: no
+// marks, as there is no period before it that a person would compare with.
+void RunDaysChart(const ChartsOptions& options) {
+    ResolveToday(options.common);  // a malformed --today is still refused
+    const SerialDay from = DayOption("--from", options.from);
+    const SerialDay to = DayOption("--to", options.to);
+    if (from > to) {
+        throw CLI::ValidationError("--from", "the range ends (" + options.to + ") before it begins (" +
+                                                 options.from + ")");
+    }
+    RequireFolder(options.common);
+    DaysChartRequest request;
+    request.folder = options.common.folder;
+    request.from = from;
+    request.to = to;
+    request.kind = KindOf(options.kind);
+    request.entries = EntriesOf(options);
+    DiskFileSystem files;
+    const DaysChart days = MakeDaysChartOf(request, files);
+    for (const JournalProblem& problem : days.problems) {
+        std::fprintf(stderr, "spintallies-cli: %s: line %lld %s; skipped\n", kJournalFileName,
+                     static_cast<long long>(problem.line), problem.text.c_str());
+    }
+    const std::string caption = DaysCaption(from, to);
+    const std::vector<ChartColumn> columns = ColumnsOf(options.kind);
+    if (options.format == "json") {
+        nlohmann::ordered_json out;
+        out["kind"] = options.kind;
+        out["period"] = "days";
+        out["caption"] = caption;
+        out["firstDay"] = FormatIsoDate(from);
+        out["lastDay"] = FormatIsoDate(to);
+        out["columns"] = nlohmann::ordered_json::array();
+        for (const ChartColumn& c : columns) out["columns"].push_back(c.caption);
+        out["rows"] = RowsJson(days.chart);
+        Print(out.dump(2) + "\n");
+    } else {
+        PrintText(options.kind + " of " + caption, columns, days.chart, TerminalColumns());
+    }
+}
+
+void RunCharts(const ChartsOptions& options) {
+    if (!options.from.empty() || !options.to.empty()) {
+        RunDaysChart(options);
+        return;
+    }
+    const SerialDay today = ResolveToday(options.common);
+    SongTable table;
+    Periods periods;
+    LoadFolderStatistics(options.common, today, table, periods);
+    const ChartRequest request{KindOf(options.kind), PeriodOf(options.period), EntriesOf(options)};
 
     Chart chart;
     std::optional<DatedSpan> dated;
@@ -275,9 +339,18 @@ void RegisterChartsCommand(CLI::App& app) {
     command->add_option("--period", options->period,
                         "The span: week, month, year (a calendar year) or alltime (default: week)")
         ->check(CLI::IsMember({"week", "month", "year", "alltime"}));
-    command->add_option("--at", options->at,
-                        "A day, YYYY-MM-DD: the chart of the period that holds it, marked against the "
-                        "period before it; with alltime, the plays up to the end of its week");
+    CLI::Option* period = command->get_option("--period");
+    CLI::Option* at = command->add_option(
+        "--at", options->at,
+        "A day, YYYY-MM-DD: the chart of the period that holds it, marked against the "
+        "period before it; with alltime, the plays up to the end of its week");
+    CLI::Option* from = command->add_option(
+        "--from", options->from,
+        "With --to: the chart of these days, YYYY-MM-DD (the local day each play was counted on, both "
+        "included), from the journal's plays; no marks");
+    CLI::Option* to = command->add_option("--to", options->to, "The last day of --from's chart, YYYY-MM-DD");
+    from->needs(to)->excludes(at)->excludes(period);
+    to->needs(from)->excludes(at)->excludes(period);
     options->entriesOption = command->add_option(
         "--entries", options->entries,
         "Most rows, for this run only (0 or less: every entry); default: Entries of prefs.dat");
