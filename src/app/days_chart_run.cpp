@@ -40,12 +40,15 @@ DaysChart MakeDaysChartOf(const DaysChartRequest& request, FileSystem& files) {
         table = ParseStatistics(bytes, FileNameOf(data.statistics));
         now = StampStatistics(bytes.View(), TotalPlaysOf(table));
     }
-    JournalDays days = ReadJournalDays(data.journal, request.from, request.to, now, files);
+    // Each play of those days is held only as its song's row.
+    SongRowFinder rows{table, {}, {}};
+    JournalDays days = ReadJournalDays(data.journal, request.from, request.to, now, files,
+                                       [&](JournalPlay&& play) { return static_cast<size_t>(rows.RowOf(play)); });
     if (!days.began || request.from < *days.began) throw BeforeJournal(days.began, request.from);
     DaysChart out;
     out.began = *days.began;
     out.problems = std::move(days.problems);
-    out.chart = MakeDaysChart(table, days.plays, request.kind, request.entries);
+    out.chart = MakeDaysChart(table, days.counted, request.kind, request.entries);
     return out;
 }
 

@@ -10,37 +10,31 @@
 
 namespace spintallies {
 
-std::vector<int64_t> PlaysByRow(SongTable& table, const std::vector<JournalPlay>& plays) {
-    std::vector<int64_t> counts(table.rows.size(), 0);
-    // The plays of one song mostly come one after another in the names they
-    // were counted by: the last song's row is kept at hand.
-    const JournalPlay* previous = nullptr;
-    int32_t row = -1;
-    for (const JournalPlay& play : plays) {
-        if (previous == nullptr || play.artist != previous->artist || play.title != previous->title ||
-            play.album != previous->album) {
-            const std::string artist = RecordableText(NameFromUtf8(play.artist));
-            const std::string title = RecordableText(NameFromUtf8(play.title));
-            const std::string album = RecordableText(NameFromUtf8(play.album));
-            row = FindSongRow(table, artist, title, album);
-            if (row < 0) {
-                row = SongCount(table);
-                SongRow added;
-                added.Artist = artist;
-                added.Title = title;
-                added.Album = album;
-                table.rows.push_back(std::move(added));
-                counts.push_back(0);
-            }
-            previous = &play;
-        }
-        counts[static_cast<size_t>(row)] += 1;
+int32_t SongRowFinder::RowOf(const JournalPlay& play) {
+    names.clear();
+    names.append(play.artist).append(1, '\0').append(play.title).append(1, '\0').append(play.album);
+    if (const auto found = met.find(names); found != met.end()) return found->second;
+    const auto it = met.emplace(names, -1).first;
+    const std::string artist = RecordableText(NameFromUtf8(play.artist));
+    const std::string title = RecordableText(NameFromUtf8(play.title));
+    const std::string album = RecordableText(NameFromUtf8(play.album));
+    int32_t row = FindSongRow(table, artist, title, album);
+    if (row < 0) {
+        row = SongCount(table);
+        SongRow added;
+        added.Artist = artist;
+        added.Title = title;
+        added.Album = album;
+        table.rows.push_back(std::move(added));
     }
-    return counts;
+    it->second = row;
+    return row;
 }
 
-Chart MakeDaysChart(SongTable& table, const std::vector<JournalPlay>& plays, ChartKind kind, int32_t entries) {
-    const std::vector<int64_t> counts = PlaysByRow(table, plays);
+Chart MakeDaysChart(const SongTable& table, const std::vector<size_t>& rowOfEachPlay, ChartKind kind,
+                    int32_t entries) {
+    std::vector<int64_t> counts(table.rows.size(), 0);
+    for (size_t row : rowOfEachPlay) counts[row] += 1;
     return MakeChart(table, kind, counts, entries);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "charts/chart_rows.h"
@@ -14,17 +15,25 @@
 
 namespace spintallies {
 
-// Each row's plays among `plays`. A play goes to the row of its song: its
-// names in their stored form (as recorded, RecordableText), found as a play
-// is counted (FindSongRow: the first row whose names are each the same
-// without regard to case, in every script). A play whose song has no row
-// (counted in another local.dat) gets one appended to `table` after every
-// other, with no history, so it ranks after the table's rows on a tie.
-std::vector<int64_t> PlaysByRow(SongTable& table, const std::vector<JournalPlay>& plays);
+// Finds the row of a journal play's song in a song table: its names in
+// their stored form (as recorded, RecordableText), found as a play is counted
+// (FindSongRow: the first row whose names are each the same without regard to
+// case, in every script). A song with no row (counted in another local.dat)
+// gets one appended to the table after every other, with no history, so it
+// ranks after the table's rows on a tie. The names met are remembered as the
+// journal writes them, so each is looked up once.
+struct SongRowFinder {
+    SongTable& table;
+    std::unordered_map<std::string, int32_t> met;  // the names joined by NUL, to their row
+    std::string names;                             // the names being looked up, joined
+    int32_t RowOf(const JournalPlay& play);
+};
 
-// The chart of `kind` of the plays (PlaysByRow, then the chart builder), cut
-// at `entries` rows (0 or less: none); no row has a mark.
-Chart MakeDaysChart(SongTable& table, const std::vector<JournalPlay>& plays, ChartKind kind, int32_t entries);
+// The chart of `kind` of the plays that count, given by their rows (each
+// play's SongRowFinder::RowOf), made by the chart builder and cut at `entries`
+// rows (0 or less: none); no row has a mark.
+Chart MakeDaysChart(const SongTable& table, const std::vector<size_t>& rowOfEachPlay, ChartKind kind,
+                    int32_t entries);
 
 // What a range of days is called where a person reads it, in UTF-8, in the
 // manner of the week's caption: "13–19 Dec 2026", "29 Nov – 5 Dec 2026",

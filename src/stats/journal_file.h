@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,15 +41,24 @@ struct JournalContents {
 JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& statisticsNow);
 
 // The plays that count (as ReadJournal judges them) whose day lies in
-// from..to, both included, oldest first, reading the file at `path` in pieces.
-// A play line of another day in the form the program writes is read only for
-// its save, id and day at its end (PeekPlayLineTail), so the damage of such a
-// line, if any, is not told. A missing file has none.
+// from..to, both included, reading the file at `path` in pieces. A play line
+// of another day in the form the program writes is read only for its save, id
+// and day at its end (PeekPlayLineTail), so the damage of such a line, if any,
+// is not told. A missing file has none.
+//
+// `keep` is given each play line of those days as it is read, whether it will
+// count or not, and returns what stands for it (a number other than
+// SIZE_MAX): the reading holds only that. `counted` is what stands for each
+// play that counts, oldest first.
+using DayPlayTaker = std::function<size_t(JournalPlay&& play)>;
 struct JournalDays {
-    std::vector<JournalPlay> plays;
+    std::vector<size_t> counted;
+    std::vector<JournalPlay> plays;        // the plays that count, oldest first, without a `keep`
     std::vector<JournalProblem> problems;  // of the lines read whole
     std::optional<SerialDay> began;        // the day of the first readable save; none for an empty journal
 };
+JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+                            const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep);
 JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                             const StatisticsStamp& statisticsNow, FileSystem& files);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -259,6 +260,22 @@ struct CanonicalScanner {
         return true;
     }
 
+    // A text of printable ASCII letters alone (a day, a stamp, a word), as a
+    // view into the line: what reads it further checks its form.
+    bool Word(std::string_view& out) {
+        if (pos >= text.size() || text[pos] != '"') return false;
+        size_t end = pos + 1;
+        while (end < text.size() && text[end] != '"') {
+            const auto c = static_cast<unsigned char>(text[end]);
+            if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+            ++end;
+        }
+        if (end >= text.size()) return false;
+        out = text.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+        return true;
+    }
+
     // A whole number of at most 18 digits, as JSON writes it.
     bool Whole(int64_t& out) {
         const bool negative = pos < text.size() && text[pos] == '-';
@@ -304,10 +321,10 @@ std::optional<JournalLine> ScanCanonicalLine(std::string_view text) {
         }
         JournalSave save;
         save.number = n;
-        std::string before, after;
-        if (!s.Literal(R"(,"day":)") || !s.Text(word) || !ParseIsoDate(word, save.day) ||
-            !s.Literal(R"(,"before":)") || !s.Text(before) || !ParseStamp(before, save.before) ||
-            !s.Literal(R"(,"after":)") || !s.Text(after) || !ParseStamp(after, save.after) ||
+        std::string_view day, before, after;
+        if (!s.Literal(R"(,"day":)") || !s.Word(day) || !ParseIsoDate(day, save.day) ||
+            !s.Literal(R"(,"before":)") || !s.Word(before) || !ParseStamp(before, save.before) ||
+            !s.Literal(R"(,"after":)") || !s.Word(after) || !ParseStamp(after, save.after) ||
             !s.Literal(R"(,"by":)") || !s.Text(save.by) || !s.Literal("}}") || !s.End()) {
             return std::nullopt;
         }
@@ -417,6 +434,22 @@ std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::
     }
 }
 
+namespace {
+
+// The last `c` of the `size` bytes at `bytes`, or null.
+const char* LastOf(const char* bytes, char c, size_t size) {
+#if defined(__GLIBC__)
+    return static_cast<const char*>(memrchr(bytes, c, size));
+#else
+    for (size_t i = size; i-- > 0;) {
+        if (bytes[i] == c) return bytes + i;
+    }
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
 bool PeekPlayLineTail(std::string_view text, PlayLineTail& out) {
     constexpr std::string_view kOwn = R"(}},"spintallies":{"save":)";
     constexpr std::string_view kPlay = R"(,"play":")";
@@ -430,8 +463,9 @@ bool PeekPlayLineTail(std::string_view text, PlayLineTail& out) {
     constexpr size_t kBrace = 17;  // where the object's '{' stands in kOwn
     size_t start = 0;
     for (size_t before = text.size();;) {
-        const size_t at = text.rfind('{', before - 1);
-        if (at == std::string_view::npos || at < kBrace) return false;
+        const char* brace = LastOf(text.data(), '{', before);
+        if (brace == nullptr || static_cast<size_t>(brace - text.data()) < kBrace) return false;
+        const size_t at = static_cast<size_t>(brace - text.data());
         if (text.substr(at - kBrace, kOwn.size()) == kOwn) {
             start = at - kBrace;
             break;

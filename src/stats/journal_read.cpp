@@ -116,16 +116,22 @@ struct BackwardJudge {
 // landed (or, at the end, local.dat as it is now). A play is fed as its save,
 // its id and a `payload`, the reader's own number for it (kNotKept: a play the
 // reader does not want, which still takes the place of an earlier play of its
-// id); what counts comes out as the payloads that are still `alive`.
+// id); Counted() gives the payloads of the plays that count.
 struct ForwardJudge {
     static constexpr size_t kNotKept = static_cast<size_t>(-1);
 
     StatisticsStamp now;
     bool cutLine = false;
 
-    std::vector<size_t> kept;  // payloads, oldest first; those taken back or counted again later are not `alive`
-    std::vector<bool> alive;
-    std::unordered_map<uint64_t, size_t> counted;  // a play id (by its number) to its alive place in `kept`
+    // The plays and removals of the saves that landed, in order: of the
+    // entries of one id only the last can count, and only when it is a play
+    // kept (a removal takes back the plays of its id before it; of a play
+    // counted in more than one place, the last counts).
+    struct Entry {
+        uint64_t id;
+        size_t payload;  // kNotKept for a removal
+    };
+    std::vector<Entry> entries;
     std::optional<JournalSave> last;
     bool lastLanded = false;
 
@@ -140,22 +146,25 @@ struct ForwardJudge {
     int64_t groupNumber = 0;
     bool groupOfSave = false;
 
-    void Count(const Waiting& w) {
-        auto it = counted.find(w.id);
-        if (it != counted.end()) {
-            alive[it->second] = false;
-            if (w.removal || w.payload == kNotKept) {
-                counted.erase(it);
-                return;
-            }
-            it->second = kept.size();
-        } else if (w.removal || w.payload == kNotKept) {
-            return;
-        } else {
-            counted.emplace(w.id, kept.size());
+    void Count(const Waiting& w) { entries.push_back(Entry{w.id, w.removal ? kNotKept : w.payload}); }
+
+    // The payloads of the plays that count, oldest first: the entries last of
+    // their id, found by sorting the entries by id (in order within an id).
+    std::vector<size_t> Counted() const {
+        std::vector<std::pair<uint64_t, size_t>> byId(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) byId[i] = {entries[i].id, i};
+        std::sort(byId.begin(), byId.end());
+        std::vector<bool> counts(entries.size(), false);
+        for (size_t i = 0; i < byId.size(); ++i) {
+            const size_t at = byId[i].second;
+            const bool lastOfId = i + 1 == byId.size() || byId[i + 1].first != byId[i].first;
+            counts[at] = lastOfId && entries[at].payload != kNotKept;
         }
-        kept.push_back(w.payload);
-        alive.push_back(true);
+        std::vector<size_t> payloads;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (counts[i]) payloads.push_back(entries[i].payload);
+        }
+        return payloads;
     }
 
     void Settle(const StatisticsStamp* next) {
@@ -225,7 +234,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     ForwardJudge judge;
     judge.now = statisticsNow;
     judge.cutLine = contents.cutLine;
-    std::vector<JournalPlay> read;  // every play line read; `judge.kept` numbers them
+    std::vector<JournalPlay> read;  // every play line read, numbered as the judge holds them
     std::string problem;
     int64_t number = 0;
     ForEachLine(bytes, number, [&](std::string_view text, int64_t n) {
@@ -244,24 +253,20 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
         if (auto* play = std::get_if<JournalPlay>(&*line)) read.push_back(std::move(*play));
     });
     judge.Finish();
-    size_t alive = 0;
-    for (bool a : judge.alive) alive += a;
-    contents.plays.reserve(alive);
-    for (size_t i = 0; i < judge.kept.size(); ++i) {
-        if (judge.alive[i]) contents.plays.push_back(std::move(read[judge.kept[i]]));
-    }
+    const std::vector<size_t> counted = judge.Counted();
+    contents.plays.reserve(counted.size());
+    for (size_t i : counted) contents.plays.push_back(std::move(read[i]));
     contents.last = std::move(judge.last);
     contents.lastLanded = judge.lastLanded;
     return contents;
 }
 
 JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
-                            const StatisticsStamp& statisticsNow, FileSystem& files) {
+                            const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep) {
     JournalDays days;
     if (!files.Exists(path)) return days;
     ForwardJudge judge;
     judge.now = statisticsNow;
-    std::vector<JournalPlay> read;  // the play lines of the days asked for
     std::string problem;
     int64_t number = 0;
     auto take = [&](std::string_view text, int64_t n) {
@@ -282,9 +287,13 @@ JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay t
             return;
         }
         auto* play = std::get_if<JournalPlay>(&*line);
-        const bool wanted = play != nullptr && play->day >= from && play->day <= to;
-        judge.Take(*line, wanted ? read.size() : ForwardJudge::kNotKept);
-        if (wanted) read.push_back(std::move(*play));
+        if (play != nullptr && play->day >= from && play->day <= to) {
+            const int64_t save = play->save;
+            const uint64_t id = IdNumber(play->id);
+            judge.TakeEntry(save, false, id, keep(std::move(*play)));
+        } else {
+            judge.Take(*line, ForwardJudge::kNotKept);
+        }
     };
 
     // Read in pieces; `unfinished` holds the beginning of the line a piece
@@ -313,9 +322,19 @@ JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay t
         unfinished.assign(rest.substr(whole));
     }
     judge.Finish();
-    for (size_t i = 0; i < judge.kept.size(); ++i) {
-        if (judge.alive[i]) days.plays.push_back(std::move(read[judge.kept[i]]));
-    }
+    days.counted = judge.Counted();
+    return days;
+}
+
+JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+                            const StatisticsStamp& statisticsNow, FileSystem& files) {
+    std::vector<JournalPlay> read;
+    JournalDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
+        read.push_back(std::move(play));
+        return read.size() - 1;
+    });
+    days.plays.reserve(days.counted.size());
+    for (size_t i : days.counted) days.plays.push_back(std::move(read[i]));
     return days;
 }
 
