@@ -260,17 +260,13 @@ struct CanonicalScanner {
         return true;
     }
 
-    // A text of printable ASCII letters alone (a day, a stamp, a word), as a
-    // view into the line: what reads it further checks its form.
+    // A text up to the next quote, as a view into the line, for a reader
+    // that takes only digits, letters and punctuation (a day, a stamp): an
+    // escape or any other byte in it makes that reader refuse it.
     bool Word(std::string_view& out) {
         if (pos >= text.size() || text[pos] != '"') return false;
-        size_t end = pos + 1;
-        while (end < text.size() && text[end] != '"') {
-            const auto c = static_cast<unsigned char>(text[end]);
-            if (c == '\\' || c < 0x20 || c >= 0x80) return false;
-            ++end;
-        }
-        if (end >= text.size()) return false;
+        const size_t end = text.find('"', pos + 1);
+        if (end == std::string_view::npos) return false;
         out = text.substr(pos + 1, end - pos - 1);
         pos = end + 1;
         return true;

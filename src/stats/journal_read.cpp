@@ -146,7 +146,22 @@ struct ForwardJudge {
     int64_t groupNumber = 0;
     bool groupOfSave = false;
 
-    void Count(const Waiting& w) { entries.push_back(Entry{w.id, w.removal ? kNotKept : w.payload}); }
+    // The ids of the kept plays, as bits of a small filter: a removal or a
+    // play not kept matters only after a kept play of its id, so one whose
+    // bit is not set yet is no entry at all.
+    static constexpr uint64_t kFilterBits = uint64_t{1} << 20;
+    std::vector<bool> keptIds = std::vector<bool>(kFilterBits, false);
+
+    void Count(const Waiting& w) {
+        const uint64_t bit = (w.id ^ (w.id >> 29)) & (kFilterBits - 1);
+        if (w.removal || w.payload == kNotKept) {
+            if (!keptIds[bit]) return;
+            entries.push_back(Entry{w.id, kNotKept});
+            return;
+        }
+        keptIds[bit] = true;
+        entries.push_back(Entry{w.id, w.payload});
+    }
 
     // The payloads of the plays that count, oldest first: the entries last of
     // their id, found by sorting the entries by id (in order within an id).
