@@ -9,8 +9,9 @@
 #   bash scripts/bench.sh --benchmark_filter=Charts/
 # With --whole, it times whole commands instead (bench/time_command.py): an import of a
 # made-up Last.fm history of 300,000 plays of 25,000 songs over ten years
-# into an empty folder, and charts and one recorded play on a local.dat at the
-# limits of its format.
+# into an empty folder, charts and one recorded play on a local.dat at the
+# limits of its format, and the chart of one year of a journal of 1,000,000
+# plays (charts --from --to).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
@@ -46,6 +47,16 @@ print("\t".join(f.decode("cp1252") for f in last))' "$full")
   timed "cp $full.orig $full" \
     "$cli" record --folder "$data/full" --today 2021-12-01 --artist "$artist" --title "$title" --album "$album"
   mv "$full.orig" "$full"
+  # A chart of one year of a journal of 1,000,000 plays (one save per play),
+  # over ten years and over that one year alone.
+  cmake --build --preset release --target make_journal_folder
+  for span in "journal10 2017-01-01" "journal1y 2026-01-01"; do
+    set -- $span
+    [ -f "$data/$1/plays.jsonl" ] || { mkdir -p "$data/$1"; build/release/bench/make_journal_folder "$data/$1" 1000000 "$2" 2026-12-31; }
+    timed "" "$cli" charts --folder "$data/$1" --from 2026-01-01 --to 2026-12-31 --today 2026-12-31
+  done
+  timed "" "$cli" plays --folder "$data/journal10" --from 2026-01-01 --to 2026-12-31 --last 1
+  timed "" "$cli" charts --folder "$data/journal10" --today 2026-12-31
   exit 0
 fi
 cmake --build --preset release --target chart_bench import_bench statistics_file_bench journal_bench
