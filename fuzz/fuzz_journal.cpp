@@ -1,8 +1,10 @@
 // Reading the play journal (plays.jsonl) from any bytes: every line reads as
 // the JSON parser alone reads it, and every line that reads is written back to
-// a text that reads the same; the whole reading never
-// throws and names only lines of the file; and the last plays read from the
-// file's end are the tail of the whole reading, whatever local.dat is now.
+// a text that reads the same; the end of a play line, read alone, agrees with
+// the whole line; the whole reading never throws and names only lines of the
+// file; the last plays read from the file's end are the tail of the whole
+// reading, and the plays of a range of days those of the whole reading on
+// those days, whatever local.dat is now.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,11 @@ using namespace spintallies;
 
 namespace {
 
-void EachLineWritesBack(std::string_view bytes) {
+// Returns false when a line's end reads as a play's while the whole line does
+// not read as that play (a play line damaged before its end, which the
+// reading of a range of days takes by its end alone when its day is another).
+bool EachLineWritesBack(std::string_view bytes) {
+    bool endsAgree = true;
     std::string problem;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -36,11 +42,22 @@ void EachLineWritesBack(std::string_view bytes) {
         } else {
             fuzz::Require(!problem.empty(), "a line that does not read says why");
         }
+        PlayLineTail tail;
+        if (PeekPlayLineTail(text, tail)) {
+            const auto* play = line ? std::get_if<JournalPlay>(&*line) : nullptr;
+            if (play == nullptr) {
+                endsAgree = false;
+            } else {
+                fuzz::Require(tail.save == play->save && tail.id == play->id && tail.day == play->day,
+                              "the end of a play line agrees with the whole line");
+            }
+        }
         start = end + 1;
     }
+    return endsAgree;
 }
 
-void LastPlaysAreTheTail(const std::string& bytes, const StatisticsStamp& now) {
+void LastPlaysAreTheTail(const std::string& bytes, const StatisticsStamp& now, bool endsAgree) {
     const JournalContents contents = ReadJournal(bytes, now);
     const int64_t lines = static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     for (const JournalProblem& problem : contents.problems) {
@@ -57,19 +74,29 @@ void LastPlaysAreTheTail(const std::string& bytes, const StatisticsStamp& now) {
         const std::vector<JournalPlay> want(newest.begin(), newest.begin() + std::min(count, newest.size()));
         fuzz::Require(last == want, "the last plays are the tail of the whole reading");
     }
+    if (!endsAgree || contents.plays.empty()) return;
+    const SerialDay day = contents.plays.front().day;
+    for (const auto& [from, to] : {std::pair{day, day}, std::pair{day - 3, day + 3}, std::pair{day + 1, day + 400}}) {
+        std::vector<JournalPlay> want;
+        for (const JournalPlay& play : contents.plays) {
+            if (play.day >= from && play.day <= to) want.push_back(play);
+        }
+        fuzz::Require(ReadJournalDays(files.name, from, to, now, files).plays == want,
+                      "the plays of a range of days are the whole reading's of those days");
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    EachLineWritesBack(bytes);
+    const bool endsAgree = EachLineWritesBack(bytes);
     const JournalContents contents = ReadJournal(bytes, StampNoStatistics());
     // Judged against local.dat as the last save found it and as it left it.
-    LastPlaysAreTheTail(bytes, StampNoStatistics());
+    LastPlaysAreTheTail(bytes, StampNoStatistics(), endsAgree);
     if (contents.last) {
-        LastPlaysAreTheTail(bytes, contents.last->before);
-        LastPlaysAreTheTail(bytes, contents.last->after);
+        LastPlaysAreTheTail(bytes, contents.last->before, endsAgree);
+        LastPlaysAreTheTail(bytes, contents.last->after, endsAgree);
     }
     return 0;
 }
