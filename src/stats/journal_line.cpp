@@ -430,9 +430,6 @@ std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::
     }
 }
 
-namespace {
-
-// The last `c` of the `size` bytes at `bytes`, or null.
 const char* LastOf(const char* bytes, char c, size_t size) {
 #if defined(__GLIBC__)
     return static_cast<const char*>(memrchr(bytes, c, size));
@@ -443,8 +440,6 @@ const char* LastOf(const char* bytes, char c, size_t size) {
     return nullptr;
 #endif
 }
-
-}  // namespace
 
 bool PeekPlayLineTail(std::string_view text, PlayLineTail& out) {
     constexpr std::string_view kOwn = R"(}},"spintallies":{"save":)";

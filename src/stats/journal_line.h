@@ -82,6 +82,10 @@ struct PlayLineTail {
 // both read a play line, they agree on these three.
 bool PeekPlayLineTail(std::string_view text, PlayLineTail& out);
 
+// The last byte `c` among the `size` bytes at `bytes`, or null: a journal is
+// read backwards line by line.
+const char* LastOf(const char* bytes, char c, size_t size);
+
 // A stamp as the journal writes it ("SIZE:CHECK:PLAYS", or "none") and back;
 // false for a text of another form.
 std::string FormatStamp(const StatisticsStamp& stamp);

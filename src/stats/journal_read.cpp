@@ -66,6 +66,10 @@ struct BackwardJudge {
     int64_t groupNumber = 0;
     StatisticsStamp nextBefore;  // the `before` of the readable save after the ones still to come
     std::unordered_set<uint64_t> removed, counted;  // play ids, by their number
+    // The plays of the group that will count should it have landed, and the
+    // ids its removals and plays took so far (as Flush will count them).
+    size_t groupPlays = 0;
+    std::unordered_set<uint64_t> groupRemoved, groupCounted;
 
     void Take(JournalLine&& line) {
         if (const auto* save = std::get_if<JournalSave>(&line)) {
@@ -77,8 +81,22 @@ struct BackwardJudge {
                                                                          : std::get<JournalRemoval>(line).save;
         if (!group.empty() && groupNumber != number) Flush(nullptr);
         groupNumber = number;
+        if (const auto* removal = std::get_if<JournalRemoval>(&line)) {
+            groupRemoved.insert(IdNumber(removal->id));
+        } else {
+            const uint64_t id = IdNumber(std::get<JournalPlay>(line).id);
+            if (removed.count(id) == 0 && groupRemoved.count(id) == 0 && counted.count(id) == 0 &&
+                groupCounted.insert(id).second) {
+                ++groupPlays;
+            }
+        }
         group.push_back(std::move(line));
     }
+
+    // True when the group waiting for its save holds enough plays that, should
+    // it have landed, the newest `count` are known: its older lines change
+    // nothing but its verdict, which its save line tells.
+    bool GroupHasEnough(size_t count) const { return !group.empty() && plays.size() + groupPlays >= count; }
 
     // The lines left before the first save of the file.
     void Finish() {
@@ -108,6 +126,9 @@ struct BackwardJudge {
             }
         }
         group.clear();
+        groupPlays = 0;
+        groupRemoved.clear();
+        groupCounted.clear();
     }
 };
 
@@ -373,6 +394,10 @@ std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const 
             atEnd = false;
             return;
         }
+        // An older play of a save that already holds the plays asked for (a
+        // big import's): read only as far as its save number, at its end.
+        PlayLineTail tail;
+        if (judge.GroupHasEnough(count) && PeekPlayLineTail(text, tail) && tail.save == judge.groupNumber) return;
         if (auto line = ParseJournalLine(text, problem)) judge.Take(std::move(*line));
     };
     while (pos > 0 && judge.plays.size() < count) {
@@ -386,8 +411,8 @@ std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const 
         firstPiece = false;
         text += tail;
         size_t lineEnd = text.size();
-        for (size_t i = text.size(); i-- > 0 && judge.plays.size() < count;) {
-            if (text[i] != '\n') continue;
+        for (const char* feed; judge.plays.size() < count && (feed = LastOf(text.data(), '\n', lineEnd)) != nullptr;) {
+            const size_t i = static_cast<size_t>(feed - text.data());
             take(std::string_view(text).substr(i + 1, lineEnd - i - 1));
             lineEnd = i;
         }

@@ -3,6 +3,7 @@
 // days read only for their save, id and day at their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,6 +232,31 @@ TEST(ReadJournalDays, AgreesWithTheWholeReadingInRandomJournals) {
             const JournalDays days = ReadJournalDays(kPath, from, to, j.now, files);
             EXPECT_EQ(days.plays, WholeReadingOf(j.text, j.now, from, to));
             EXPECT_EQ(days.began, kDay);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+// The last plays of a save of many plays (as an import writes) are its newest
+// ones when it landed and none of it when it did not; a removal and a play
+// written twice in it count as the whole reading counts them.
+TEST(LastPlays, OfOneBigSaveAreItsNewest) {
+    for (const StatisticsStamp& now : {kB, kA}) {
+        std::string journal = Save(1, kNone, kA) + Play(1, Id(99999), kDay) + Save(2, kA, kB);
+        for (int n = 1; n <= 3000; ++n) journal += Play(2, Id(n), kDay);
+        journal += Play(2, Id(2990), kDay) + Remove(2, Id(2999)) + Play(2, Id(2999), kDay) + Remove(2, Id(2998));
+        MemoryFileSystem files;
+        files.files[kPath] = journal;
+        std::vector<JournalPlay> all = ReadJournal(journal, now).plays;
+        std::reverse(all.begin(), all.end());
+        for (size_t count : {size_t{1}, size_t{10}, size_t{3000}, size_t{5000}}) {
+            const std::vector<JournalPlay> want(all.begin(), all.begin() + std::min(count, all.size()));
+            EXPECT_EQ(LastPlays(kPath, count, now, files), want) << "the last " << count;
         }
     }
 }
