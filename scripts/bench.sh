@@ -57,6 +57,10 @@ print("\t".join(f.decode("cp1252") for f in last))' "$full")
   done
   timed "" "$cli" plays --folder "$data/journal10" --from 2026-01-01 --to 2026-12-31 --last 1
   timed "" "$cli" charts --folder "$data/journal10" --today 2026-12-31
+  # The last 100 plays right after the import of the 300,000 plays above.
+  rm -rf "$data/imported" && mkdir "$data/imported"
+  "$cli" import --folder "$data/imported" --today 2025-12-13 "$data/lastfm.csv" >/dev/null
+  python3 bench/time_command.py 11 "" "$cli" plays --folder "$data/imported" --last 100
   exit 0
 fi
 cmake --build --preset release --target chart_bench import_bench statistics_file_bench journal_bench
