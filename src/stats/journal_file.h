@@ -25,6 +25,8 @@ struct JournalContents {
     // The plays that count: in a save that landed and not taken back by a
     // removal that landed; in the order of the file (oldest first).
     std::vector<JournalPlay> plays;
+    // The plays taken back by a removal that landed, in the order taken back.
+    std::vector<JournalPlay> removed;
     std::vector<JournalProblem> problems;
     int64_t lastSave = 0;            // the number of the file's last save; 0: none
     std::optional<SerialDay> began;  // the day of the first save; none for an empty journal

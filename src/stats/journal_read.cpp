@@ -119,6 +119,7 @@ struct ForwardJudge {
 
     std::vector<JournalPlay> plays;  // oldest first; those taken back or counted again later are not `alive`
     std::vector<bool> alive;
+    std::vector<size_t> removed;  // places in `plays` taken back by a removal, in that order
     std::unordered_map<uint64_t, size_t> counted;  // a play id (by its number) to its alive place in `plays`
     std::optional<JournalSave> last;
     bool lastLanded = false;
@@ -136,6 +137,7 @@ struct ForwardJudge {
         if (auto* removal = std::get_if<JournalRemoval>(&line)) {
             if (auto it = counted.find(IdNumber(removal->id)); it != counted.end()) {
                 alive[it->second] = false;
+                removed.push_back(it->second);
                 counted.erase(it);
             }
         } else if (auto* play = std::get_if<JournalPlay>(&line)) {
@@ -209,6 +211,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     size_t alive = 0;
     for (bool a : judge.alive) alive += a;
     contents.plays.reserve(alive);
+    for (size_t place : judge.removed) contents.removed.push_back(judge.plays[place]);
     for (size_t i = 0; i < judge.plays.size(); ++i) {
         if (judge.alive[i]) contents.plays.push_back(std::move(judge.plays[i]));
     }
