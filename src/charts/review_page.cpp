@@ -126,7 +126,7 @@ table.hours{width:100%;border-collapse:separate;border-spacing:2px;table-layout:
 .hours th{font-weight:400;color:var(--soft);padding:0}
 .hours thead th{text-align:left}
 .hours tbody th{text-align:right;padding-right:6px}
-.hours .corner{width:2.8em}
+.hours .corner{width:2.8em;background:none}
 .hours td{height:24px;padding:0;text-align:center;border-radius:3px;background:#f1eef8;color:var(--ink);font-variant-numeric:tabular-nums;-webkit-print-color-adjust:exact;print-color-adjust:exact}
 .hours td.dark{color:#fff}
 @media (max-width:700px){.hours td span{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}.hours thead th:not(.tick) span{color:transparent}.hours .corner{width:2.2em}}
@@ -306,7 +306,7 @@ std::string HourTable(const ListeningTimes& times) {
             if (n > 0) {
                 const double share = static_cast<double>(n) / static_cast<double>(std::max<int64_t>(most, 1));
                 const double alpha = 0.15 + 0.85 * share;
-                out += std::string(alpha > 0.55 ? " class=\"dark\"" : "") + " style=\"background:rgba(109,40,217," +
+                out += std::string(alpha > 0.55 ? " class=\"dark\"" : "") + " style=\"background:rgba(91,33,182," +
                        Fixed(alpha) + ")\"";
             }
             out += "><span>" + (n > 0 ? WithThousands(n) : std::string()) + "</span></td>";
@@ -324,7 +324,7 @@ std::string JournalFrom(const YearReview& review, const ListeningTimes& times) {
 }
 
 std::string WhenYouListen(const YearReview& review, const ListeningTimes& times) {
-    std::string out = "<section class=\"when\"><h2>When you listen</h2>";
+    std::string out = "<section class=\"when\" id=\"listening\"><h2>When you listen</h2>";
     if (times.timedPlays == 0) {
         out += "<p class=\"none\">No play of the journal on these days has a time of day.</p>";
     } else {
