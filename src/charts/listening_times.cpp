@@ -29,8 +29,8 @@ ListeningTimes SummarizeListening(const std::vector<JournalPlay>& plays, SerialD
         }
         const int64_t wall = zone.WallClockOf(*play.listenedAt * 1000);
         const SerialDay localDay = DayOfUnixMs(wall);
-        const int64_t hour = (wall - UnixMsOfDay(localDay)) / 3600000;
-        ++out.byHour[static_cast<size_t>(WeekdayOf(localDay) - 1)][static_cast<size_t>(std::clamp<int64_t>(hour, 0, 23))];
+        const auto hour = static_cast<size_t>(std::clamp<int64_t>((wall - UnixMsOfDay(localDay)) / 3600000, 0, 23));
+        ++out.byHour[static_cast<size_t>(WeekdayOf(localDay) - 1)][hour];
         ++out.timedPlays;
     }
     for (const auto& [day, total] : days) {  // oldest first: a tie keeps the earliest
