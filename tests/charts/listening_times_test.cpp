@@ -226,8 +226,8 @@ TEST(ReviewPage, ShowsTheHoursAsATableAndTheLongestDay) {
     EXPECT_EQ(std::distance(std::sregex_iterator(table.begin(), table.end(), row), std::sregex_iterator()), 7);
     const std::regex cell("<td title=\"");
     EXPECT_EQ(std::distance(std::sregex_iterator(table.begin(), table.end(), cell), std::sregex_iterator()), 7 * 24);
-    EXPECT_NE(table.find("<td title=\"Monday 12:00–13:00: 2 plays\" class=\"dark\" style=\"background:rgba(109,40,217,1.0)\">"
-                         "<span>2</span></td>"),
+    EXPECT_NE(table.find("<td title=\"Monday 12:00–13:00: 2 plays\" class=\"dark\" "
+                         "style=\"background:rgba(91,33,182,1.0)\"><span>2</span></td>"),
               std::string::npos);
     EXPECT_NE(table.find("<td title=\"Sunday 00:00–01:00: 0 plays\"><span></span></td>"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
