@@ -995,6 +995,22 @@ class Run:
 
         data, charts = self.gui_data()
         folder = self.folder("year-in-review", local=data)
+        # A play journal begun on 1 January with two plays of 5 January, ten
+        # minutes apart at noon UTC, two minutes listened each: the page adds
+        # when they began and the longest day. (Its one save was written by a
+        # program before the one that wrote local.dat as it is: it stands while
+        # local.dat holds as many plays.)
+        year = datetime.date.today().year
+        journal = [{"spintallies": {"save": 1, "day": f"{year}-01-01", "before": "none",
+                                    "after": "1:0000000000000000:1", "by": "e2e"}}]
+        noon = int(datetime.datetime(year, 1, 5, 12, tzinfo=datetime.timezone.utc).timestamp())
+        for n in range(2):
+            journal.append({"listened_at": noon + 600 * n,
+                            "track_metadata": {"artist_name": "Journal Band", "track_name": f"Noon {n}"},
+                            "spintallies": {"save": 1, "play": "00000000000000e%d" % n, "day": f"{year}-01-05",
+                                            "listened_ms": 120000, "source": "player"}})
+        with open(os.path.join(folder, "plays.jsonl"), "w", encoding="utf-8") as f:
+            f.writelines(json.dumps(line, separators=(",", ":")) + "\n" for line in journal)
         self.start_program(folder)
         self.show_from_tray()
         main, _, _ = self.window_parts()
@@ -1019,15 +1035,19 @@ class Run:
         holds(lambda: len(self.opened_targets()) == 1, 1.5, "one page opened")
         target = given[0]
         log(f"the shell was asked to open {target}")
-        year = datetime.date.today().year
         if not re.fullmatch(r"[A-Za-z]:\\.*\\Temp\\SpinTallies-%d-in-review\.html" % year, target):
             raise Failure(f"the shell was asked to open {target}, not this year's report in the temporary folder")
         path = os.path.join(self.session.prefix, "dosdevices", target[0].lower() + ":", *target[3:].split("\\"))
         page = open(path, encoding="utf-8").read()
         top = charts["artists"]["alltime"][0][0]
-        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>"):
+        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>",
+                      "<h2>When you listen</h2>", ":00: 2 plays\"",
+                      f"<p class=\"big\">4 min</p><p class=\"note\">{datetime.date(year, 1, 5):%A} 5 January "
+                      f"{year} · 2 plays</p>"):
             if piece not in page:
                 raise Failure(f"the report does not hold {piece!r}")
+        if page.count("<td title=") != 7 * 24:
+            raise Failure(f"the report's hours table has {page.count('<td title=')} cells")
         if self.message_box():
             raise Failure("a message box is open after the report was opened")
         log(f"ok: the year in review is written ({len(page)} bytes) and opened by the shell")

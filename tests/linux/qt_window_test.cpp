@@ -440,6 +440,9 @@ private slots:
         QVERIFY(html.find("<h1>Your 2026 in music</h1>") != std::string::npos);
         QVERIFY(html.find("<bdi>Кино</bdi>") != std::string::npos);
         QVERIFY(html.find("<bdi>Alpha</bdi>") != std::string::npos);
+        // The plays of the data folder's journal: when they began, the longest day.
+        QVERIFY(html.find("<h2>When you listen</h2>") != std::string::npos);
+        QVERIFY(html.find("<h2>Longest listening day</h2>") != std::string::npos);
         QCOMPARE(MessageBoxes().size(), 0);
 
         // Without a browser the message names the page, which stays written.

@@ -99,8 +99,9 @@ void MainWindow::ShowYearInReview() {
     yearDialog_->setAttribute(Qt::WA_DeleteOnClose);
     yearDialog_->openPage = [this](const ReviewChoice& choice) { OpenReviewPage(choice); };
     yearDialog_->savePage = [this](const ReviewChoice& choice, const QString& path) {
-        const std::optional<std::string> told = SaveYearInReview(state_.store.table, choice, clock_.Today(),
-                                                                 QFile::encodeName(path).toStdString(), files_);
+        const std::optional<std::string> told =
+            SaveYearInReview(state_.store.table, state_.data.folder, choice, clock_.Today(),
+                             QFile::encodeName(path).toStdString(), files_);
         if (told) ShowError(QString::fromUtf8(*told));
     };
     yearDialog_->show();
@@ -109,7 +110,8 @@ void MainWindow::ShowYearInReview() {
 void MainWindow::OpenReviewPage(const ReviewChoice& choice) {
     const QString folder = reportFolder.isEmpty() ? QDir::tempPath() : reportFolder;
     const std::optional<std::string> told = OpenYearInReview(
-        state_.store.table, choice, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
+        state_.store.table, state_.data.folder, choice, clock_.Today(), QFile::encodeName(folder).toStdString(), files_,
+        [this](const std::string& path) {
             const QString file = QFile::decodeName(QByteArray::fromStdString(path));
             if (openInBrowser) return openInBrowser(file);
             // The desktop's opener says only later whether a browser took the
