@@ -3,13 +3,13 @@
 // JSON or as CSV. plays --remove takes one back, as the tray program does.
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/play_text.h"
 #include "app/plays_list.h"
 #include "cli_common.h"
 #include "core/errors.h"
@@ -43,50 +43,6 @@ const char* SourceWord(PlaySource source) {
     return "";
 }
 
-// When the play began, in local time ("2026-12-14 15:36"); the day alone when
-// only the day is known.
-std::string LocalTime(const JournalPlay& play) {
-    if (!play.listenedAt) return FormatIsoDate(play.day);
-    const std::time_t t = static_cast<std::time_t>(*play.listenedAt);
-    std::tm local{};
-#ifdef _WIN32
-    const bool known = localtime_s(&local, &t) == 0;
-#else
-    const bool known = localtime_r(&t, &local) != nullptr;
-#endif
-    if (!known) return FormatIsoDate(play.day);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
-// "3:32"
-std::string Minutes(int64_t ms) {
-    const int64_t seconds = ms / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return text;
-}
-
-// "3:32 of 4:47", "3:32", "? of 4:47", or nothing.
-std::string Listened(const JournalPlay& play) {
-    if (play.listenedMs && play.durationMs) return Minutes(*play.listenedMs) + " of " + Minutes(*play.durationMs);
-    if (play.listenedMs) return Minutes(*play.listenedMs);
-    if (play.durationMs) return "? of " + Minutes(*play.durationMs);
-    return "";
-}
-
-// The player's name, "record", or the import's file.
-std::string Source(const JournalPlay& play) {
-    switch (play.source) {
-        case PlaySource::Player: return play.player.empty() ? "player" : play.player;
-        case PlaySource::Record: return "record";
-        case PlaySource::Import: return play.file.empty() ? "import" : "import " + play.file;
-    }
-    return "";
-}
-
 size_t ColumnsOfText(const std::string& utf8) {
     size_t columns = 0;
     for (size_t i = 0; i < utf8.size();) columns += ColumnsOfCharacter(NextUtf8(utf8, i));
@@ -114,7 +70,8 @@ void PrintTable(const std::vector<JournalPlay>& plays, size_t terminalColumns) {
     const std::vector<bool> names = {false, true, true, true, false, true, false};
     std::vector<std::vector<std::string>> rows;
     for (const JournalPlay& play : plays) {
-        rows.push_back({LocalTime(play), play.artist, play.title, play.album, Listened(play), Source(play), play.id});
+        rows.push_back({PlayTimeText(play), play.artist, play.title, play.album, ListenedText(play), PlaySourceText(play),
+                        play.id});
     }
     std::vector<size_t> widths;
     for (const std::string& caption : captions) widths.push_back(caption.size());
@@ -261,7 +218,7 @@ void RunPlays(const PlaysOptions& options) {
 
 // "Artist - Title on 2026-12-14 15:36 (id 5f1c0e9a7b2d4c83)"
 std::string PlayWords(const JournalPlay& play) {
-    return play.artist + " - " + play.title + " on " + LocalTime(play) + " (id " + play.id + ")";
+    return play.artist + " - " + play.title + " on " + PlayTimeText(play) + " (id " + play.id + ")";
 }
 
 // Takes back one play, in local.dat and the journal, holding the lock as

@@ -21,6 +21,7 @@
 #include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
 #include "ui/model/player_light.h"
+#include "ui/model/recent_plays.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
@@ -30,6 +31,7 @@
 #include "ui/qt/chart_tree_watch.h"
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/plays_dialog.h"
 #include "ui/qt/qt_keys.h"
 #include "ui/qt/row_menu.h"
 #include "ui/qt/year_dialog.h"
@@ -79,7 +81,30 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
     case MenuCommand::Exit: ExitProgram(); break;
     case MenuCommand::YearInReview: ShowYearInReview(); break;
     case MenuCommand::Import: ChooseAndImport(); break;
+    case MenuCommand::RecentPlays: ShowRecentPlays(); break;
     }
+}
+
+void MainWindow::ShowRecentPlays() {
+    if (!playsDialog_) {
+        playsDialog_ = new PlaysDialog(this);
+        playsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+        playsDialog_->removePlay = [this](const std::string& id) { RemovePlay(id); };
+    }
+    playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+    playsDialog_->show();
+    playsDialog_->raise();
+    playsDialog_->activateWindow();
+}
+
+void MainWindow::RemovePlay(const std::string& id) {
+    const RemovedPlay removed = RemoveRecentPlay(state_, id, clock_.Today(), files_);
+    if (removed.countsChanged) {
+        NoteSaveSucceeded(tickFailures_);
+        RefreshChart(state_, *list_);
+    }
+    if (playsDialog_) playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+    if (removed.failure) ShowError(QString::fromUtf8(*removed.failure));
 }
 
 void MainWindow::ShowYearInReview() {

@@ -274,6 +274,7 @@ bool CreateMainWindow(App& app) {
     app.handCursor.Reset(static_cast<HCURSOR>(LoadImageA(app.instance, MAKEINTRESOURCEA(IDC_LINKHAND), IMAGE_CURSOR, 0, 0, 0)));
     if (!RegisterMainClass(app) || !RegisterHookClass(app.instance) || !RegisterOptionsClasses(app.instance) ||
         !RegisterAboutClass(app.instance) || !RegisterYearDialogClass(app.instance) ||
+        !RegisterPlaysDialogClass(app.instance) ||
         !RegisterImportProgressClass(app.instance)) {
         return false;
     }
@@ -355,6 +356,7 @@ void HideToTray(App& app) {
     CloseAboutDialog(app);
     CloseOptionsDialog(app);
     CloseYearDialog(app);
+    ClosePlaysDialog(app);
     ShowWindow(app.main, SW_HIDE);
 }
 
@@ -371,6 +373,7 @@ void RunMenuCommand(App& app, MenuCommand command) {
     case MenuCommand::Import: ImportFromMenu(app); break;
     case MenuCommand::Exit: ExitProgram(app);
     case MenuCommand::YearInReview: ShowYearInReview(app); break;
+    case MenuCommand::RecentPlays: ShowRecentPlays(app); break;
     }
 }
 
