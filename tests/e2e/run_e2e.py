@@ -1518,7 +1518,7 @@ class Run:
     def answer_question(self, answer):
         """Waits for the question before a removal, returns its text and answers it."""
         box = poll(self.message_box, 20, "the question before the removal")
-        texts = self.probe.run("texts", box["hwnd"], encoding="utf-8")
+        texts = self.probe.run("texts", box["hwnd"])
         button = next((l.split("\t")[0] for l in texts.splitlines()
                        if "\tButton\t" in l and l.split("\t")[2].replace("&", "") == answer), None)
         if button is None:
@@ -1532,7 +1532,24 @@ class Run:
         the time, names, how long they were listened to and the player. Delete on a row
         asks, naming the play; Yes takes it off the chart at once and out of the list. A
         right-click on a row and Shift+F10 open the row's menu, whose "Remove this play"
-        asks too; No changes nothing. The picture is kept as recent-plays.png."""
+        asks too; No changes nothing. The picture is kept as recent-plays.png. Plays
+        counted before the journal began are not listed, and the window says so."""
+        data, _ = self.gui_data()
+        folder = self.folder("recent-plays-before", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_RECENT_PLAYS, 0)
+        dialog = poll(self.plays_window, 30, "the Recent plays window")
+        plays = next(w for w in self.program_windows() if w["cls"] == "SysListView32" and is_inside(w, dialog))
+        note = next(w for w in self.program_windows() if w["cls"] == "Static" and is_inside(w, dialog))
+        said = self.probe.text(note["hwnd"])
+        want = "No plays to list yet: the journal of plays (plays.jsonl) begins when the first play is counted."
+        if said != want or not note["visible"] or self.chart_state(plays["hwnd"])[1]:
+            raise Failure(f"without a journal the Recent plays window says {said!r}")
+        log("ok: without a journal the Recent plays window says so")
+        self.finish_scenario()
+
         folder = self.folder("recent-plays")
         player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"),
                              self.song("second.mp3", "Other Artist - Other Song"),
@@ -1569,7 +1586,7 @@ class Run:
             if not re.fullmatch(re.escape(today) + r" \d\d:\d\d", c[0]) and not c[0].startswith(
                     (self.today.isoformat(), today)):
                 raise Failure(f"a play's time is {c[0]!r}, not today's")
-            if not re.fullmatch(r"\d+:\d\d of 10:00", c[4]) or c[5] != "Winamp":
+            if not re.fullmatch(r"\d+:\d\d of 10:00", c[4]) or c[5] != "player":
                 raise Failure(f"a play's listened time and player are {c[4]!r} and {c[5]!r}")
         log(f"ok: Recent plays lists the three plays newest first: {cells}")
         time.sleep(0.5)

@@ -41,10 +41,12 @@ struct ControlSpec {
     int id;
 };
 
+constexpr int kMargin = 12, kNoteTop = 10, kListTop = 44, kListBottom = 404;
+
 const ControlSpec kControls[] = {
-    {L"STATIC", "", SS_LEFT | SS_NOPREFIX, 12, 10, kListWidth, 30, kNote},
-    {WC_LISTVIEWW, "", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 12, 44, kListWidth,
-     360, kList},
+    {L"STATIC", "", SS_LEFT | SS_NOPREFIX, kMargin, kNoteTop, kListWidth, 30, kNote},
+    {WC_LISTVIEWW, "", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, kMargin, kListTop,
+     kListWidth, kListBottom - kListTop, kList},
     {L"BUTTON", kRemovePlayButton, BS_PUSHBUTTON | WS_TABSTOP, 12, 414, 130, 25, kRemoveButton},
     {L"BUTTON", kRecentPlaysClose, BS_PUSHBUTTON | WS_TABSTOP, 12 + kListWidth - 75, 414, 75, 25, kCloseButton},
 };
@@ -92,6 +94,9 @@ void ShowPlays(PlaysWindow& w, const RecentPlays& plays) {
     InvalidateRect(w.list, nullptr, TRUE);
     SetWindowTextW(w.note, WideOf(plays.note).c_str());
     ShowWindow(w.note, plays.note.empty() ? SW_HIDE : SW_SHOW);
+    // Without a line above it the list takes its room.
+    const int top = plays.note.empty() ? kNoteTop : kListTop;
+    SetWindowPos(w.list, nullptr, kMargin, top, kListWidth, kListBottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
     EnableWindow(w.remove, !w.rows.empty());
 }
 
