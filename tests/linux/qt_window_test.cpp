@@ -1741,7 +1741,7 @@ private slots:
         // "About" from the row's menu opens the About box.
         RightClickRows(at);
         QTRY_VERIFY(window->RowPopup()->isVisible());
-        window->RowPopup()->actions()[5]->trigger();
+        window->RowPopup()->actions()[6]->trigger();
         window->RowPopup()->hide();
         QVERIFY(window->About());
         QTRY_VERIFY(window->About()->isVisible());
