@@ -31,7 +31,9 @@ std::string MinutesText(int64_t ms) {
 }
 
 std::string ListenedText(const JournalPlay& play) {
-    if (play.listenedMs && play.durationMs) return MinutesText(*play.listenedMs) + " of " + MinutesText(*play.durationMs);
+    if (play.listenedMs && play.durationMs) {
+        return MinutesText(*play.listenedMs) + " of " + MinutesText(*play.durationMs);
+    }
     if (play.listenedMs) return MinutesText(*play.listenedMs);
     if (play.durationMs) return "? of " + MinutesText(*play.durationMs);
     return "";

@@ -70,8 +70,8 @@ void PrintTable(const std::vector<JournalPlay>& plays, size_t terminalColumns) {
     const std::vector<bool> names = {false, true, true, true, false, true, false};
     std::vector<std::vector<std::string>> rows;
     for (const JournalPlay& play : plays) {
-        rows.push_back({PlayTimeText(play), play.artist, play.title, play.album, ListenedText(play), PlaySourceText(play),
-                        play.id});
+        rows.push_back({PlayTimeText(play), play.artist, play.title, play.album, ListenedText(play),
+                        PlaySourceText(play), play.id});
     }
     std::vector<size_t> widths;
     for (const std::string& caption : captions) widths.push_back(caption.size());

@@ -83,7 +83,9 @@ RemovedPlay RemoveRecentPlay(AppState& state, const std::string& id, SerialDay t
         switch (removal.result) {
             case RemovalResult::Removed: out.countsChanged = true; break;
             case RemovalResult::AlreadyRemoved: out.failure = "This play was removed already."; break;
-            case RemovalResult::NoSuchPlay: out.failure = "This play is not in the journal of plays (plays.jsonl)."; break;
+            case RemovalResult::NoSuchPlay:
+                out.failure = "This play is not in the journal of plays (plays.jsonl).";
+                break;
         }
     } catch (const std::exception& e) {
         out.failure = std::string("The play could not be removed: ") + e.what();

@@ -162,7 +162,8 @@ void OpenMenu(HWND dlg, PlaysWindow& w, MenuAsked asked, int row, POINT at) {
         AppendMenuW(menu.get(), MF_STRING, kFirstPlayMenuId + static_cast<UINT>(e.command), WideOf(e.caption).c_str());
     }
     const bool fromKeyboard = asked == MenuAsked::KeyOnCurrentRow;
-    const UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY | (fromKeyboard ? TPM_TOPALIGN : 0);
+    const UINT flags =
+        TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY | (fromKeyboard ? TPM_TOPALIGN : 0);
     SetForegroundWindow(dlg);
     const UINT id = static_cast<UINT>(TrackPopupMenu(menu.get(), flags, at.x, at.y, 0, dlg, nullptr));
     PostMessageA(dlg, WM_NULL, 0, 0);
