@@ -1532,7 +1532,8 @@ class Run:
         the time, names, how long they were listened to and the player. Delete on a row
         asks, naming the play; Yes takes it off the chart at once and out of the list. A
         right-click on a row and Shift+F10 open the row's menu, whose "Remove this play"
-        asks too; No changes nothing. The picture is kept as recent-plays.png. Plays
+        asks too; No changes nothing. A play counted while the window is open joins the
+        list. The picture is kept as recent-plays.png. Plays
         counted before the journal began are not listed, and the window says so."""
         data, _ = self.gui_data()
         folder = self.folder("recent-plays-before", local=data)
@@ -1642,6 +1643,16 @@ class Run:
         if len(removals) != 1:
             raise Failure(f"the journal holds {len(removals)} removals")
         log("ok: Delete asks about the newest play; Yes takes it off the chart and the list at once")
+
+        # A play counted while the window is open joins the list at once.
+        player.send("play")
+        try:
+            poll(lambda: [r["cells"][1:4] for r in self.chart_state(plays["hwnd"])[1]]
+                 == [list(tag), list(second), list(tag)], 20, "the new play in the list")
+        except Failure:
+            raise Failure("after a new play the Recent plays window lists "
+                          f"{[r['cells'][1:4] for r in self.chart_state(plays['hwnd'])[1]]}")
+        log("ok: a play counted while the window is open joins the list")
         self.click_button(dialog, "Close")
         poll(lambda: not self.plays_window(), 15, "the Recent plays window to close")
 

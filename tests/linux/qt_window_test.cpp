@@ -532,6 +532,29 @@ private slots:
         tzset();
     }
 
+    // A play counted while the window is open joins the list at once; the
+    // play current before stays current.
+    void recentPlaysFollowsThePlaysCounted() {
+        state.settings.Counting = TagRule::AnySong;
+        window->ShowRecentPlays();
+        QPointer<PlaysDialog> dialog = window->PlaysWindow();
+        QTreeWidget* list = dialog->List();
+        QCOMPARE(list->topLevelItemCount(), 17);
+        list->setCurrentItem(list->topLevelItem(2));
+        const QString current = list->topLevelItem(2)->text(2);
+        player.running = true;
+        player.playing = true;
+        player.title = "Band - Song";
+        window->Tick();
+        clock.seconds += 300;
+        window->Tick();
+        QCOMPARE(list->topLevelItemCount(), 18);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Band"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Song"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(3));
+        QCOMPARE(list->currentItem()->text(2), current);
+    }
+
     // Without a journal the window says so; with a journal begun after plays
     // were counted, that those plays are not listed.
     void recentPlaysTellsWhatIsNotListed() {

@@ -211,6 +211,29 @@ TEST_F(RecentPlaysTest, ARemovalThatCannotBeWrittenIsToldAndChangesNothing) {
     EXPECT_EQ(f.TotalPlays(), 1);
 }
 
+TEST(RecentPlaysRows, ThePlayCurrentBeforeStaysCurrent) {
+    auto rows = [](std::initializer_list<const char*> ids) {
+        std::vector<RecentPlayRow> out;
+        for (const char* id : ids) out.push_back(RecentPlayRow{id, {}});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RecentPlayRow> rows;
+        const char* id;
+        size_t index;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"a new play above it", rows({"n", "a", "b", "c"}), "b", 1, 2},
+        {"it was removed: the next play takes its place", rows({"a", "c"}), "b", 1, 1},
+        {"the last was removed: the new last", rows({"a", "b"}), "c", 2, 1},
+        {"none was current", rows({"a", "b"}), "", 0, 0},
+        {"no plays left", rows({}), "a", 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RowToKeepCurrent(c.rows, c.id, c.index), c.kept) << c.what;
+}
+
 TEST(RecentPlaysMenus, BothMenusOfferTheRecentPlaysOnce) {
     for (const auto* menu : {&kWindowMenu, &kTrayMenu}) {
         size_t found = 0;

@@ -1,5 +1,7 @@
 #include "ui/model/recent_plays.h"
 
+#include <algorithm>
+
 #include "app/play_text.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
@@ -70,6 +72,17 @@ RecentPlays ReadRecentPlays(const std::string& folder, FileSystem& files) {
         return out;
     }
 }
+
+size_t RowToKeepCurrent(const std::vector<RecentPlayRow>& rows, const std::string& id, size_t index) {
+    if (rows.empty()) return 0;
+    if (id.empty()) return 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].id == id) return r;
+    }
+    return std::min(index, rows.size() - 1);
+}
+
+bool ReadPlaysAgainAfterTick(const TickResult& tick) { return !tick.Skipped && tick.Saved; }
 
 std::string RemovePlayQuestion(const RecentPlayRow& row) {
     return "Remove the play of " + PlayName(row) + " at " + row.cells[static_cast<size_t>(PlayColumn::Time)] +

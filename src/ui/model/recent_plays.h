@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/player_tick.h"
 #include "app/plays_list.h"
 #include "core/clock.h"
 #include "core/file_io.h"
@@ -66,6 +67,16 @@ RecentPlays RecentPlaysOf(const PlaysList& list);
 // most kProgramLockWait for a writer). Never throws: what stops the reading
 // is told in the note, with no rows.
 RecentPlays ReadRecentPlays(const std::string& folder, FileSystem& files);
+
+// The row current after the plays are read again, when there are any: the
+// play that was current (`id`), wherever it is now; when it is gone (removed),
+// the row at its place `index` (or the last row). The first row when none was.
+size_t RowToKeepCurrent(const std::vector<RecentPlayRow>& rows, const std::string& id, size_t index);
+
+// Whether the open window reads its plays again after a tick: when the tick
+// wrote local.dat (a play counted while it is open). Another program's plays
+// show when the window is asked for again.
+bool ReadPlaysAgainAfterTick(const TickResult& tick);
 
 // The question asked before a play is removed, naming it: its artist and
 // title and when it was played.

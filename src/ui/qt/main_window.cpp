@@ -296,6 +296,9 @@ void MainWindow::Tick() {
             if (tray_) tray_->setToolTip(tip);
         }
         saved = result.Saved;
+        if (playsDialog_ && ReadPlaysAgainAfterTick(result)) {
+            playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+        }
         if (result.Error) failure = result.Error->what();
         pacer_.Rest(result.CanRest && linkWakes_);
     } catch (const std::exception& e) {

@@ -1,7 +1,5 @@
 #include "ui/qt/plays_dialog.h"
 
-#include <algorithm>
-
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,7 +64,9 @@ PlaysDialog::PlaysDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void PlaysDialog::ShowPlays(const RecentPlays& plays) {
-    const int current = list_->currentItem() ? list_->indexOfTopLevelItem(list_->currentItem()) : 0;
+    const RecentPlayRow* was = CurrentPlay();
+    const std::string id = was ? was->id : std::string();
+    const auto index = static_cast<size_t>(was ? list_->indexOfTopLevelItem(list_->currentItem()) : 0);
     rows_ = plays.rows;
     list_->clear();
     QList<QTreeWidgetItem*> items;
@@ -76,7 +76,7 @@ void PlaysDialog::ShowPlays(const RecentPlays& plays) {
         items << new QTreeWidgetItem(cells);
     }
     list_->addTopLevelItems(items);
-    if (!items.isEmpty()) list_->setCurrentItem(items.value(std::min(current, static_cast<int>(items.size()) - 1)));
+    if (!items.isEmpty()) list_->setCurrentItem(items.value(static_cast<int>(RowToKeepCurrent(rows_, id, index))));
     note_->setText(QString::fromUtf8(plays.note));
     note_->setVisible(!plays.note.empty());
     remove_->setEnabled(CurrentPlay() != nullptr);

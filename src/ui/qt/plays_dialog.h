@@ -24,7 +24,7 @@ class PlaysDialog : public QDialog {
 public:
     explicit PlaysDialog(QWidget* parent);
 
-    // Shows these plays; the row at the same place as before stays current.
+    // Shows these plays; the play current before stays current (RowToKeepCurrent).
     void ShowPlays(const RecentPlays& plays);
 
     // Run with the play's id once the person said Yes to removing it.

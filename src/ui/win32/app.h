@@ -87,6 +87,8 @@ void CloseYearDialog(App& app);
 bool RegisterPlaysDialogClass(HINSTANCE instance);
 void ShowRecentPlays(App& app);
 void ClosePlaysDialog(App& app);
+// The open plays window's plays read again (nothing when it is not open).
+void RefreshPlaysDialog(App& app);
 
 // The window outline: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);

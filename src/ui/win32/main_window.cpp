@@ -18,6 +18,7 @@
 #include "row_menu.h"
 #include "ui/model/chart_tips.h"
 #include "ui/model/player_light.h"
+#include "ui/model/recent_plays.h"
 #include "ui/model/tray_tip.h"
 #include "window_state.h"
 
@@ -142,6 +143,7 @@ void OnTickTimer(App& app) {
             SetTrayTip(app, TrayTipText(r.Song, r.NotSaved));
         }
         app.list.chart.Refresh();
+        if (ReadPlaysAgainAfterTick(r)) RefreshPlaysDialog(app);
         saved = r.Saved;
         if (r.Error) failure = r.Error->what();
     } catch (const std::exception& e) {

@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,9 +71,12 @@ void SelectRow(HWND list, int row) {
     SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
-// Shows these plays; the row at the same place as before stays current.
+// Shows these plays; the play current before stays current (RowToKeepCurrent).
 void ShowPlays(PlaysWindow& w, const RecentPlays& plays) {
-    const int current = std::max(CurrentRow(w), 0);
+    const int was = CurrentRow(w);
+    const bool had = was >= 0 && static_cast<size_t>(was) < w.rows.size();
+    const std::string id = had ? w.rows[static_cast<size_t>(was)].id : std::string();
+    const size_t index = had ? static_cast<size_t>(was) : 0;
     w.rows = plays.rows;
     SendMessageW(w.list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(w.list, LVM_DELETEALLITEMS, 0, 0);
@@ -89,7 +91,7 @@ void ShowPlays(PlaysWindow& w, const RecentPlays& plays) {
             SendMessageW(w.list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
         }
     }
-    if (!w.rows.empty()) SelectRow(w.list, std::min(current, static_cast<int>(w.rows.size()) - 1));
+    if (!w.rows.empty()) SelectRow(w.list, static_cast<int>(RowToKeepCurrent(w.rows, id, index)));
     SendMessageW(w.list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(w.list, nullptr, TRUE);
     SetWindowTextW(w.note, WideOf(plays.note).c_str());
@@ -296,8 +298,11 @@ bool RegisterPlaysDialogClass(HINSTANCE instance) { return RegisterWindowClass(i
 void ShowRecentPlays(App& app) {
     OpenDialog(app.recentPlays, app.instance, kPlaysClass, kRecentPlaysTitle, kClientWidth, kClientHeight,
                WS_EX_DLGMODALFRAME, &app);
+    RefreshPlaysDialog(app);  // read afresh each time it is asked for
+}
+
+void RefreshPlaysDialog(App& app) {
     if (!app.recentPlays) return;
-    // Read afresh each time it is asked for.
     if (auto* w = reinterpret_cast<PlaysWindow*>(GetWindowLongPtrA(app.recentPlays, GWLP_USERDATA))) {
         ShowPlays(*w, ReadRecentPlays(app.state.data.folder, app.files));
     }
