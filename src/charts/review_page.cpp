@@ -119,6 +119,19 @@ footer{color:var(--soft);font-size:13px;text-align:center;padding:8px}
 @media print{body{background:#fff}.hero{-webkit-print-color-adjust:exact;print-color-adjust:exact}section,.card,.tile{box-shadow:none;border:1px solid var(--line);break-inside:avoid}}
 )CSS";
 
+// The styles of the journal's part, only on a page that has it.
+const char* const kHoursStyle = R"CSS(
+table.hours{width:100%;border-collapse:separate;border-spacing:2px;table-layout:fixed;font-size:11px}
+.hours caption{text-align:left;color:var(--soft);font-size:13px;padding-bottom:6px}
+.hours th{font-weight:400;color:var(--soft);padding:0}
+.hours thead th{text-align:left}
+.hours tbody th{text-align:right;padding-right:6px}
+.hours .corner{width:2.8em;background:none}
+.hours td{height:24px;padding:0;text-align:center;border-radius:3px;background:#f1eef8;color:var(--ink);font-variant-numeric:tabular-nums;-webkit-print-color-adjust:exact;print-color-adjust:exact}
+.hours td.dark{color:#fff}
+@media (max-width:700px){.hours td span{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0)}.hours thead th:not(.tick) span{color:transparent}.hours .corner{width:2.2em}}
+)CSS";
+
 std::string Tile(const std::string& value, const std::string& caption) {
     return "<div class=\"tile\"><b>" + value + "</b><span>" + caption + "</span></div>";
 }
@@ -255,6 +268,91 @@ std::string RunLine(const ArtistRun& run, size_t weeks) {
     return svg + "</svg>";
 }
 
+const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + ToDecimal(n); }
+
+// "3 h 25 min", "47 min", "under a minute".
+std::string Duration(int64_t ms) {
+    const int64_t minutes = (ms + 30000) / 60000;
+    if (minutes == 0) return "under a minute";
+    if (minutes < 60) return WithThousands(minutes) + " min";
+    return WithThousands(minutes / 60) + " h " + ToDecimal(minutes % 60) + " min";
+}
+
+// Plays by weekday and hour as a table shaded by plays: each cell holds its
+// number (shown on a wide page, read out on any) and says its day and hour in
+// its title; no script, and the shades are printed.
+std::string HourTable(const ListeningTimes& times) {
+    int64_t most = 0;
+    for (const auto& day : times.byHour) {
+        for (int64_t n : day) most = std::max(most, n);
+    }
+    std::string out = "<table class=\"hours\"><caption>Plays by the hour they began, local time; the darker, the "
+                      "more.</caption><thead><tr><td class=\"corner\"></td>";
+    for (int hour = 0; hour < 24; ++hour) {
+        out += "<th scope=\"col\" abbr=\"" + TwoDigits(hour) + ":00\"" + (hour % 3 == 0 ? " class=\"tick\"" : "") +
+               "><span>" + ToDecimal(hour) + "</span></th>";
+    }
+    out += "</tr></thead><tbody>";
+    for (size_t day = 0; day < 7; ++day) {
+        out += "<tr><th scope=\"row\" abbr=\"" + std::string(kWeekdays[day]) + "\">" +
+               std::string(kWeekdays[day]).substr(0, 3) + "</th>";
+        for (int hour = 0; hour < 24; ++hour) {
+            const int64_t n = times.byHour[day][static_cast<size_t>(hour)];
+            const std::string words = std::string(kWeekdays[day]) + " " + TwoDigits(hour) + ":00–" +
+                                      TwoDigits((hour + 1) % 24) + ":00: " + Plural(n, "play", "plays");
+            out += "<td title=\"" + words + "\"";
+            if (n > 0) {
+                const double share = static_cast<double>(n) / static_cast<double>(std::max<int64_t>(most, 1));
+                const double alpha = 0.15 + 0.85 * share;
+                out += std::string(alpha > 0.55 ? " class=\"dark\"" : "") + " style=\"background:rgba(91,33,182," +
+                       Fixed(alpha) + ")\"";
+            }
+            out += "><span>" + (n > 0 ? WithThousands(n) : std::string()) + "</span></td>";
+        }
+        out += "</tr>";
+    }
+    return out + "</tbody></table>";
+}
+
+// The journal's days when they begin after the review's first day: "From 10
+// March 2026, when the play journal began. "
+std::string JournalFrom(const YearReview& review, const ListeningTimes& times) {
+    if (times.firstDay <= review.firstDay) return "";
+    return "From " + LongDate(times.firstDay) + ", when the play journal began. ";
+}
+
+std::string WhenYouListen(const YearReview& review, const ListeningTimes& times) {
+    std::string out = "<section class=\"when\" id=\"listening\"><h2>When you listen</h2>";
+    if (times.timedPlays == 0) {
+        out += "<p class=\"none\">No play of the journal on these days has a time of day.</p>";
+    } else {
+        out += HourTable(times);
+    }
+    out += "<p class=\"legend\">" + JournalFrom(review, times) + "Weekdays and hours in this computer's time zone.";
+    if (times.untimedPlays > 0) {
+        out += " " + Plural(times.untimedPlays, "play", "plays") + " known by " +
+               (times.untimedPlays == 1 ? "its" : "their") + " day alone (imported) " +
+               (times.untimedPlays == 1 ? "is" : "are") + " not in the picture.";
+    }
+    return out + "</p></section>";
+}
+
+std::string LongestDayCard(const YearReview& review, const ListeningTimes& times) {
+    std::string out = "<div class=\"card fact\"><h2>Longest listening day</h2>";
+    if (!times.longestDay) {
+        out += "<p class=\"none\">No play of the journal on these days has a known length.</p>";
+    } else {
+        const ListeningDay& d = *times.longestDay;
+        out += "<p class=\"big\">" + Duration(d.ms) + "</p><p class=\"note\">" + kWeekdays[WeekdayOf(d.day) - 1] +
+               " " + LongDate(d.day) + " · " + Plural(d.plays, "play", "plays") + "</p>";
+    }
+    out += "<p class=\"note\">" + JournalFrom(review, times) +
+           "A play counts the time it was listened to, or the track's length where that is not known.</p>";
+    return out + "</div>";
+}
+
 }  // namespace
 
 std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
@@ -263,7 +361,8 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
     page.reserve(64 * 1024);
     page += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-            "<title>" + what + " in review – SpinTallies</title><style>" + kStyle + "</style></head><body><main>";
+            "<title>" + what + " in review – SpinTallies</title><style>" + kStyle + (review.listening ? kHoursStyle : "") +
+            "</style></head><body><main>";
     page += "<header class=\"hero\"><p>SpinTallies · " + std::string(review.allTime ? "all time" : "year") +
             " in review</p><h1>" + (review.allTime ? std::string("Your music, all time") : "Your " + what + " in music") +
             "</h1><p class=\"range\">" + LongDate(review.firstDay) + " – " + LongDate(review.lastDay) + "</p></header>";
@@ -303,12 +402,15 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
                 DayRange(w.firstDay, w.firstDay + 6) + " · number 1: " + Name(review.busiestWeekTop.at(1)) + " by " +
                 Name(review.busiestWeekTop.at(0)) + "</p>";
     }
-    page += "</div></div>";
+    page += "</div>";
+    if (review.listening) page += LongestDayCard(review, *review.listening);
+    page += "</div>";
 
     page += "<section><h2>Plays per week</h2>" + WeekBars(review) +
             "<p class=\"legend\">Weeks run Sunday to Saturday" +
             std::string(review.allTime ? "" : "; a week belongs to the year of its Wednesday") +
             ". The busiest week is in pink.</p></section>";
+    if (review.listening) page += WhenYouListen(review, *review.listening);
 
     page += "<div class=\"cards\">" + TopList("Top tracks", review.topTracks, true) +
             TopList("Top artists", review.topArtists, false) + TopList("Top albums", review.topAlbums, false) +
@@ -350,7 +452,8 @@ std::string RenderReviewPage(const YearReview& review, SerialDay madeOn) {
         }
         page += "</section>";
     }
-    page += "<footer>Made by SpinTallies from local.dat on " + LongDate(madeOn) + ".</footer>";
+    page += "<footer>Made by SpinTallies from local.dat" + std::string(review.listening ? " and plays.jsonl" : "") +
+            " on " + LongDate(madeOn) + ".</footer>";
     page += "</main></body></html>\n";
     return page;
 }

@@ -291,6 +291,14 @@ YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime) {
     return review;
 }
 
+YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime, const ReviewJournal& journal) {
+    YearReview review = MakeYearReview(table, year, allTime);
+    if (const std::optional<JournalDays> days = JournalDaysOf(journal.from, review.firstDay, review.lastDay)) {
+        review.listening = SummarizeListening(journal.plays, days->first, days->last, journal.zone);
+    }
+    return review;
+}
+
 std::vector<int32_t> YearsWithPlays(const SongTable& table) {
     std::vector<bool> played;  // by month index - 1
     for (const SongRow& song : table.rows) {

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "charts/chart_rows.h"
+#include "charts/listening_times.h"
 #include "core/clock.h"
+#include "core/time_zone.h"
+#include "stats/journal_line.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -59,6 +63,10 @@ struct YearReview {
     NumberOneRun longestTrackRun, longestArtistRun;
     int32_t busiestWeek = -1;  // index into weeks
     std::vector<std::string> busiestWeekTop;  // artist, title of its number 1
+    // When in the week and the day the person listened, and their longest
+    // day: from the play journal, for the review's days it holds; none
+    // without a journal or when it began after the review's last day.
+    std::optional<ListeningTimes> listening;
 };
 
 inline constexpr int32_t kReviewTopEntries = 10;
@@ -68,6 +76,21 @@ inline constexpr int32_t kReviewNewArtists = 12;
 // The review of calendar year `year` (its twelve months; movement marks against
 // the year before), or with `allTime` of everything counted.
 YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime);
+
+// The play journal's part of a review: its plays that count, the first day
+// from which it holds every play counted, and the zone whose local time the
+// hours are told in. `from` is the day of its first save, or 0 when it holds
+// every play local.dat counts (it was kept from the first play, or the history
+// was imported into it).
+struct ReviewJournal {
+    const std::vector<JournalPlay>& plays;
+    SerialDay from = 0;
+    const TimeZoneRules& zone;
+};
+
+// The same with the journal's listening times for the review's days from
+// `journal.from` (the page says from when, when that is after the first day).
+YearReview MakeYearReview(const SongTable& table, int32_t year, bool allTime, const ReviewJournal& journal);
 
 // The calendar years with at least one play in their months, newest first.
 std::vector<int32_t> YearsWithPlays(const SongTable& table);

@@ -23,6 +23,20 @@ SerialDay SystemTimeZone::LocalDayOf(int64_t utcMs) const {
     return SerialFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+int64_t SystemTimeZone::WallClockOf(int64_t utcMs) const {
+    const int64_t seconds = FloorDiv(utcMs, 1000);
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &t) != 0) return TimeZoneRules::WallClockOf(utcMs);
+#else
+    if (!localtime_r(&t, &local)) return TimeZoneRules::WallClockOf(utcMs);
+#endif
+    const SerialDay day = SerialFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return UnixMsOfDay(day) + (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+           (utcMs - seconds * 1000);
+}
+
 int64_t SystemTimeZone::UtcOfWallClock(int64_t wallMs) const {
     const int64_t seconds = FloorDiv(wallMs, 1000);
     const int64_t subMs = wallMs - seconds * 1000;

@@ -6,25 +6,16 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/time_zone.h"
 #include "import/play.h"
 
 namespace spintallies {
-
-// The rules of a time zone, behind an interface so tests can pin them.
-struct TimeZoneRules {
-    virtual ~TimeZoneRules() = default;
-    // The local calendar day of a UTC instant (milliseconds since 1970).
-    virtual SerialDay LocalDayOf(int64_t utcMs) const = 0;
-    // The UTC instant of a local wall-clock time (written as if it were UTC).
-    // A time that does not exist (the hour skipped when clocks go forward) or
-    // exists twice is taken as the system's time functions take it.
-    virtual int64_t UtcOfWallClock(int64_t wallMs) const = 0;
-};
 
 // The machine's zone, through the C library (the TZ variable respected).
 struct SystemTimeZone : TimeZoneRules {
     SerialDay LocalDayOf(int64_t utcMs) const override;
     int64_t UtcOfWallClock(int64_t wallMs) const override;
+    int64_t WallClockOf(int64_t utcMs) const override;
 };
 
 // The day of a wall-clock time or of a UTC instant read as UTC.

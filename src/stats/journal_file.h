@@ -26,6 +26,8 @@ struct JournalContents {
     // The plays that count: in a save that landed and not taken back by a
     // removal that landed; in the order of the file (oldest first).
     std::vector<JournalPlay> plays;
+    // The plays taken back by a removal that landed, in the order taken back.
+    std::vector<JournalPlay> removed;
     std::vector<JournalProblem> problems;
     int64_t lastSave = 0;            // the number of the file's last save; 0: none
     std::optional<SerialDay> began;  // the day of the first save; none for an empty journal
@@ -51,15 +53,15 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
 // SIZE_MAX): the reading holds only that. `counted` is what stands for each
 // play that counts, oldest first.
 using DayPlayTaker = std::function<size_t(JournalPlay&& play)>;
-struct JournalDays {
+struct JournalOfDays {
     std::vector<size_t> counted;
     std::vector<JournalPlay> plays;        // the plays that count, oldest first, without a `keep`
     std::vector<JournalProblem> problems;  // of the lines read whole
     std::optional<SerialDay> began;        // the day of the first readable save; none for an empty journal
 };
-JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                             const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep);
-JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                             const StatisticsStamp& statisticsNow, FileSystem& files);
 
 // The last `count` plays that count, newest first, reading the file at `path`

@@ -137,7 +137,7 @@ struct BackwardJudge {
 // landed (or, at the end, local.dat as it is now). A play is fed as its save,
 // its id and a `payload`, the reader's own number for it (kNotKept: a play the
 // reader does not want, which still takes the place of an earlier play of its
-// id); Counted() gives the payloads of the plays that count.
+// id); Judge() gives the payloads of the plays that count.
 struct ForwardJudge {
     static constexpr size_t kNotKept = static_cast<size_t>(-1);
 
@@ -150,7 +150,8 @@ struct ForwardJudge {
     // counted in more than one place, the last counts).
     struct Entry {
         uint64_t id;
-        size_t payload;  // kNotKept for a removal
+        size_t payload;  // kNotKept for a removal or a play not kept
+        bool removal;
     };
     std::vector<Entry> entries;
     std::optional<JournalSave> last;
@@ -177,30 +178,41 @@ struct ForwardJudge {
         const uint64_t bit = (w.id ^ (w.id >> 29)) & (kFilterBits - 1);
         if (w.removal || w.payload == kNotKept) {
             if (!keptIds[bit]) return;
-            entries.push_back(Entry{w.id, kNotKept});
+            entries.push_back(Entry{w.id, kNotKept, w.removal});
             return;
         }
         keptIds[bit] = true;
-        entries.push_back(Entry{w.id, w.payload});
+        entries.push_back(Entry{w.id, w.payload, false});
     }
 
-    // The payloads of the plays that count, oldest first: the entries last of
-    // their id, found by sorting the entries by id (in order within an id).
-    std::vector<size_t> Counted() const {
+    // What the judged entries come to, as payloads: the plays that count,
+    // oldest first (the entries last of their id), and the plays taken back
+    // by a removal, in the order taken back (a kept play whose next entry of
+    // its id is a removal). Found by sorting the entries by id, in order
+    // within an id.
+    struct Outcome {
+        std::vector<size_t> counted, takenBack;
+    };
+    Outcome Judge() const {
         std::vector<std::pair<uint64_t, size_t>> byId(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) byId[i] = {entries[i].id, i};
         std::sort(byId.begin(), byId.end());
         std::vector<bool> counts(entries.size(), false);
+        std::vector<size_t> takenBy(entries.size(), kNotKept);  // a removal's entry to the play it took back
         for (size_t i = 0; i < byId.size(); ++i) {
             const size_t at = byId[i].second;
             const bool lastOfId = i + 1 == byId.size() || byId[i + 1].first != byId[i].first;
             counts[at] = lastOfId && entries[at].payload != kNotKept;
+            if (!lastOfId && entries[at].payload != kNotKept && entries[byId[i + 1].second].removal) {
+                takenBy[byId[i + 1].second] = entries[at].payload;
+            }
         }
-        std::vector<size_t> payloads;
+        Outcome outcome;
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (counts[i]) payloads.push_back(entries[i].payload);
+            if (counts[i]) outcome.counted.push_back(entries[i].payload);
+            if (takenBy[i] != kNotKept) outcome.takenBack.push_back(takenBy[i]);
         }
-        return payloads;
+        return outcome;
     }
 
     void Settle(const StatisticsStamp* next) {
@@ -289,17 +301,18 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
         if (auto* play = std::get_if<JournalPlay>(&*line)) read.push_back(std::move(*play));
     });
     judge.Finish();
-    const std::vector<size_t> counted = judge.Counted();
-    contents.plays.reserve(counted.size());
-    for (size_t i : counted) contents.plays.push_back(std::move(read[i]));
+    const ForwardJudge::Outcome outcome = judge.Judge();
+    contents.plays.reserve(outcome.counted.size());
+    for (size_t i : outcome.takenBack) contents.removed.push_back(read[i]);
+    for (size_t i : outcome.counted) contents.plays.push_back(std::move(read[i]));
     contents.last = std::move(judge.last);
     contents.lastLanded = judge.lastLanded;
     return contents;
 }
 
-JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                             const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep) {
-    JournalDays days;
+    JournalOfDays days;
     if (!files.Exists(path)) return days;
     ForwardJudge judge;
     judge.now = statisticsNow;
@@ -358,14 +371,14 @@ JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay t
         unfinished.assign(rest.substr(whole));
     }
     judge.Finish();
-    days.counted = judge.Counted();
+    days.counted = judge.Judge().counted;
     return days;
 }
 
-JournalDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
+JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                             const StatisticsStamp& statisticsNow, FileSystem& files) {
     std::vector<JournalPlay> read;
-    JournalDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
+    JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
         read.push_back(std::move(play));
         return read.size() - 1;
     });

@@ -63,4 +63,21 @@ std::string AddPlayToPeriod(std::string history, int32_t index) {
     return history;
 }
 
+std::string TakePlayFromPeriod(std::string history, int32_t index) {
+    if (index < 1 || index > kMaxPeriodIndex) {
+        throw SpinTalliesError(ErrorKind::Overflow, "",
+                               "period index " + std::to_string(index) + " is outside 1 to 16383");
+    }
+    const int32_t count = PeriodCount(history, index);
+    if (count < 1) {
+        throw SpinTalliesError(ErrorKind::Overflow, "",
+                               "period " + std::to_string(index) + " holds no play to take back");
+    }
+    const size_t at = 2 * static_cast<size_t>(index - 1);
+    const std::string packed = PackCount(count - 1);
+    history[at] = packed[0];
+    history[at + 1] = packed[1];
+    return history;
+}
+
 }  // namespace spintallies

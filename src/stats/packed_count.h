@@ -33,4 +33,9 @@ int32_t PeriodCount(std::string_view history, int32_t index);
 // holds 32639, and (Overflow) for an index outside 1..16383.
 std::string AddPlayToPeriod(std::string history, int32_t index);
 
+// The history with slot `index` lowered by one (a play taken back). Throws
+// SpinTalliesError (Overflow) when the slot holds no play, or for an index
+// outside 1..16383; the history keeps its length.
+std::string TakePlayFromPeriod(std::string history, int32_t index);
+
 }  // namespace spintallies

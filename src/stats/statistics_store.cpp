@@ -1,10 +1,13 @@
 #include "stats/statistics_store.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/name_storage.h"
 #include "stats/journal_file.h"
 #include "stats/journal_write.h"
+#include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/record_play.h"
 #include "stats/statistics_file.h"
@@ -174,8 +177,94 @@ bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& fi
     return true;
 }
 
-PlayRemoval RemovePlayAndSave(StatisticsStore&, std::string_view, SerialDay, FileSystem&, std::chrono::milliseconds) {
-    throw SpinTalliesError(ErrorKind::Io, "", "taking back a play is not built yet");
+namespace {
+
+// RemovePlayAndSave with the lock held, changing the store as it goes.
+PlayRemoval Remove(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
+                   std::string_view program) {
+    StatisticsOnDisk& disk = store.disk;
+    CatchUp(store, today, files);
+
+    // The journal as it is now, judged against local.dat as it is now.
+    const std::string journalPath = PathBeside(disk.path, kJournalFileName);
+    const std::string bytes = files.Exists(journalPath) ? files.ReadAll(journalPath) : std::string();
+    JournalContents journal = ReadJournal(bytes, KnownStamp(disk));
+    PlayRemoval removal;
+    const auto same = [id](const JournalPlay& play) { return play.id == id; };
+    const auto found = std::find_if(journal.plays.begin(), journal.plays.end(), same);
+    if (found == journal.plays.end()) {
+        const auto taken = std::find_if(journal.removed.rbegin(), journal.removed.rend(), same);
+        if (taken != journal.removed.rend()) {
+            removal.result = RemovalResult::AlreadyRemoved;
+            removal.play = std::move(*taken);
+        }
+        return removal;
+    }
+    removal.play = std::move(*found);
+    const JournalPlay& play = removal.play;
+
+    SongTable& table = store.table;
+    UpdatePeriods(table, store.periods, today);
+    const auto disagreement = [&play](const std::string& what) {
+        return SpinTalliesError(ErrorKind::Format, kStatisticsFileName,
+                                what + " the play " + play.id + " of " + play.artist + " - " + play.title +
+                                    " that " + std::string(kJournalFileName) +
+                                    " counts; the two do not agree, and nothing was removed");
+    };
+    const int32_t row = FindSongRow(table, RecordableText(NameFromUtf8(play.artist)),
+                                    RecordableText(NameFromUtf8(play.title)), RecordableText(NameFromUtf8(play.album)));
+    if (row < 0) throw disagreement("holds no song of");
+    SongRow& counted = table.rows[static_cast<size_t>(row)];
+    // The slots counting gave the play's day (AddPlayToTable, UpdatePeriods):
+    // a day before the start day counted in the first week and month. An
+    // import that moves the start day back moves every count with it, so the
+    // play's day still finds its slots, unless it was before the old start.
+    const CivilDate start = CivilFromSerial(table.StartDate);
+    const CivilDate day = CivilFromSerial(play.day);
+    const int32_t week = std::max(1, CountWeeks(table.StartDate, play.day));
+    const int32_t month = std::max(1, CountMonths(start.month, start.year, day.month, day.year));
+    if (week > kMaxPeriodIndex || month > kMaxPeriodIndex || PeriodCount(counted.WeekHistory, week) < 1 ||
+        PeriodCount(counted.MonthHistory, month) < 1 || counted.TotalPlays < 1) {
+        throw disagreement("counts no play in the week and month of");
+    }
+    counted.WeekHistory = TakePlayFromPeriod(std::string(counted.WeekHistory.View()), week);
+    counted.MonthHistory = TakePlayFromPeriod(std::string(counted.MonthHistory.View()), month);
+    counted.TotalPlays -= 1;
+    if (week == store.periods.WeekIndex - 1) RankPreviousWeek(table, store.periods);
+    if (month == store.periods.MonthIndex - 1) RankPreviousMonth(table, store.periods);
+
+    StatisticsWrite write;
+    write.bytes = FormatStatistics(table);
+    write.plays = TotalPlaysOf(table);
+    write.before = KnownStamp(disk);
+    write.day = today;
+    for (const UnsavedPlay& unsaved : disk.unsaved) {
+        write.lines.push_back(JournalPlayOf(unsaved.song, unsaved.day, unsaved.id, unsaved.facts));
+    }
+    write.lines.push_back(JournalRemoval{0, play.id});
+    write.by = JournalWriter(program);
+    WriteStatistics(write, disk.path, files);
+    FileStamp written = files.Stamp(disk.path);
+    written.content = ContentCheck(write.bytes);
+    disk.stamp = written;
+    disk.plays = write.plays;
+    disk.unsaved.clear();
+    removal.result = RemovalResult::Removed;
+    return removal;
+}
+
+}  // namespace
+
+PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
+                              std::chrono::milliseconds wait, std::string_view program) {
+    const FileLock lock = files.Lock(store.disk.path, wait);
+    StatisticsStore before = store;  // what a failure leaves in memory
+    try {
+        return Remove(store, id, today, files, program);
+    } catch (...) {
+        store = std::move(before);
+        throw;
+    }
 }
 
 void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem& files) {

@@ -127,10 +127,15 @@ struct PlayRemoval {
 // takes one from the play's week, month and total on its song's row (the row
 // stays, with 0 when it was its only play; the previous week's and month's
 // places follow the new counts), and writes the table with a save holding the
-// removal and the unsaved plays. Throws SpinTalliesError as CountAndSave
-// does; nothing changes in memory or on disk then.
+// removal and the unsaved plays (`program` goes into the save). The week and
+// month are those of the play's day, as counting found them (a day before the
+// start day counts in the first week and month). Throws SpinTalliesError as
+// CountAndSave does, and Format naming local.dat when local.dat does not hold
+// the play the journal counts (no row of its song, or a count already 0);
+// nothing changes in memory or on disk then. NoSuchPlay and AlreadyRemoved
+// write nothing.
 PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
-                              std::chrono::milliseconds wait);
+                              std::chrono::milliseconds wait, std::string_view program = "SpinTallies");
 
 // Takes in another writer's change for display, without waiting for the lock:
 // when the file is no longer the one stamped, it is read again (a replacement

@@ -105,7 +105,8 @@ ImportRequest Request(std::vector<std::pair<std::string, std::string>> inputs) {
 }
 
 // The writers of one folder: two tray programs running all along (restarted
-// when killed), the command line's record and the import.
+// when killed), the command line's record and plays --remove, and the import;
+// the trays take back plays too.
 struct Folder {
     FaultyFiles files;
     StatisticsStore trayA, trayB;
@@ -150,14 +151,55 @@ struct Folder {
         }
     }
 
+    // The plays that count now, oldest first; reading changes nothing.
+    std::vector<JournalPlay> Counted() {
+        if (!files.Exists(kJournal)) return {};
+        return ReadJournal(files.files.at(kJournal), StampStatisticsOnDisk(kStatistics, files)).plays;
+    }
+
+    // A play taken back by a tray program (its unsaved plays go in the same
+    // save): the oldest tray play that counts, counted before the import
+    // moved the start day back, so its week and month moved with it.
+    void TrayRemoves(StatisticsStore& tray) {
+        for (const JournalPlay& play : Counted()) {
+            if (play.source != PlaySource::Player) continue;
+            try {
+                RemovePlayAndSave(tray, play.id, kToday, files, 0ms);
+            } catch (const SpinTalliesError&) {
+            } catch (const Killed&) {
+                tray = StatisticsStore{};
+                OpenStatistics(tray, kStatistics, kToday, files);
+            }
+            return;
+        }
+    }
+
+    // plays --remove: the first imported play that counts (of an earlier
+    // week and month), by a run that opens the files afresh.
+    void CommandRemoves() {
+        for (const JournalPlay& play : Counted()) {
+            if (play.source != PlaySource::Import) continue;
+            try {
+                StatisticsStore command;
+                OpenStatistics(command, kStatistics, kToday, files);
+                RemovePlayAndSave(command, play.id, kToday, files, 0ms, "spintallies-cli");
+            } catch (const SpinTalliesError&) {
+            } catch (const Killed&) {
+            }
+            return;
+        }
+    }
+
     // Every writer in turn, each several times; a tray's plays that could not
     // be written go with its next save.
     void Run() {
         Tray(trayA, "A1");
         Record("R1");
         Import(Request({{"scrobbles.csv", kLastfm}}));
+        CommandRemoves();
         Tray(trayB, "B1");
         Tray(trayA, "A2");
+        TrayRemoves(trayB);
         Record("R2");
         Import(Request({{"scrobbles.csv", kLastfm}, {"listens.json", kListenBrainz}}));
         Tray(trayA, "A3");
@@ -222,9 +264,12 @@ TEST(JournalAgreement, EachWriterSaysWhereItsPlaysCameFrom) {
             EXPECT_EQ(play.day, kToday);
         }
     }
-    EXPECT_EQ(sources[PlaySource::Player], 5);
+    EXPECT_EQ(sources[PlaySource::Player], 4);  // the fifth taken back by a tray
     EXPECT_EQ(sources[PlaySource::Record], 2);
-    EXPECT_EQ(sources[PlaySource::Import], 4);  // the fifth is one of them twice
+    EXPECT_EQ(sources[PlaySource::Import], 3);  // the fifth is one of them twice, one taken back
+    ASSERT_EQ(journal.removed.size(), 2u);
+    EXPECT_EQ(journal.removed[0].source, PlaySource::Import);
+    EXPECT_EQ(journal.removed[1].title, "A1");
     EXPECT_TRUE(journal.problems.empty());
     EXPECT_TRUE(journal.lastLanded);
 }

@@ -38,6 +38,7 @@ MENU_PREFERENCES = 1002        # the window menu's "Preferences"
 MENU_ABOUT = 1003              # the window menu's "About"
 MENU_YEAR_IN_REVIEW = 1005     # the window menu's "Year in review…"
 MENU_IMPORT = 1006             # the window menu's "Import history…"
+MENU_RECENT_PLAYS = 1007       # the window menu's "Recent plays…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 LVM_GETNEXTITEM = 0x100C
 LVNI_SELECTED = 0x0002
@@ -377,15 +378,15 @@ class Run:
         poll(lambda: light_tip() == "Winamp is not running: nothing is counted", 20, "the light's tip without Winamp")
         log("ok: the player light's tip says whether Winamp runs")
 
-        # The window's menu, for the height of five items (Preferences, Year in review…,
-        # Import history…, About, Exit).
+        # The window's menu, for the height of six items (Preferences, Year in review…,
+        # Recent plays…, Import history…, About, Exit).
         self.session.click(main["x"] + 200, main["y"] + 5, button=3)
         window_menu = poll(self.popup_menu, 15, "the window's menu")
         self.session.xdotool("key", "Escape")
         poll(lambda: not self.popup_menu(), 10, "the window's menu to close")
 
-        # The tray's menu, as a right-click on the icon opens it: five items too (Show,
-        # Year in review…, Import history…, About, Exit).
+        # The tray's menu, as a right-click on the icon opens it: six items too (Show,
+        # Year in review…, Recent plays…, Import history…, About, Exit).
         hook = self.find_hook()
         self.probe.run("post", hook["hwnd"], TRAY_CALLBACK, 1, 0x205)  # WM_RBUTTONUP
         menu = poll(self.popup_menu, 15, "the tray menu")
@@ -394,16 +395,16 @@ class Run:
         subprocess.run(["convert", shot, "-crop", f"{menu['w']}x{menu['h']}+{menu['x']}+{menu['y']}", "+repage",
                         os.path.join(self.args.artifacts, "tray-menu.png")], check=True)
         if menu["h"] != window_menu["h"]:
-            raise Failure(f"the tray menu is {menu['h']} pixels high, the window's five items {window_menu['h']}")
-        # Its third item, "Import history…", opens the file chooser.
-        self.session.click(menu["x"] + menu["w"] // 2, menu["y"] + menu["h"] * 5 // 10)
+            raise Failure(f"the tray menu is {menu['h']} pixels high, the window's six items {window_menu['h']}")
+        # Its fourth item, "Import history…", opens the file chooser.
+        self.session.click(menu["x"] + menu["w"] // 2, menu["y"] + menu["h"] * 7 // 12)
         chooser = poll(lambda: next((w for w in self.program_windows()
                                      if w["cls"] == "#32770" and w["visible"]), None), 20, "the file chooser")
-        log(f"the tray menu's third item opened {chooser['title']!r}")
+        log(f"the tray menu's fourth item opened {chooser['title']!r}")
         self.probe.run("post", chooser["hwnd"], WM_COMMAND, 2, 0)  # IDCANCEL
         poll(lambda: not any(w["cls"] == "#32770" and w["visible"] for w in self.program_windows()), 15,
              "the file chooser to close")
-        log("ok: the tray menu has five items; its Import history… opens the file chooser")
+        log("ok: the tray menu has six items; its Import history… opens the file chooser")
 
     def scenario_second_copy(self):
         """A second copy ends at once; the first keeps counting."""
@@ -995,6 +996,22 @@ class Run:
 
         data, charts = self.gui_data()
         folder = self.folder("year-in-review", local=data)
+        # A play journal begun on 1 January with two plays of 5 January, ten
+        # minutes apart at noon UTC, two minutes listened each: the page adds
+        # when they began and the longest day. (Its one save was written by a
+        # program before the one that wrote local.dat as it is: it stands while
+        # local.dat holds as many plays.)
+        year = datetime.date.today().year
+        journal = [{"spintallies": {"save": 1, "day": f"{year}-01-01", "before": "none",
+                                    "after": "1:0000000000000000:1", "by": "e2e"}}]
+        noon = int(datetime.datetime(year, 1, 5, 12, tzinfo=datetime.timezone.utc).timestamp())
+        for n in range(2):
+            journal.append({"listened_at": noon + 600 * n,
+                            "track_metadata": {"artist_name": "Journal Band", "track_name": f"Noon {n}"},
+                            "spintallies": {"save": 1, "play": "00000000000000e%d" % n, "day": f"{year}-01-05",
+                                            "listened_ms": 120000, "source": "player"}})
+        with open(os.path.join(folder, "plays.jsonl"), "w", encoding="utf-8") as f:
+            f.writelines(json.dumps(line, separators=(",", ":")) + "\n" for line in journal)
         self.start_program(folder)
         self.show_from_tray()
         main, _, _ = self.window_parts()
@@ -1019,15 +1036,19 @@ class Run:
         holds(lambda: len(self.opened_targets()) == 1, 1.5, "one page opened")
         target = given[0]
         log(f"the shell was asked to open {target}")
-        year = datetime.date.today().year
         if not re.fullmatch(r"[A-Za-z]:\\.*\\Temp\\SpinTallies-%d-in-review\.html" % year, target):
             raise Failure(f"the shell was asked to open {target}, not this year's report in the temporary folder")
         path = os.path.join(self.session.prefix, "dosdevices", target[0].lower() + ":", *target[3:].split("\\"))
         page = open(path, encoding="utf-8").read()
         top = charts["artists"]["alltime"][0][0]
-        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>"):
+        for piece in (f"<h1>Your {year} in music</h1>", "<svg", "<bdi>" + top + "</bdi>",
+                      "<h2>When you listen</h2>", ":00: 2 plays\"",
+                      f"<p class=\"big\">4 min</p><p class=\"note\">{datetime.date(year, 1, 5):%A} 5 January "
+                      f"{year} · 2 plays</p>"):
             if piece not in page:
                 raise Failure(f"the report does not hold {piece!r}")
+        if page.count("<td title=") != 7 * 24:
+            raise Failure(f"the report's hours table has {page.count('<td title=')} cells")
         if self.message_box():
             raise Failure("a message box is open after the report was opened")
         log(f"ok: the year in review is written ({len(page)} bytes) and opened by the shell")
@@ -1426,7 +1447,7 @@ class Run:
             self.session.xdotool("key", "Escape")
             poll(lambda: not self.popup_menu(), 10, "the menu to close")
 
-        # Below the rows: the window's menu, five items high.
+        # Below the rows: the window's menu, six items high.
         _, t, _, h = rows[-1]["rect"]
         self.session.click(list_w["x"] + 150, list_w["y"] + t + h + 40, button=3)
         window_menu = poll(self.popup_menu, 15, "the window's menu after a right-click below the rows")
@@ -1489,6 +1510,151 @@ class Run:
         poll(lambda: next((w for w in self.program_windows() if w["cls"] == "SpinTalliesAbout" and w["visible"]),
                           None), 15, "the About box from the row's menu")
         log("ok: the window's items work from the row's menu")
+
+    def plays_window(self):
+        return next((w for w in self.program_windows()
+                     if w["cls"] == "SpinTalliesRecentPlays" and w["visible"]), None)
+
+    def answer_question(self, answer):
+        """Waits for the question before a removal, returns its text and answers it."""
+        box = poll(self.message_box, 20, "the question before the removal")
+        texts = self.probe.run("texts", box["hwnd"])
+        button = next((l.split("\t")[0] for l in texts.splitlines()
+                       if "\tButton\t" in l and l.split("\t")[2].replace("&", "") == answer), None)
+        if button is None:
+            raise Failure(f"the question has no {answer} button:\n{texts}")
+        self.probe.run("post", button, BM_CLICK, 0, 0)
+        poll(lambda: not self.message_box(), 15, "the question to close")
+        return texts
+
+    def scenario_recent_plays(self):
+        """Songs played in the stand-in are listed by "Recent plays…", newest first, with
+        the time, names, how long they were listened to and the player. Delete on a row
+        asks, naming the play; Yes takes it off the chart at once and out of the list. A
+        right-click on a row and Shift+F10 open the row's menu, whose "Remove this play"
+        asks too; No changes nothing. A play counted while the window is open joins the
+        list. The picture is kept as recent-plays.png. Plays
+        counted before the journal began are not listed, and the window says so."""
+        data, _ = self.gui_data()
+        folder = self.folder("recent-plays-before", local=data)
+        self.start_program(folder)
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_RECENT_PLAYS, 0)
+        dialog = poll(self.plays_window, 30, "the Recent plays window")
+        plays = next(w for w in self.program_windows() if w["cls"] == "SysListView32" and is_inside(w, dialog))
+        note = next(w for w in self.program_windows() if w["cls"] == "Static" and is_inside(w, dialog))
+        said = self.probe.text(note["hwnd"])
+        want = "No plays to list yet: the journal of plays (plays.jsonl) begins when the first play is counted."
+        if said != want or not note["visible"] or self.chart_state(plays["hwnd"])[1]:
+            raise Failure(f"without a journal the Recent plays window says {said!r}")
+        log("ok: without a journal the Recent plays window says so")
+        self.finish_scenario()
+
+        folder = self.folder("recent-plays")
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"),
+                             self.song("second.mp3", "Other Artist - Other Song"),
+                             self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        tag = ("Tag Artist", "Tag Title", "Tag Album")
+        second = ("Second Artist", "Second Title", "Second Album")
+        player.send("play")
+        self.expect_local(folder, [(*tag, {1: 1}, {1: 1}, 1)], "the first song counted")
+        player.send("next")
+        self.expect_local(folder, [(*tag, {1: 1}, {1: 1}, 1), (*second, {1: 1}, {1: 1}, 1)],
+                          "the second song counted")
+        player.send("next")
+        self.expect_local(folder, [(*tag, {1: 2}, {1: 2}, 2), (*second, {1: 1}, {1: 1}, 1)],
+                          "the first song counted again")
+        player.send("stop")
+        player.wait_line(lambda l: l.startswith("stopped"), 10, "the stop")
+
+        self.show_from_tray()
+        main, chart, _ = self.window_parts()
+        self.wait_chart(chart["hwnd"], TRACK_CAPTIONS, [[*tag, "2"], [*second, "1"]], "the weekly chart")
+        self.probe.run("post", main["hwnd"], WM_COMMAND, MENU_RECENT_PLAYS, 0)
+        dialog = poll(self.plays_window, 30, "the Recent plays window")
+        plays = next(w for w in self.program_windows() if w["cls"] == "SysListView32" and is_inside(w, dialog))
+        captions, rows, _ = self.chart_state(plays["hwnd"])
+        if captions != ["Time", "Artist", "Title", "Album", "Listened", "Player or source"]:
+            raise Failure(f"the Recent plays window's columns are {captions}")
+        cells = [r["cells"] for r in rows]
+        if [c[1:4] for c in cells] != [list(tag), list(second), list(tag)]:
+            raise Failure(f"the Recent plays window lists {cells}")
+        today = datetime.date.today().isoformat()
+        for c in cells:
+            if not re.fullmatch(re.escape(today) + r" \d\d:\d\d", c[0]) and not c[0].startswith(
+                    (self.today.isoformat(), today)):
+                raise Failure(f"a play's time is {c[0]!r}, not today's")
+            if not re.fullmatch(r"\d+:\d\d of 10:00", c[4]) or c[5] != "player":
+                raise Failure(f"a play's listened time and player are {c[4]!r} and {c[5]!r}")
+        log(f"ok: Recent plays lists the three plays newest first: {cells}")
+        time.sleep(0.5)
+        shot = self.session.screenshot("recent-plays-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{dialog['w']}x{dialog['h']}+{dialog['x']}+{dialog['y']}",
+                        "+repage", os.path.join(self.args.artifacts, "recent-plays.png")], check=True)
+
+        def row_point(i):
+            _, t, _, h = rows[i]["rect"]
+            return plays["x"] + 150, plays["y"] + t + h // 2
+
+        # A right-click on the second row: its menu at the mouse; "Remove this play" asks; No.
+        x, y = row_point(1)
+        self.session.click(x, y, button=3)
+        menu = poll(self.popup_menu, 15, "the row's menu after a right-click")
+        self.session.click(menu["x"] + 24, menu["y"] + menu["h"] // 2)
+        texts = self.answer_question("No")
+        if f"Remove the play of {second[0]} \u2013 {second[1]} at {cells[1][0]}?" not in texts:
+            raise Failure(f"the question from the second row's menu says:\n{texts}")
+        holds(lambda: len(self.chart_state(plays["hwnd"])[1]) == 3, 1.5, "three plays still listed after No")
+        log("ok: the row's menu asks about its play; No changes nothing")
+
+        # Shift+F10 on the current row opens the same menu below it.
+        self.session.xdotool("key", "shift+F10")
+        poll(self.popup_menu, 10, "the row's menu after Shift+F10")
+        self.session.xdotool("key", "Escape")
+        poll(lambda: not self.popup_menu(), 10, "the menu to close")
+
+        # Delete on the first row (the newest play): asked, then Yes.
+        x, y = row_point(0)
+        self.session.click(x, y)
+        self.session.xdotool("key", "Delete")
+        texts = self.answer_question("Yes")
+        if f"Remove the play of {tag[0]} \u2013 {tag[1]} at {cells[0][0]}?" not in texts:
+            raise Failure(f"the question after Delete says:\n{texts}")
+
+        def chart_counts():
+            _, shown, _ = self.chart_state(chart["hwnd"])
+            return sorted(tuple(r["cells"][1:]) for r in shown)
+        want = sorted([(*tag, "1"), (*second, "1")])
+        try:
+            poll(lambda: chart_counts() == want, 10, "the chart to count the play no more")
+        except Failure:
+            raise Failure(f"after the removal the chart shows {chart_counts()}")
+        left = [r["cells"][1:4] for r in self.chart_state(plays["hwnd"])[1]]
+        if left != [list(second), list(tag)]:
+            raise Failure(f"after the removal the Recent plays window lists {left}")
+        if self.message_box():
+            raise Failure("a message box is open after the removal: "
+                          + self.probe.run("texts", self.message_box()["hwnd"]))
+        with open(os.path.join(folder, "plays.jsonl"), encoding="utf-8") as f:
+            removals = [json.loads(line) for line in f if '"remove"' in line]
+        if len(removals) != 1:
+            raise Failure(f"the journal holds {len(removals)} removals")
+        log("ok: Delete asks about the newest play; Yes takes it off the chart and the list at once")
+
+        # A play counted while the window is open joins the list at once.
+        player.send("play")
+        try:
+            poll(lambda: [r["cells"][1:4] for r in self.chart_state(plays["hwnd"])[1]]
+                 == [list(tag), list(second), list(tag)], 20, "the new play in the list")
+        except Failure:
+            raise Failure("after a new play the Recent plays window lists "
+                          f"{[r['cells'][1:4] for r in self.chart_state(plays['hwnd'])[1]]}")
+        log("ok: a play counted while the window is open joins the list")
+        self.click_button(dialog, "Close")
+        poll(lambda: not self.plays_window(), 15, "the Recent plays window to close")
 
     def list_style(self, list_w):
         out = {}
@@ -1894,7 +2060,7 @@ def find_region_file(build, source):
 # leave none).
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
              "tray_and_player_light", "second_copy",
-             "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review",
+             "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review", "recent_plays",
              "names_in_every_script", "import", "import_cancel", "options", "close_mark",
              "list_fit_and_about_escape", "past_periods"]
 

@@ -92,5 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"DayOnly", PlayTimeBase::LocalDay, 0, "2023-03-26", Utc(2023, 3, 25, 23, 0, 0)}),
     [](const auto& info) { return info.param.name; });
 
+// The local wall clock of an instant, the hour a play is shown in: across the
+// night clocks go forward and the night they go back.
+TEST_F(InZone, WallClockOfAnInstantIsTheLocalTime) {
+    struct Case {
+        int64_t utc, wall;
+        bool nearAChange;  // within an hour of the clocks changing
+    };
+    const Case cases[] = {
+        {Utc(2023, 1, 14, 22, 59, 59), Utc(2023, 1, 14, 23, 59, 59), false},
+        {Utc(2023, 1, 14, 23, 0, 0), Utc(2023, 1, 15, 0, 0, 0), false},
+        {Utc(2023, 3, 26, 0, 59, 59), Utc(2023, 3, 26, 1, 59, 59), true},
+        {Utc(2023, 3, 26, 1, 0, 0), Utc(2023, 3, 26, 3, 0, 0), true},    // 02:00 is skipped
+        {Utc(2023, 3, 26, 9, 15, 0), Utc(2023, 3, 26, 11, 15, 0), false},
+        {Utc(2023, 10, 29, 0, 30, 0), Utc(2023, 10, 29, 2, 30, 0), true},  // 02:30 summer time
+        {Utc(2023, 10, 29, 1, 30, 0), Utc(2023, 10, 29, 2, 30, 0), true},  // 02:30 again, winter time
+        {Utc(2023, 10, 29, 20, 0, 0), Utc(2023, 10, 29, 21, 0, 0), false},
+        {Utc(2023, 7, 1, 21, 59, 59) + 250, Utc(2023, 7, 1, 23, 59, 59) + 250, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zone.WallClockOf(c.utc), c.wall) << c.utc;
+        // What the two other rules give agrees away from a change.
+        if (!c.nearAChange) EXPECT_EQ(zone.TimeZoneRules::WallClockOf(c.utc), c.wall) << c.utc;
+    }
+}
+
 }  // namespace
 }  // namespace spintallies

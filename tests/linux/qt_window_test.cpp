@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +38,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 #include "core/name_storage.h"
 #include "core/version.h"
 #include "app/startup.h"
@@ -55,7 +57,9 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/autostart.h"
 #include "ui/qt/start_page.h"
+#include "ui/qt/plays_dialog.h"
 #include "ui/qt/year_dialog.h"
+#include "ui/model/recent_plays.h"
 #include "ui/model/year_in_review.h"
 
 using namespace spintallies;
@@ -393,8 +397,9 @@ private slots:
         for (QAction* a : window->MainMenu()->actions()) main << a->text();
         for (QAction* a : window->TrayMenu()->actions()) tray << a->text();
         QCOMPARE(main, (QStringList{"Preferences", QString::fromUtf8("Year in review…"),
-                                    QString::fromUtf8("Import history…"), "About", "Exit"}));
-        QCOMPARE(tray, (QStringList{"Show", QString::fromUtf8("Year in review…"),
+                                    QString::fromUtf8("Recent plays…"), QString::fromUtf8("Import history…"),
+                                    "About", "Exit"}));
+        QCOMPARE(tray, (QStringList{"Show", QString::fromUtf8("Year in review…"), QString::fromUtf8("Recent plays…"),
                                     QString::fromUtf8("Import history…"), "About", "Exit"}));
         QVERIFY(window->TrayMenu()->defaultAction());
         QCOMPARE(window->TrayMenu()->defaultAction()->text(), QStringLiteral("Show"));
@@ -411,6 +416,165 @@ private slots:
         QTest::mouseRelease(window.get(), Qt::RightButton, {}, QPoint(230, 25));
         QTRY_VERIFY(window->MainMenu()->isVisible());
         window->MainMenu()->hide();
+    }
+
+    // The Pld of a song on the chart on show; -1 when it is not there.
+    int PlaysOnChart(const char* title) {
+        for (const testing::RecordedRow& row : RowsOf(Tree())) {
+            if (row.cells.size() >= 4 && row.cells[1] == title) return std::stoi(row.cells.back());
+        }
+        return -1;
+    }
+
+    QAction* MainMenuItem(const char* caption) {
+        for (QAction* a : window->MainMenu()->actions()) {
+            if (a->text() == QString::fromUtf8(caption)) return a;
+        }
+        return nullptr;
+    }
+
+    static QStringList RowTexts(QTreeWidgetItem* item) {
+        QStringList out;
+        for (int c = 0; c < item->columnCount(); ++c) out << item->text(c);
+        return out;
+    }
+
+    // "Recent plays…" from the window's menu: the journal's plays newest first,
+    // in their columns; Delete asks, naming the play, and Yes takes it off the
+    // chart on show and out of the list at once. The row's menu offers the same.
+    void recentPlaysListsTheJournalAndRemovesAPlay() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        tzset();
+        const int64_t morning = int64_t{1796688000} + 10 * 3600;  // 2026-12-08 10:00 UTC
+        PlayFacts facts;
+        facts.listenedAt = morning;
+        facts.listenedMs = 212000;
+        facts.durationMs = 287000;
+        facts.player = "mpv";
+        CountAndSave(state.store, NowPlaying{"Delta", "Five", "Third Album"}, clock.today, files, kProgramLockWait, facts);
+        facts.listenedAt = morning + 300;
+        facts.listenedMs = 95000;
+        facts.durationMs.reset();
+        facts.player = "Elisa";
+        CountAndSave(state.store, NowPlaying{"Delta", "Five", "Third Album"}, clock.today, files, kProgramLockWait, facts);
+        RefreshChart(state, window->List());
+        QCOMPARE(PlaysOnChart("Five"), 7);
+
+        QAction* item = MainMenuItem("Recent plays…");
+        QVERIFY(item);
+        item->trigger();
+        QPointer<PlaysDialog> dialog = window->PlaysWindow();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+        QTreeWidget* list = dialog->List();
+        QCOMPARE(Captions(list), (QStringList{"Time", "Artist", "Title", "Album", "Listened", "Player or source"}));
+        QCOMPARE(list->topLevelItemCount(), 19);  // every play counted, the journal began with the first
+        QVERIFY(!dialog->Note()->isVisible());
+        QCOMPARE(RowTexts(list->topLevelItem(0)),
+                 (QStringList{"2026-12-08 10:05", "Delta", "Five", "Third Album", "1:35", "Elisa"}));
+        QCOMPARE(RowTexts(list->topLevelItem(1)),
+                 (QStringList{"2026-12-08 10:00", "Delta", "Five", "Third Album", "3:32 of 4:47", "mpv"}));
+        QCOMPARE(RowTexts(list->topLevelItem(18)),
+                 (QStringList{"2026-11-29", "Alpha", "One", "First Album", "", "player"}));
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+        QVERIFY(dialog->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/recent-plays.png")));
+
+        // The row's menu: a right-click on the second row selects it; Shift+F10 opens it too.
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, {},
+                          list->viewport()->mapTo(dialog.data(), second.center()));
+        QTRY_VERIFY(dialog->RowMenu()->isVisible());
+        QCOMPARE(ActionTexts(dialog->RowMenu()), QStringList{"Remove this play"});
+        QCOMPARE(list->currentItem(), list->topLevelItem(1));
+        dialog->RowMenu()->close();
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(dialog->RowMenu()->isVisible());
+        dialog->RowMenu()->close();
+        // No, and nothing changes.
+        dialog->RowMenu()->actions().front()->trigger();
+        QPointer<QMessageBox> question = dialog->Question();
+        QVERIFY(question && question->isVisible());
+        question->button(QMessageBox::No)->click();
+        QTRY_VERIFY(!question);
+        QCOMPARE(list->topLevelItemCount(), 19);
+
+        // Delete on the first row: asked, naming the play; Yes takes it back.
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        question = dialog->Question();
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->text(), QString::fromUtf8("Remove the play of Delta – Five at 2026-12-08 10:05?\n\n"
+                                                     "It is taken off the counts of its week, its month and all time."));
+        question->button(QMessageBox::Yes)->click();
+        QTRY_VERIFY(!question);
+        QCOMPARE(PlaysOnChart("Five"), 6);
+        QCOMPARE(list->topLevelItemCount(), 18);
+        QCOMPARE(RowTexts(list->topLevelItem(0)).value(0), QStringLiteral("2026-12-08 10:00"));
+        QVERIFY(MessageBoxes().isEmpty());
+
+        // The button does the same for the current row.
+        dialog->RemoveButton()->click();
+        question = dialog->Question();
+        QVERIFY(question);
+        question->button(QMessageBox::Yes)->click();
+        QTRY_VERIFY(!question);
+        QCOMPARE(PlaysOnChart("Five"), 5);
+        QCOMPARE(list->topLevelItemCount(), 17);
+        dialog->CloseButton()->click();
+        QTRY_VERIFY(!dialog);
+        if (zone.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", zone);
+        }
+        tzset();
+    }
+
+    // A play counted while the window is open joins the list at once; the
+    // play current before stays current.
+    void recentPlaysFollowsThePlaysCounted() {
+        state.settings.Counting = TagRule::AnySong;
+        window->ShowRecentPlays();
+        QPointer<PlaysDialog> dialog = window->PlaysWindow();
+        QTreeWidget* list = dialog->List();
+        QCOMPARE(list->topLevelItemCount(), 17);
+        list->setCurrentItem(list->topLevelItem(2));
+        const QString current = list->topLevelItem(2)->text(2);
+        player.running = true;
+        player.playing = true;
+        player.title = "Band - Song";
+        window->Tick();
+        clock.seconds += 300;
+        window->Tick();
+        QCOMPARE(list->topLevelItemCount(), 18);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Band"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Song"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(3));
+        QCOMPARE(list->currentItem()->text(2), current);
+    }
+
+    // Without a journal the window says so; with a journal begun after plays
+    // were counted, that those plays are not listed.
+    void recentPlaysTellsWhatIsNotListed() {
+        QVERIFY(QFile::remove(QString::fromStdString(folder->File("plays.jsonl"))));
+        window->ShowRecentPlays();
+        QPointer<PlaysDialog> dialog = window->PlaysWindow();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->List()->topLevelItemCount(), 0);
+        QVERIFY(dialog->Note()->isVisible());
+        QCOMPARE(dialog->Note()->text(), QStringLiteral("No plays to list yet: the journal of plays (plays.jsonl) "
+                                                        "begins when the first play is counted."));
+        QVERIFY(!dialog->RemoveButton()->isEnabled());
+
+        CountAndSave(state.store, NowPlaying{"Gamma", "Four", ""}, clock.today, files, kProgramLockWait);
+        window->ShowRecentPlays();  // read again
+        QCOMPARE(window->PlaysWindow(), dialog);
+        QCOMPARE(dialog->List()->topLevelItemCount(), 1);
+        QCOMPARE(dialog->Note()->text(), QStringLiteral("The journal of plays began on 2026-12-08: plays counted "
+                                                        "before then cannot be listed or removed."));
+        QVERIFY(dialog->RemoveButton()->isEnabled());
     }
 
     void yearInReviewOpensTheYearsPageInTheBrowser() {
@@ -440,6 +604,9 @@ private slots:
         QVERIFY(html.find("<h1>Your 2026 in music</h1>") != std::string::npos);
         QVERIFY(html.find("<bdi>Кино</bdi>") != std::string::npos);
         QVERIFY(html.find("<bdi>Alpha</bdi>") != std::string::npos);
+        // The plays of the data folder's journal: when they began, the longest day.
+        QVERIFY(html.find("<h2>When you listen</h2>") != std::string::npos);
+        QVERIFY(html.find("<h2>Longest listening day</h2>") != std::string::npos);
         QCOMPARE(MessageBoxes().size(), 0);
 
         // Without a browser the message names the page, which stays written.
@@ -1571,7 +1738,8 @@ private slots:
         QCOMPARE(window->RowPopup()->pos(), tree->viewport()->mapToGlobal(at));
         QCOMPARE(ActionTexts(window->RowPopup()),
                  (QStringList{"Copy", "-", "Preferences", QString::fromUtf8("Year in review…"),
-                              QString::fromUtf8("Import history…"), "About", "Exit"}));
+                              QString::fromUtf8("Recent plays…"), QString::fromUtf8("Import history…"), "About",
+                              "Exit"}));
         // The picture: the window with the menu over it.
         {
             QMenu* menu = window->RowPopup();
@@ -1596,7 +1764,7 @@ private slots:
         // "About" from the row's menu opens the About box.
         RightClickRows(at);
         QTRY_VERIFY(window->RowPopup()->isVisible());
-        window->RowPopup()->actions()[5]->trigger();
+        window->RowPopup()->actions()[6]->trigger();
         window->RowPopup()->hide();
         QVERIFY(window->About());
         QTRY_VERIFY(window->About()->isVisible());

@@ -169,7 +169,7 @@ TEST(ReadJournalDays, CountsThePlaysOfTheDaysThatCount) {
         SCOPED_TRACE(c.name);
         MemoryFileSystem files;
         files.files[kPath] = c.journal;
-        const JournalDays days = ReadJournalDays(kPath, kDay, kDay + 6, c.now, files);
+        const JournalOfDays days = ReadJournalDays(kPath, kDay, kDay + 6, c.now, files);
         EXPECT_EQ(Ids(days.plays), c.plays);
         EXPECT_EQ(days.plays, WholeReadingOf(c.journal, c.now, kDay, kDay + 6));
         EXPECT_EQ(days.began, kDay);
@@ -229,7 +229,7 @@ TEST(ReadJournalDays, AgreesWithTheWholeReadingInRandomJournals) {
                  {kDay, kDay}, {kDay + 5, kDay + 11}, {kDay + 30, kDay + 200}, {kDay - 100, kDay + 100}}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", days " + std::to_string(from - kDay) + " to " +
                          std::to_string(to - kDay));
-            const JournalDays days = ReadJournalDays(kPath, from, to, j.now, files);
+            const JournalOfDays days = ReadJournalDays(kPath, from, to, j.now, files);
             EXPECT_EQ(days.plays, WholeReadingOf(j.text, j.now, from, to));
             EXPECT_EQ(days.began, kDay);
         }

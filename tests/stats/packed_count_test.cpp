@@ -106,5 +106,16 @@ TEST(History, AddPlayCarriesAtTheEncodingEdges) {
     }
 }
 
+// Taking a play back undoes adding it, across the carry of the encoding, and
+// keeps the history's length; a slot without a play has none to give.
+TEST(History, TakePlayUndoesAddPlay) {
+    EXPECT_EQ(ToHex(TakePlayFromPeriod(Hex("02 FE 00 00 01 FE"), 3)), "02 FE 00 00 00 FE");
+    EXPECT_EQ(ToHex(TakePlayFromPeriod(Hex("00 01"), 1)), "FE FE");  // 255 to 254
+    EXPECT_EQ(ToHex(TakePlayFromPeriod(Hex("01 FE"), 1)), "00 FE");
+    EXPECT_THROW(TakePlayFromPeriod(Hex("00 FE"), 1), SpinTalliesError);
+    EXPECT_THROW(TakePlayFromPeriod(Hex("01 FE"), 2), SpinTalliesError);  // past the history's end
+    EXPECT_THROW(TakePlayFromPeriod(Hex("01 FE"), 0), SpinTalliesError);
+}
+
 }  // namespace
 }  // namespace spintallies

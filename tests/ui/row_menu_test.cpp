@@ -24,7 +24,8 @@ class RowMenuOf : public ::testing::TestWithParam<ChartKind> {};
 TEST_P(RowMenuOf, HoldsTheRowsItemsThenTheWindowsMenu) {
     const std::vector<PopupItem> menu = RowMenu(GetParam());
     EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Copy", "-", "Preferences", "Year in review\u2026",
-                                                        "Import history\u2026", "About", "Exit"}));
+                                                        "Recent plays\u2026", "Import history\u2026", "About",
+                                                        "Exit"}));
     ASSERT_EQ(menu.size(), 2 + kWindowMenu.size());
     EXPECT_EQ(menu[0].kind, PopupItemKind::Row);
     EXPECT_EQ(menu[0].row, RowCommand::Copy);

@@ -48,7 +48,7 @@ TEST_P(YearInReviewTest, WritesTheYearsPageAndOpensIt) {
     files.failWrites = c.failWrite;
     std::vector<std::string> opened;
     const std::optional<std::string> told =
-        OpenYearInReview(Plays(), c.today, c.folder, files, [&](const std::string& path) {
+        OpenYearInReview(Plays(), "/data", c.today, c.folder, files, [&](const std::string& path) {
             opened.push_back(path);
             return c.browserOpens;
         });
@@ -133,18 +133,18 @@ TEST(ReviewChoices, AreTheYearsWithPlaysThenAllTime) {
 // its name; a path that cannot be written is told.
 TEST(SaveYearInReview, WritesTheChosenPageWhereChosen) {
     testing::MemoryFileSystem files;
-    EXPECT_EQ(SaveYearInReview(Plays(), {2024, false}, Day(2025, 12, 1), "/home/me/old year.html", files),
+    EXPECT_EQ(SaveYearInReview(Plays(), "/data", {2024, false}, Day(2025, 12, 1), "/home/me/old year.html", files),
               std::nullopt);
     ASSERT_EQ(files.files.count("/home/me/old year.html"), 1u);
     EXPECT_NE(files.files["/home/me/old year.html"].find("<h1>Your 2024 in music</h1>"), std::string::npos);
     EXPECT_NE(files.files["/home/me/old year.html"].find("<bdi>Old Band</bdi>"), std::string::npos);
 
-    EXPECT_EQ(SaveYearInReview(Plays(), {0, true}, Day(2025, 12, 1), "/home/me/all.html", files), std::nullopt);
+    EXPECT_EQ(SaveYearInReview(Plays(), "/data", {0, true}, Day(2025, 12, 1), "/home/me/all.html", files), std::nullopt);
     EXPECT_NE(files.files["/home/me/all.html"].find("Your music, all time"), std::string::npos);
 
     testing::MemoryFileSystem full;
     full.failWrites = true;
-    EXPECT_EQ(SaveYearInReview(Plays(), {2025, false}, Day(2025, 12, 1), "/home/me/x.html", full),
+    EXPECT_EQ(SaveYearInReview(Plays(), "/data", {2025, false}, Day(2025, 12, 1), "/home/me/x.html", full),
               std::optional<std::string>("The year in review could not be written: x.html: cannot be written "
                                          "(disk full)"));
 }
@@ -153,7 +153,7 @@ TEST(SaveYearInReview, WritesTheChosenPageWhereChosen) {
 TEST(OpenYearInReview, OpensTheChosenYear) {
     testing::MemoryFileSystem files;
     std::vector<std::string> opened;
-    EXPECT_EQ(OpenYearInReview(Plays(), {2024, false}, Day(2025, 12, 1), "/tmp/t", files,
+    EXPECT_EQ(OpenYearInReview(Plays(), "/data", {2024, false}, Day(2025, 12, 1), "/tmp/t", files,
                                [&](const std::string& path) {
                                    opened.push_back(path);
                                    return true;

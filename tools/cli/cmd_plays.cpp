@@ -1,19 +1,22 @@
 // plays: the plays of the journal (plays.jsonl), newest first: the last ones,
 // those of a range of days, of an artist, a title or an album; as a table, as
-// JSON or as CSV.
+// JSON or as CSV. plays --remove takes one back, as the tray program does.
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/play_text.h"
 #include "app/plays_list.h"
 #include "cli_common.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/text.h"
 #include "import/csv.h"
+#include "stats/statistics_store.h"
 
 namespace spintallies::cli {
 
@@ -26,6 +29,7 @@ struct PlaysOptions {
     std::string from, to;
     std::string artist, title, album;
     std::string format = "text";
+    std::string remove;  // a play id: take that play back instead of listing
 };
 
 void Print(const std::string& utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); }
@@ -35,50 +39,6 @@ const char* SourceWord(PlaySource source) {
         case PlaySource::Player: return "player";
         case PlaySource::Record: return "record";
         case PlaySource::Import: return "import";
-    }
-    return "";
-}
-
-// When the play began, in local time ("2026-12-14 15:36"); the day alone when
-// only the day is known.
-std::string LocalTime(const JournalPlay& play) {
-    if (!play.listenedAt) return FormatIsoDate(play.day);
-    const std::time_t t = static_cast<std::time_t>(*play.listenedAt);
-    std::tm local{};
-#ifdef _WIN32
-    const bool known = localtime_s(&local, &t) == 0;
-#else
-    const bool known = localtime_r(&t, &local) != nullptr;
-#endif
-    if (!known) return FormatIsoDate(play.day);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
-// "3:32"
-std::string Minutes(int64_t ms) {
-    const int64_t seconds = ms / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return text;
-}
-
-// "3:32 of 4:47", "3:32", "? of 4:47", or nothing.
-std::string Listened(const JournalPlay& play) {
-    if (play.listenedMs && play.durationMs) return Minutes(*play.listenedMs) + " of " + Minutes(*play.durationMs);
-    if (play.listenedMs) return Minutes(*play.listenedMs);
-    if (play.durationMs) return "? of " + Minutes(*play.durationMs);
-    return "";
-}
-
-// The player's name, "record", or the import's file.
-std::string Source(const JournalPlay& play) {
-    switch (play.source) {
-        case PlaySource::Player: return play.player.empty() ? "player" : play.player;
-        case PlaySource::Record: return "record";
-        case PlaySource::Import: return play.file.empty() ? "import" : "import " + play.file;
     }
     return "";
 }
@@ -110,7 +70,8 @@ void PrintTable(const std::vector<JournalPlay>& plays, size_t terminalColumns) {
     const std::vector<bool> names = {false, true, true, true, false, true, false};
     std::vector<std::vector<std::string>> rows;
     for (const JournalPlay& play : plays) {
-        rows.push_back({LocalTime(play), play.artist, play.title, play.album, Listened(play), Source(play), play.id});
+        rows.push_back({PlayTimeText(play), play.artist, play.title, play.album, ListenedText(play),
+                        PlaySourceText(play), play.id});
     }
     std::vector<size_t> widths;
     for (const std::string& caption : captions) widths.push_back(caption.size());
@@ -255,13 +216,42 @@ void RunPlays(const PlaysOptions& options) {
     }
 }
 
+// "Artist - Title on 2026-12-14 15:36 (id 5f1c0e9a7b2d4c83)"
+std::string PlayWords(const JournalPlay& play) {
+    return play.artist + " - " + play.title + " on " + PlayTimeText(play) + " (id " + play.id + ")";
+}
+
+// Takes back one play, in local.dat and the journal, holding the lock as
+// every writer does.
+void RunRemove(const PlaysOptions& options) {
+    const SerialDay today = ResolveToday(options.common);
+    RequireFolder(options.common);
+    DiskFileSystem files;
+    std::string id = options.remove;
+    for (char& c : id) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    StatisticsStore store;
+    OpenStatistics(store, DataFilesOf(options.common).statistics, today, files);
+    const PlayRemoval removal = RemovePlayAndSave(store, id, today, files, kCommandLockWait, "spintallies-cli");
+    switch (removal.result) {
+        case RemovalResult::Removed:
+            Print("Removed the play of " + PlayWords(removal.play) + ".\n");
+            return;
+        case RemovalResult::AlreadyRemoved:
+            throw std::runtime_error("the play of " + PlayWords(removal.play) +
+                                     " was removed before; nothing was changed");
+        case RemovalResult::NoSuchPlay: break;
+    }
+    throw std::runtime_error(std::string(kJournalFileName) + " holds no play with the id " + id +
+                             " that counts; nothing was changed");
+}
+
 }  // namespace
 
 void RegisterPlaysCommand(CLI::App& app) {
     auto options = std::make_shared<PlaysOptions>();
     CLI::App* command = app.add_subcommand(
         "plays", "List the plays of the journal (plays.jsonl), newest first: when, what, how long, from where, "
-                 "and each play's id; writes nothing");
+                 "and each play's id; writes nothing, but --remove ID takes one play back");
     AddCommonOptions(*command, options->common);
     options->lastOption =
         command->add_option("--last", options->last, "At most this many, the newest (default: 20; with --from "
@@ -272,9 +262,34 @@ void RegisterPlaysCommand(CLI::App& app) {
     command->add_option("--artist", options->artist, "Only this artist's plays (any case)");
     command->add_option("--title", options->title, "Only plays of this title (any case)");
     command->add_option("--album", options->album, "Only plays of this album (any case)");
-    command->add_option("--format", options->format, "text (an aligned table), json or csv (default: text)")
-        ->check(CLI::IsMember({"text", "json", "csv"}));
-    command->callback([options] { RunPlays(*options); });
+    CLI::Option* format =
+        command->add_option("--format", options->format, "text (an aligned table), json or csv (default: text)")
+            ->check(CLI::IsMember({"text", "json", "csv"}));
+    const CLI::Validator playId(
+        [](std::string& value) -> std::string {
+            const bool hex = value.size() == 16 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+            return hex ? "" : "must be a play's id, 16 hex digits as plays lists it";
+        },
+        "ID");
+    command
+        ->add_option("--remove", options->remove,
+                     "Take back the play with this id (from the list): one fewer in its week, month and total, "
+                     "in local.dat and the journal")
+        ->check(playId)
+        ->excludes(options->lastOption)
+        ->excludes("--from")
+        ->excludes("--to")
+        ->excludes("--artist")
+        ->excludes("--title")
+        ->excludes("--album")
+        ->excludes(format);
+    command->callback([options] {
+        if (options->remove.empty()) {
+            RunPlays(*options);
+        } else {
+            RunRemove(*options);
+        }
+    });
 }
 
 }  // namespace spintallies::cli

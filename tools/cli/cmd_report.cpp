@@ -3,12 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "app/review_journal.h"
 #include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_io.h"
 #include "core/text.h"
+#include "import/play_times.h"
 #include "ui/model/year_in_review.h"
 
 namespace spintallies::cli {
@@ -37,7 +39,9 @@ void RunReport(const ReportOptions& options) {
                                                      FormatIsoDate(table.StartDate));
         }
     }
-    const YearReview review = MakeYearReview(table, year, options.all);
+    DiskFileSystem files;
+    SystemTimeZone zone;
+    const YearReview review = MakeFolderReview(table, year, options.all, options.common.folder, files, zone);
     // A page of zeros tells nothing: an empty year is said so, and no page written.
     if (review.totalPlays == 0) {
         throw SpinTalliesError(ErrorKind::Format, "",
@@ -55,7 +59,6 @@ void RunReport(const ReportOptions& options) {
     const std::string out = !options.out.empty() ? options.out
                             : options.all        ? std::string("SpinTallies-all-time-in-review.html")
                                                  : YearInReviewFileName(year);
-    DiskFileSystem files;
     files.ReplaceWhole(out, page);
     std::printf("Wrote %s.\n", out.c_str());
 }
@@ -68,7 +71,8 @@ void RegisterReportCommand(CLI::App& app) {
         "report",
         "Write a year in review as one HTML page (styles and pictures inline, nothing fetched): the year's "
         "plays and listening weeks, top tracks, artists and albums, plays per week, the top artists' weekly "
-        "runs, new artists, the longest run at number 1 and the busiest week");
+        "runs, new artists, the longest run at number 1 and the busiest week; with the play journal (plays.jsonl) "
+        "also when in the week and the day the plays began and the longest listening day");
     AddCommonOptions(*command, options->common);
     options->yearOption =
         command->add_option("--year", options->year, "The calendar year (default: the year of --today)")

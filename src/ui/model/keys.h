@@ -11,7 +11,7 @@
 namespace spintallies {
 
 // The keys the windows act on themselves.
-enum class Key : int { Other = 0, F10, Menu, Enter, Space, Left, Right, Home, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6 };
+enum class Key : int { Other = 0, F10, Menu, Enter, Space, Left, Right, Home, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Delete };
 
 struct KeyPress {
     Key key = Key::Other;

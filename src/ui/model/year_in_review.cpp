@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "app/review_journal.h"
 #include "charts/review_page.h"
 #include "charts/year_review.h"
 #include "core/text.h"
+#include "import/play_times.h"
 
 namespace spintallies {
 
@@ -48,10 +50,13 @@ std::string ReviewFileName(const ReviewChoice& choice) {
 namespace {
 
 // Writes the page; the message when it cannot be.
-std::optional<std::string> WritePage(const SongTable& table, const ReviewChoice& choice, SerialDay today,
-                                     const std::string& path, FileSystem& files) {
+std::optional<std::string> WritePage(const SongTable& table, const std::string& dataFolder, const ReviewChoice& choice,
+                                     SerialDay today, const std::string& path, FileSystem& files) {
     try {
-        files.ReplaceWhole(path, RenderReviewPage(MakeYearReview(table, choice.year, choice.allTime), today));
+        const SystemTimeZone zone;
+        const YearReview review =
+            MakeFolderReview(table, choice.year, choice.allTime, dataFolder, files, zone, kProgramLockWait);
+        files.ReplaceWhole(path, RenderReviewPage(review, today));
     } catch (const std::exception& e) {
         return "The year in review could not be written: " + std::string(e.what());
     }
@@ -60,22 +65,25 @@ std::optional<std::string> WritePage(const SongTable& table, const ReviewChoice&
 
 }  // namespace
 
-std::optional<std::string> OpenYearInReview(const SongTable& table, const ReviewChoice& choice, SerialDay today,
-                                            const std::string& folder, FileSystem& files, const OpenInBrowser& open) {
+std::optional<std::string> OpenYearInReview(const SongTable& table, const std::string& dataFolder,
+                                            const ReviewChoice& choice, SerialDay today, const std::string& folder,
+                                            FileSystem& files, const OpenInBrowser& open) {
     const std::string path = PathInFolder(WithoutTrailingSeparators(folder), ReviewFileName(choice));
-    if (std::optional<std::string> failed = WritePage(table, choice, today, path, files)) return failed;
+    if (std::optional<std::string> failed = WritePage(table, dataFolder, choice, today, path, files)) return failed;
     if (!open(path)) return PageNotOpenedText(path);
     return std::nullopt;
 }
 
-std::optional<std::string> OpenYearInReview(const SongTable& table, SerialDay today, const std::string& folder,
-                                            FileSystem& files, const OpenInBrowser& open) {
-    return OpenYearInReview(table, ReviewChoice{YearToReview(table, today), false}, today, folder, files, open);
+std::optional<std::string> OpenYearInReview(const SongTable& table, const std::string& dataFolder, SerialDay today,
+                                            const std::string& folder, FileSystem& files, const OpenInBrowser& open) {
+    return OpenYearInReview(table, dataFolder, ReviewChoice{YearToReview(table, today), false}, today, folder, files,
+                            open);
 }
 
-std::optional<std::string> SaveYearInReview(const SongTable& table, const ReviewChoice& choice, SerialDay today,
-                                            const std::string& path, FileSystem& files) {
-    return WritePage(table, choice, today, path, files);
+std::optional<std::string> SaveYearInReview(const SongTable& table, const std::string& dataFolder,
+                                            const ReviewChoice& choice, SerialDay today, const std::string& path,
+                                            FileSystem& files) {
+    return WritePage(table, dataFolder, choice, today, path, files);
 }
 
 }  // namespace spintallies

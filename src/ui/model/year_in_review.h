@@ -64,19 +64,22 @@ inline constexpr char kSaveReviewFilterPattern[] = "*.html";
 // Opens the file at a path in the default browser; false when nothing could.
 using OpenInBrowser = std::function<bool(const std::string& path)>;
 
-// Writes the report of `choice` from `table` to `folder` under
-// ReviewFileName and opens it. Returns the message to show when the page
-// cannot be made or written, or no browser opens it; nothing when the browser
-// has it.
-std::optional<std::string> OpenYearInReview(const SongTable& table, const ReviewChoice& choice, SerialDay today,
-                                            const std::string& folder, FileSystem& files, const OpenInBrowser& open);
-// The same for the year of YearToReview.
-std::optional<std::string> OpenYearInReview(const SongTable& table, SerialDay today, const std::string& folder,
+// Writes the report of `choice` from `table` and the play journal in
+// `dataFolder` (MakeFolderReview, hours in the machine's time zone) to
+// `folder` under ReviewFileName and opens it. Returns the message to show when
+// the page cannot be made or written, or no browser opens it; nothing when the
+// browser has it.
+std::optional<std::string> OpenYearInReview(const SongTable& table, const std::string& dataFolder,
+                                            const ReviewChoice& choice, SerialDay today, const std::string& folder,
                                             FileSystem& files, const OpenInBrowser& open);
+// The same for the year of YearToReview.
+std::optional<std::string> OpenYearInReview(const SongTable& table, const std::string& dataFolder, SerialDay today,
+                                            const std::string& folder, FileSystem& files, const OpenInBrowser& open);
 
 // Writes the report of `choice` to `path` (chosen in the save chooser).
 // Returns the message to show when it cannot be written; nothing when it is.
-std::optional<std::string> SaveYearInReview(const SongTable& table, const ReviewChoice& choice, SerialDay today,
-                                            const std::string& path, FileSystem& files);
+std::optional<std::string> SaveYearInReview(const SongTable& table, const std::string& dataFolder,
+                                            const ReviewChoice& choice, SerialDay today, const std::string& path,
+                                            FileSystem& files);
 
 }  // namespace spintallies

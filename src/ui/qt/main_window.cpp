@@ -21,6 +21,7 @@
 #include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
 #include "ui/model/player_light.h"
+#include "ui/model/recent_plays.h"
 #include "ui/model/region_file.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
@@ -30,6 +31,7 @@
 #include "ui/qt/chart_tree_watch.h"
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/plays_dialog.h"
 #include "ui/qt/qt_keys.h"
 #include "ui/qt/row_menu.h"
 #include "ui/qt/year_dialog.h"
@@ -79,7 +81,30 @@ void MainWindow::RunMenuCommand(MenuCommand command) {
     case MenuCommand::Exit: ExitProgram(); break;
     case MenuCommand::YearInReview: ShowYearInReview(); break;
     case MenuCommand::Import: ChooseAndImport(); break;
+    case MenuCommand::RecentPlays: ShowRecentPlays(); break;
     }
+}
+
+void MainWindow::ShowRecentPlays() {
+    if (!playsDialog_) {
+        playsDialog_ = new PlaysDialog(this);
+        playsDialog_->setAttribute(Qt::WA_DeleteOnClose);
+        playsDialog_->removePlay = [this](const std::string& id) { RemovePlay(id); };
+    }
+    playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+    playsDialog_->show();
+    playsDialog_->raise();
+    playsDialog_->activateWindow();
+}
+
+void MainWindow::RemovePlay(const std::string& id) {
+    const RemovedPlay removed = RemoveRecentPlay(state_, id, clock_.Today(), files_);
+    if (removed.countsChanged) {
+        NoteSaveSucceeded(tickFailures_);
+        RefreshChart(state_, *list_);
+    }
+    if (playsDialog_) playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+    if (removed.failure) ShowError(QString::fromUtf8(*removed.failure));
 }
 
 void MainWindow::ShowYearInReview() {
@@ -99,8 +124,9 @@ void MainWindow::ShowYearInReview() {
     yearDialog_->setAttribute(Qt::WA_DeleteOnClose);
     yearDialog_->openPage = [this](const ReviewChoice& choice) { OpenReviewPage(choice); };
     yearDialog_->savePage = [this](const ReviewChoice& choice, const QString& path) {
-        const std::optional<std::string> told = SaveYearInReview(state_.store.table, choice, clock_.Today(),
-                                                                 QFile::encodeName(path).toStdString(), files_);
+        const std::optional<std::string> told =
+            SaveYearInReview(state_.store.table, state_.data.folder, choice, clock_.Today(),
+                             QFile::encodeName(path).toStdString(), files_);
         if (told) ShowError(QString::fromUtf8(*told));
     };
     yearDialog_->show();
@@ -109,7 +135,8 @@ void MainWindow::ShowYearInReview() {
 void MainWindow::OpenReviewPage(const ReviewChoice& choice) {
     const QString folder = reportFolder.isEmpty() ? QDir::tempPath() : reportFolder;
     const std::optional<std::string> told = OpenYearInReview(
-        state_.store.table, choice, clock_.Today(), QFile::encodeName(folder).toStdString(), files_, [this](const std::string& path) {
+        state_.store.table, state_.data.folder, choice, clock_.Today(), QFile::encodeName(folder).toStdString(), files_,
+        [this](const std::string& path) {
             const QString file = QFile::decodeName(QByteArray::fromStdString(path));
             if (openInBrowser) return openInBrowser(file);
             // The desktop's opener says only later whether a browser took the
@@ -269,6 +296,9 @@ void MainWindow::Tick() {
             if (tray_) tray_->setToolTip(tip);
         }
         saved = result.Saved;
+        if (playsDialog_ && ReadPlaysAgainAfterTick(result)) {
+            playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+        }
         if (result.Error) failure = result.Error->what();
         pacer_.Rest(result.CanRest && linkWakes_);
     } catch (const std::exception& e) {

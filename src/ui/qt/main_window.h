@@ -35,6 +35,7 @@ namespace spintallies {
 class AboutDialog;
 class ChartTreeWatch;
 class OptionsDialog;
+class PlaysDialog;
 class YearDialog;
 struct ReviewChoice;
 
@@ -79,6 +80,10 @@ public:
     // nothing has been counted yet. Its "Open in browser" writes the page to
     // reportFolder and opens it; "Save as…" writes it where chosen.
     void ShowYearInReview();
+    // "Recent plays…": the plays dialog (plays_dialog.h), read afresh each
+    // time it is asked for. A play removed from it is taken off the counts
+    // and the chart on show is rebuilt at once.
+    void ShowRecentPlays();
 
     // Where the report goes and what opens it: the temporary folder and the
     // desktop's default browser, unless a test sets its own.
@@ -102,6 +107,7 @@ public:
     QPointer<AboutDialog> About() const { return about_; }
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
     QPointer<YearDialog> YearReview() const { return yearDialog_; }
+    QPointer<PlaysDialog> PlaysWindow() const { return playsDialog_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* RowPopup() const { return rowMenu_; }  // the last row menu opened
     QMenu* TrayMenu() const { return trayMenu_; }
@@ -136,6 +142,7 @@ private:
     void ShowMessage(QMessageBox::Icon icon, const QString& text);
     void RunMenuCommand(MenuCommand command);
     void OpenReviewPage(const ReviewChoice& choice);
+    void RemovePlay(const std::string& id);
     // Shift+F10 and the menu key open a menu under the current row, scrolled into view.
     void OpenMenuFromKeyboard();
     // Opens the menu for where it was asked for (ui/model/row_menu.h) at `at`
@@ -157,6 +164,7 @@ private:
     QString importFolder_;  // where the import's chooser opens: the folder of the last files chosen
     bool importing_ = false;  // an import runs (its progress window lets events through)
     QPointer<YearDialog> yearDialog_;
+    QPointer<PlaysDialog> playsDialog_;
     QString reviewSaveFolder_;  // where the year in review was last saved
     QString trayTip_ = QStringLiteral("SpinTallies");
 

@@ -19,6 +19,7 @@ KeyPress KeyPressOf(const QKeyEvent& e) {
     case Qt::Key_4: press.key = Key::Digit4; break;
     case Qt::Key_5: press.key = Key::Digit5; break;
     case Qt::Key_6: press.key = Key::Digit6; break;
+    case Qt::Key_Delete: press.key = Key::Delete; break;
     default: press.key = Key::Other; break;
     }
     const Qt::KeyboardModifiers m = e.modifiers();

@@ -51,6 +51,7 @@ struct App {
     HWND options = nullptr;
     HWND about = nullptr;
     HWND yearReview = nullptr;
+    HWND recentPlays = nullptr;
     HWND importProgress = nullptr;  // while a large import reads its files
 
     // where "Import history…" opens its chooser: the folder of the files chosen last
@@ -81,6 +82,13 @@ void RunMenuCommand(App& app, MenuCommand command);
 bool RegisterYearDialogClass(HINSTANCE instance);
 void ShowYearInReview(App& app);
 void CloseYearDialog(App& app);
+// "Recent plays…": the plays window (open it, or bring it forward), its plays
+// read afresh.
+bool RegisterPlaysDialogClass(HINSTANCE instance);
+void ShowRecentPlays(App& app);
+void ClosePlaysDialog(App& app);
+// The open plays window's plays read again (nothing when it is not open).
+void RefreshPlaysDialog(App& app);
 
 // The window outline: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);

@@ -24,6 +24,7 @@ inline KeyPress KeyPressOf(WPARAM virtualKey) {
     case '4': case VK_NUMPAD4: press.key = Key::Digit4; break;
     case '5': case VK_NUMPAD5: press.key = Key::Digit5; break;
     case '6': case VK_NUMPAD6: press.key = Key::Digit6; break;
+    case VK_DELETE: press.key = Key::Delete; break;
     default: press.key = Key::Other; break;
     }
     press.shift = GetKeyState(VK_SHIFT) < 0;

@@ -81,6 +81,7 @@ int Run(App& app, HINSTANCE instance) {
         if (OptionsDialogMessage(app, msg)) continue;
         if (app.about && IsDialogMessageA(app.about, &msg)) continue;
         if (app.yearReview && IsDialogMessageA(app.yearReview, &msg)) continue;
+        if (app.recentPlays && IsDialogMessageA(app.recentPlays, &msg)) continue;
         if (ChartKeyMessage(app, msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -18,6 +18,7 @@
 #include "row_menu.h"
 #include "ui/model/chart_tips.h"
 #include "ui/model/player_light.h"
+#include "ui/model/recent_plays.h"
 #include "ui/model/tray_tip.h"
 #include "window_state.h"
 
@@ -142,6 +143,7 @@ void OnTickTimer(App& app) {
             SetTrayTip(app, TrayTipText(r.Song, r.NotSaved));
         }
         app.list.chart.Refresh();
+        if (ReadPlaysAgainAfterTick(r)) RefreshPlaysDialog(app);
         saved = r.Saved;
         if (r.Error) failure = r.Error->what();
     } catch (const std::exception& e) {
@@ -274,6 +276,7 @@ bool CreateMainWindow(App& app) {
     app.handCursor.Reset(static_cast<HCURSOR>(LoadImageA(app.instance, MAKEINTRESOURCEA(IDC_LINKHAND), IMAGE_CURSOR, 0, 0, 0)));
     if (!RegisterMainClass(app) || !RegisterHookClass(app.instance) || !RegisterOptionsClasses(app.instance) ||
         !RegisterAboutClass(app.instance) || !RegisterYearDialogClass(app.instance) ||
+        !RegisterPlaysDialogClass(app.instance) ||
         !RegisterImportProgressClass(app.instance)) {
         return false;
     }
@@ -355,6 +358,7 @@ void HideToTray(App& app) {
     CloseAboutDialog(app);
     CloseOptionsDialog(app);
     CloseYearDialog(app);
+    ClosePlaysDialog(app);
     ShowWindow(app.main, SW_HIDE);
 }
 
@@ -371,6 +375,7 @@ void RunMenuCommand(App& app, MenuCommand command) {
     case MenuCommand::Import: ImportFromMenu(app); break;
     case MenuCommand::Exit: ExitProgram(app);
     case MenuCommand::YearInReview: ShowYearInReview(app); break;
+    case MenuCommand::RecentPlays: ShowRecentPlays(app); break;
     }
 }
 

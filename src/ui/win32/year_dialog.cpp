@@ -79,7 +79,8 @@ void OpenPage(const YearWindow& w, const ReviewChoice& choice) {
     const DWORD n = GetTempPathA(sizeof temp, temp);
     const std::string folder = n > 0 && n <= MAX_PATH ? std::string(temp, n) : app.state.data.folder;
     const std::optional<std::string> told =
-        OpenYearInReview(app.state.store.table, choice, app.clock.Today(), folder, app.files, [](const std::string& path) {
+        OpenYearInReview(app.state.store.table, app.state.data.folder, choice, app.clock.Today(), folder, app.files,
+                         [](const std::string& path) {
             // ShellExecute's old result: a number above 32 when it worked.
             return reinterpret_cast<INT_PTR>(
                        ShellExecuteA(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
@@ -111,7 +112,8 @@ void SavePage(HWND dlg, const YearWindow& w, const ReviewChoice& choice) {
     const size_t cut = chosen.find_last_of("\\/");
     if (cut != std::string::npos) app.reviewSaveFolder = chosen.substr(0, cut);  // the next page is saved here too
     if (const std::optional<std::string> told =
-            SaveYearInReview(app.state.store.table, choice, app.clock.Today(), chosen, app.files)) {
+            SaveYearInReview(app.state.store.table, app.state.data.folder, choice, app.clock.Today(), chosen,
+                             app.files)) {
         ShowFailure(dlg, *told);
     }
 }
