@@ -43,7 +43,7 @@ DaysChart MakeDaysChartOf(const DaysChartRequest& request, FileSystem& files) {
     // Each play of those days is held only as its song's row.
     SongRowFinder rows{table, {}, {}};
     JournalOfDays days = ReadJournalDays(data.journal, request.from, request.to, now, files,
-                                       [&](JournalPlay&& play) { return static_cast<size_t>(rows.RowOf(play)); });
+                                         [&](JournalPlay&& play) { return static_cast<size_t>(rows.RowOf(play)); });
     if (!days.began || request.from < *days.began) throw BeforeJournal(days.began, request.from);
     DaysChart out;
     out.began = *days.began;

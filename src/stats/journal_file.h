@@ -60,9 +60,9 @@ struct JournalOfDays {
     std::optional<SerialDay> began;        // the day of the first readable save; none for an empty journal
 };
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
-                            const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep);
+                              const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep);
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
-                            const StatisticsStamp& statisticsNow, FileSystem& files);
+                              const StatisticsStamp& statisticsNow, FileSystem& files);
 
 // The last `count` plays that count, newest first, reading the file at `path`
 // from its end only as far as needed. A missing file has none.

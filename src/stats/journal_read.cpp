@@ -311,7 +311,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
 }
 
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
-                            const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep) {
+                              const StatisticsStamp& statisticsNow, FileSystem& files, const DayPlayTaker& keep) {
     JournalOfDays days;
     if (!files.Exists(path)) return days;
     ForwardJudge judge;
@@ -376,7 +376,7 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
 }
 
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
-                            const StatisticsStamp& statisticsNow, FileSystem& files) {
+                              const StatisticsStamp& statisticsNow, FileSystem& files) {
     std::vector<JournalPlay> read;
     JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
         read.push_back(std::move(play));

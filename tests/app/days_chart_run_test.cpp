@@ -158,7 +158,8 @@ TEST(DaysChart, LeavesOutAPlayTakenBack) {
     Folder folder;
     folder.Remove(folder.IdOfPlay("A", Day(12, 6)));
     EXPECT_EQ(Shown(folder.Chart(Day(12, 6), Day(12, 12)).chart),
-              (std::vector<std::string>{"1. B | T | album (3)", "2. A | T | Album (2)", "3. кино | Кукушка | Звезда по имени Солнце (1)"}));
+              (std::vector<std::string>{"1. B | T | album (3)", "2. A | T | Album (2)",
+                                        "3. кино | Кукушка | Звезда по имени Солнце (1)"}));
 }
 
 TEST(DaysChart, LeavesOutASaveThatDidNotLand) {
