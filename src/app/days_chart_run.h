@@ -31,8 +31,9 @@ struct DaysChart {
     std::vector<JournalProblem> problems;  // lines that could not be read, left out
 };
 
-// The chart of the range. A range that begins before the journal (or a folder
-// without one) is refused: the counts of local.dat cannot be split by day.
+// The chart of the range. A folder without a journal is refused, and so is a
+// range that begins before the journal's first save when local.dat held
+// plays then: the counts of local.dat cannot be split by day.
 // Throws SpinTalliesError naming plays.jsonl for that (Io), and as ListPlays
 // does when local.dat or the journal cannot be read.
 DaysChart MakeDaysChartOf(const DaysChartRequest& request, FileSystem& files);

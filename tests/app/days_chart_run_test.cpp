@@ -50,7 +50,13 @@ struct Folder {
     SongTable table;
     Periods periods;
 
-    Folder() {
+    // With `countedBeforeJournal`, local.dat already holds a play of 28 Nov,
+    // counted by a program that kept no journal, when the journal begins.
+    explicit Folder(bool countedBeforeJournal = false) {
+        if (countedBeforeJournal) {
+            AddPlayToTable(table, periods, Song("Old", "Song", ""), Day(11, 28));
+            files.files[statistics] = FormatStatistics(table);
+        }
         struct Recorded {
             SerialDay day;
             NowPlaying song;
@@ -191,8 +197,8 @@ TEST(DaysChart, APlayWithoutARowComesAfterTheTableOnATie) {
               (std::vector<std::string>{"1. A | T | Album (3)", "2. Z | Zed |  (3)"}));
 }
 
-TEST(DaysChart, RefusesDaysBeforeTheJournalBegan) {
-    Folder folder;
+TEST(DaysChart, RefusesDaysBeforeTheJournalBeganWhenLocalDatCountedPlaysBeforeIt) {
+    Folder folder(true);
     try {
         folder.Chart(Day(11, 28), Day(12, 5));
         FAIL() << "no refusal";
@@ -200,7 +206,8 @@ TEST(DaysChart, RefusesDaysBeforeTheJournalBegan) {
         EXPECT_EQ(e.file, "plays.jsonl");
         EXPECT_NE(e.problem.find("begins on 2026-11-29"), std::string::npos) << e.problem;
     }
-    EXPECT_NO_THROW(folder.Chart(Day(11, 29), Day(11, 29)));
+    EXPECT_EQ(Shown(folder.Chart(Day(11, 29), Day(11, 29)).chart),
+              (std::vector<std::string>{"1. Кино | Группа крови | Звезда по имени Солнце (1)"}));
 
     MemoryFileSystem none;
     DaysChartRequest request;
@@ -208,6 +215,15 @@ TEST(DaysChart, RefusesDaysBeforeTheJournalBegan) {
     request.from = request.to = Day(12, 1);
     EXPECT_THROW(MakeDaysChartOf(request, none), SpinTalliesError);
     EXPECT_EQ(none.locks, 0);
+}
+
+// A journal begun with the statistics holds every play with its day, so a
+// range may begin before its first save (an import of older days is in it).
+TEST(DaysChart, ChartsDaysBeforeTheFirstSaveOfAJournalBegunWithTheStatistics) {
+    Folder folder;
+    EXPECT_TRUE(folder.Chart(Day(11, 1), Day(11, 28)).chart.rows.empty());
+    EXPECT_EQ(Shown(folder.Chart(Day(11, 1), Day(11, 29)).chart),
+              (std::vector<std::string>{"1. Кино | Группа крови | Звезда по имени Солнце (1)"}));
 }
 
 TEST(DaysChart, NamesAWriterThatHoldsTheLock) {

@@ -3,7 +3,8 @@
 # letter cases: the range of the current week is that week's chart (rows,
 # plays, names; a range has no marks), in text and JSON, for tracks, artists
 # and albums; a range across two months counts only its days; a range that
-# begins before the journal is refused with the day it began.
+# begins before the journal, in a folder whose local.dat counted plays before
+# it, is refused with the day it began.
 source "$(dirname "$0")/common.bash"
 mkdir data
 cd data
@@ -15,6 +16,10 @@ record_on() {
     expect_rc 0
   done
 }
+# A play counted before the journal began: local.dat holds it by week and
+# month only.
+record_on 2026-11-28 1 "Old" "Song" ""
+rm plays.jsonl
 record_on 2026-11-29 1 "Кино" "Группа крови" "Звезда по имени Солнце"
 record_on 2026-11-30 2 "周杰伦" "晴天" "叶惠美"
 record_on 2026-12-01 2 "КИНО" "группа КРОВИ" "звезда по имени солнце"
