@@ -52,7 +52,7 @@ echo "local time $(date '+%F %T') (TZ=$TZ); this week from $sunday"
 # Count after 2 seconds (prefs.dat as the options dialog writes it).
 printf '"Target=\x02\xfe"\r\n"TargetType=1"\r\n"IDchklog=1"\r\n"Entries=\x32\xfe"\r\n' > "$data/prefs.dat"
 
-# Four tagged songs of 4 seconds; the last is also in the histories.
+# Four tagged songs of 5 seconds; the last is also in the histories.
 songs=()
 n=0
 for tags in "Mpv Artist|First Played|Mpv Album" "Mpv Artist|Second Played|Mpv Album" \
@@ -60,7 +60,7 @@ for tags in "Mpv Artist|First Played|Mpv Album" "Mpv Artist|Second Played|Mpv Al
   n=$((n + 1))
   IFS='|' read -r artist title album <<<"$tags"
   song=$WORK/music/$n.mp3
-  sox -n -r 8000 -c 1 "$WORK/music/$n.wav" synth 4 sine 440 vol 0.01
+  sox -n -r 8000 -c 1 "$WORK/music/$n.wav" synth 5 sine 440 vol 0.01
   lame --quiet "$WORK/music/$n.wav" "$song"
   id3v2 -a "$artist" -t "$title" -A "$album" "$song" >/dev/null
   songs+=("$song")
@@ -188,8 +188,8 @@ verdict(sorted(p["title"] for p in player) == sorted(["First Played", "Second Pl
 verdict(all(p["player"] == "mpv" and p["day"] == today for p in player), "the mpv plays are mpv's, of today", player)
 verdict(all(started - 1 <= p["listened_at"] <= ended for p in player),
         "each mpv play began within the run (%d to %d)" % (started, ended), [p["listened_at"] for p in player])
-verdict(all(2000 <= (p["listened_ms"] or 0) <= 4500 and abs((p["duration_ms"] or 0) - 4000) <= 500 for p in player),
-        "each mpv play was listened to 2 s or more of its 4 s", [(p["listened_ms"], p["duration_ms"]) for p in player])
+verdict(all(2000 <= (p["listened_ms"] or 0) <= 5000 and abs((p["duration_ms"] or 0) - 5000) <= 500 for p in player),
+        "each mpv play was listened to 2 s or more of its 5 s", [(p["listened_ms"], p["duration_ms"]) for p in player])
 order = sorted(player, key=lambda p: p["listened_at"])
 verdict([p["title"] for p in order] == ["First Played", "Second Played", "Largo", "Shared Song"],
         "the mpv plays began in the order mpv played them", [p["title"] for p in order])
