@@ -170,7 +170,7 @@ check "charts (the week) ends with status 0" test $? -eq 0
 
 # Every check on what was listed, one line each.
 python3 - "$WORK" "$started" "$ended" "$today" "$sunday" "${imported[@]}" <<'PY' > "$WORK/verdicts"
-import collections, json, os, sys
+import collections, json, os, sys, time
 work, started, ended, today, sunday = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
 files = sys.argv[6:]
 manifest = json.load(open(os.path.join(work, "histories", "manifest.json"), encoding="utf-8"))
@@ -200,6 +200,9 @@ wanted = collections.Counter((f, "listenbrainz" if f.endswith(".jsonl") else "la
                              for f in files for a, t, b, at in manifest[f])
 verdict(listed == wanted, "each imported play is listed once, with its file, format and time",
         {"missing": list((wanted - listed).items())[:3], "extra": list((listed - wanted).items())[:3]})
+local_day = lambda at: time.strftime("%Y-%m-%d", time.localtime(at))
+verdict(all(p["day"] == local_day(p["listened_at"]) for p in plays), "each play is on the local day it began",
+        [(p["day"], p["listened_at"]) for p in plays if p["day"] != local_day(p["listened_at"])][:3])
 days = sorted({p["day"] for p in plays})
 verdict(days[0] < sunday and today in days, "the plays span this week and the days before it", days)
 
