@@ -56,6 +56,10 @@ std::string ImportSummaryText(const ImportReport& report) {
     }
     if (skipped > 0) text += "Skipped " + Plural(skipped, "play", "plays") + ": " + reasons + ".\n";
     text += ImportRulesLine(s, false);
+    for (const RuleProblem& problem : report.ruleProblems) {
+        text += "Line " + WithThousands(problem.line) + " of " + kRulesFileName + " is no rule (" + problem.text +
+                "); the other rules applied.\n";
+    }
     if (s.counted > 0) {
         if (s.fresh) {
             text += "The statistics start on " + FormatIsoDate(s.startAfter) + ".\n";

@@ -51,7 +51,7 @@ std::string ImportRulesLine(const ImportSummary& summary, bool dryRun);
 
 // The summary of a finished import, in UTF-8, one statement a line: what each
 // file was read as, the plays counted and the new songs, the plays skipped by
-// reason, what the rules did, a start day that moved, an interrupted import settled; for a
+// reason, what the rules did and the lines of rules.txt that are no rule, a start day that moved, an interrupted import settled; for a
 // cancelled one, that nothing was imported.
 std::string ImportSummaryText(const ImportReport& report);
 
