@@ -35,11 +35,19 @@ bool MatchesPattern(std::u32string_view pattern, std::u32string_view text) {
 }
 
 size_t TrailingMatch(std::u32string_view pattern, std::u32string_view text) {
-    if (pattern.empty()) return std::u32string_view::npos;
+    constexpr size_t npos = std::u32string_view::npos;
+    if (pattern.empty()) return npos;
+    // The letters after the last "*" must end the text, and those before the
+    // first "*" begin the part: most names are turned away by these alone.
+    const size_t lastStar = pattern.rfind(U'*');
+    const std::u32string_view tail = lastStar == npos ? pattern : pattern.substr(lastStar + 1);
+    if (tail.size() > text.size() || text.substr(text.size() - tail.size()) != tail) return npos;
+    const std::u32string_view head = pattern.substr(0, pattern.find(U'*'));
     for (size_t from = text.size(); from-- > 1;) {
-        if (MatchesPattern(pattern, text.substr(from))) return from;
+        const std::u32string_view part = text.substr(from);
+        if (part.substr(0, head.size()) == head && MatchesPattern(pattern, part)) return from;
     }
-    return std::u32string_view::npos;
+    return npos;
 }
 
 }  // namespace spintallies

@@ -55,7 +55,16 @@ struct NameRule {
     std::string newAlbum;
     NamePreset preset = NamePreset::Remastered;
     int32_t line = 0;  // its line in the rules file, from 1 (0: not from a file)
+    // The patterns of a strip or an exclusion folded once (FoldedCharacters of
+    // artist, title, album; PrepareRule): empty ones are folded at each use.
+    std::u32string foldedArtist;
+    std::u32string foldedTitle;
+    std::u32string foldedAlbum;
 };
+
+// Folds the rule's patterns once, so that applying it to many plays (an
+// import) does not fold them again for each. The rules file's reader does it.
+void PrepareRule(NameRule& rule);
 
 struct NameRules {
     std::vector<NameRule> rules;  // in the file's order

@@ -201,6 +201,7 @@ std::optional<NameRule> ParseTokens(const std::vector<Token>& tokens, std::strin
     } else {
         return r.Fail("no rule \"" + keyword + "\": artist, album, song, strip, preset or exclude"), failed();
     }
+    PrepareRule(rule);
     return rule;
 }
 
