@@ -117,3 +117,25 @@ grep -qF "Recorded one play of The Beatles - Yesterday" out || fail "the good ru
 run rules
 expect_rc 0
 grep -qF "Line 7 of rules.txt is no rule" out || fail "rules lists the bad line"
+
+# rules.txt is changed only under the lock of local.dat: while another
+# process holds it past the wait, add and exclude end with status 1 and change
+# nothing.
+cp rules.txt before
+python3 - <<'PY' &
+import fcntl, os, time
+fd = os.open("local.dat.lock", os.O_RDWR | os.O_CREAT)
+fcntl.flock(fd, fcntl.LOCK_EX)
+open("held", "w").close()
+time.sleep(20)
+PY
+holder=$!
+for _ in $(seq 1 100); do [ -f held ] && break; sleep 0.1; done
+run rules add preset deluxe
+expect_rc 1
+expect_stderr_has "no rule was added"
+expect_same_file rules.txt before
+kill -9 "$holder"
+wait "$holder" 2>/dev/null || true
+run rules add preset deluxe
+expect_rc 0
