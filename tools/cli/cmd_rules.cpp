@@ -173,7 +173,9 @@ void RegisterRulesCommands(CLI::App& app) {
         "rules",
         "List the rules of rules.txt for the names of new plays (renames, endings cut off, presets, plays "
         "never counted), add one or remove one. Rules apply to plays counted from then on: by the tray "
-        "programs, record and import");
+        "programs, record and import. One rule a line, e.g. artist \"Beatles\" = \"The Beatles\", "
+        "preset remastered|explicit|deluxe, exclude title \"*lullaby*\"; the whole syntax is in the manual "
+        "page (RULES)");
     AddCommonOptions(*rules, options->common);
     rules->require_subcommand(0, 1);
     CLI::App* list = rules->add_subcommand("list", "List the rules, numbered (the default)");
