@@ -13,6 +13,7 @@
 #include "player/play_detection.h"
 #include "prefs/settings.h"
 #include "stats/record_play.h"
+#include "stats/rules_file.h"
 #include "stats/statistics_store.h"
 #include "trackid/resolve_track.h"
 
@@ -29,6 +30,9 @@ struct AppState {
     std::optional<SerialDay> PastChartDay;
 
     Settings settings;
+    // The rules for the names of new plays as last read from rules.txt
+    // (read again when a play is counted and the file has changed).
+    RulesOnDisk rules;
     // The song table, its periods and local.dat as this program last read or
     // wrote it, with the plays counted but not written yet.
     StatisticsStore store;

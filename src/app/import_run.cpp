@@ -154,6 +154,7 @@ struct FolderAsFound {
     StatisticsStamp before = StampNoStatistics();
     Ledger ledger;
     std::optional<PendingImport> mark;  // left by an import that stopped half-way
+    RulesFile rules;
 };
 
 FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& files) {
@@ -170,6 +171,7 @@ FolderAsFound ReadFolder(const DataFiles& data, SerialDay today, FileSystem& fil
     if (files.Exists(data.pendingImport)) {
         found.mark = ParsePendingImport(files.ReadAll(data.pendingImport), FileNameOf(data.pendingImport));
     }
+    found.rules = LoadRules(data.rules, files);
     return found;
 }
 
@@ -287,8 +289,9 @@ ImportReport RunImport(const ImportRequest& request, FileSystem& files, const Ti
         report.settled = SettlePendingImport(found.ledger, *found.mark, found.before, FileNameOf(data.pendingImport));
     }
     ImportOutcome outcome = WorkOutImport(found.table, found.fresh, found.ledger.entries, std::move(read.plays),
-                                          read.skipped);
+                                          read.skipped, found.rules.rules);
     report.summary = outcome.summary;
+    report.ruleProblems = found.rules.problems;
     if (found.fresh && outcome.summary.counted == 0) report.summary.startAfter = request.today;
     const size_t inputs = request.inputs.size();
     if (progress) progress(static_cast<double>(inputs) / static_cast<double>(inputs + 1));

@@ -16,6 +16,7 @@
 #include "import/history_import.h"
 #include "import/ledger.h"
 #include "import/play_times.h"
+#include "stats/rules_file.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -60,12 +61,15 @@ struct ImportReport {
     PendingOutcome settled = PendingOutcome::None;  // an interrupted import found and settled
     Periods periods;     // the week and month of `today` after the import
     bool cancelled = false;  // the watch stopped it before anything was written
+    // The lines of rules.txt that are no rule (the others were applied).
+    std::vector<RuleProblem> ruleProblems;
 };
 
 // Reads every input (recognised by content), then takes the lock of local.dat
 // (files.Lock, waiting at most `lockWait`) and holds it while it reads
-// local.dat, the ledger and the mark of an import that stopped half-way,
-// works out the import and, unless it is a dry run, commits it
+// local.dat, the ledger, the rules (rules.txt) and the mark of an import that
+// stopped half-way, works out the import (the rules applied to each new play)
+// and, unless it is a dry run, commits it
 // (CommitImport: the stopped import's mark closed, then, unless this one
 // counts nothing, its own mark, local.dat, the ledger and the mark removed).
 // A broken input, a lock held by another

@@ -6,6 +6,8 @@
 #include "core/text.h"
 #include "player/play_clock.h"
 #include "player/play_detection.h"
+#include "stats/name_rules.h"
+#include "stats/rules_file.h"
 #include "stats/statistics_store.h"
 #include "trackid/resolve_track.h"
 
@@ -64,6 +66,14 @@ void HandlePlay(AppState& state, PlayerLink& player, const Clock& clock, FileSys
         d.PlayLogged = true;
         result.PlayHandled = true;
         if (!MayRecord(state.settings.Counting, state.tagSource)) return;
+        KeepRulesCurrent(state.rules, state.data.rules, files);
+        const RuledNames ruled = ApplyRules(state.rules.file.rules, state.nowPlaying);
+        state.nowPlaying = ruled.names;
+        if (ruled.excluded) {
+            d.PlayExcluded = true;
+            result.Excluded = true;
+            return;
+        }
         try {
             CountAndSave(state.store, state.nowPlaying, clock.Today(), files, kProgramLockWait, facts);
             d.PlayCounted = true;
@@ -114,6 +124,7 @@ SongNow SongNowOf(const AppState& state, PlayerLink& player, const DetectionStep
         song.Title = state.nowPlaying.Title;
         song.Standing = d.PlayCounted              ? SongStanding::Counted
                         : result.NotCountedNoTags ? SongStanding::NotCountedNoTags
+                        : d.PlayExcluded          ? SongStanding::Excluded
                                                   : SongStanding::NotCounted;
         return song;
     }

@@ -22,12 +22,13 @@ enum class SongStanding {
     Counted,           // counted (written to local.dat or waiting to be)
     NotCountedNoTags,  // passed over: it has no tags and only tagged songs count
     NotCounted,        // passed over for another reason (the statistics are full)
+    Excluded,          // passed over: a rule of rules.txt says never to count it
 };
 
 struct SongNow {
     SongStanding Standing = SongStanding::NoSong;
     // Its names in stored form: once the play is handled the names it was
-    // counted under; before, the player's own names, or its whole text in
+    // counted under (as the rules of rules.txt made them); before, the player's own names, or its whole text in
     // Title when it gives none.
     std::string Artist;
     std::string Title;
@@ -50,6 +51,9 @@ struct TickResult {
     // The song playing was passed over because it has no tags and only tagged
     // songs are counted: the tray tip says so until the next play begins.
     bool NotCountedNoTags = false;
+    // The play reached its target in this tick and a rule of rules.txt
+    // excludes it: it is not counted.
+    bool Excluded = false;
     // This tick wrote local.dat (a play, or plays counted earlier).
     bool Saved = false;
     // Plays are counted that local.dat does not hold yet (it could not be
@@ -84,7 +88,8 @@ inline void LookAtFileNextTick(AppState& state) { state.TicksSinceFileCheck = kT
 
 // One tick of the 250 ms timer. Reads state.settings, updates state.detector
 // (DetectPlay); when a play counts, sets state.nowPlaying and state.tagSource
-// (ResolveCurrentTrack), counts it and writes local.dat under the file's lock
+// (ResolveCurrentTrack), renames it or passes it over by the rules of
+// rules.txt (read again when the file has changed; ApplyRules), counts it and writes local.dat under the file's lock
 // from the file as it is on disk (CountAndSave), and rebuilds the chart on
 // show into `list` (RefreshChart). Other ticks write plays still unsaved and,
 // every kTicksBetweenFileChecks ticks, take in another writer's change to

@@ -17,6 +17,8 @@ void LoadProgramData(AppState& state, const std::string& programFolder, const Cl
 
     next.settings = Settings{};
     if (files.Exists(next.data.prefs)) LoadPrefs(next.settings, next.data.prefs, files);
+    next.rules = RulesOnDisk{};
+    KeepRulesCurrent(next.rules, next.data.rules, files);
 
     state = std::move(next);
 }

@@ -13,6 +13,7 @@ DataFiles DataFilesIn(const std::string& folder) {
     files.pendingImport = PathInFolder(files.folder, kPendingImportFileName);
     files.outline = PathInFolder(files.folder, kOutlineFileName);
     files.journal = PathInFolder(files.folder, kJournalFileName);
+    files.rules = PathInFolder(files.folder, kRulesFileName);
     return files;
 }
 

@@ -9,8 +9,10 @@
 //   plays.jsonl       the journal of plays (docs/journal.md): appended to by
 //                     every writer of local.dat, just before it replaces it
 //   SpinTallies.dat   the window's outline: read only (Windows program)
+//   rules.txt         the rules for the names of new plays (stats/rules_file.h):
+//                     written by hand or by the command's `rules` and `exclude`
 // The lock file of local.dat beside it guards local.dat, the ledger, the
-// mark and the journal together; prefs.dat has a lock of its own.
+// mark, the journal and the rules file together; prefs.dat has a lock of its own.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@ inline constexpr const char* kLedgerFileName = "imported.dat";
 inline constexpr const char* kPendingImportFileName = "imported.pending";
 inline constexpr const char* kOutlineFileName = "SpinTallies.dat";
 inline constexpr const char* kJournalFileName = "plays.jsonl";
+inline constexpr const char* kRulesFileName = "rules.txt";
 
 struct DataFiles {
     std::string folder;         // without a trailing separator
@@ -32,6 +35,7 @@ struct DataFiles {
     std::string pendingImport;  // imported.pending
     std::string outline;        // SpinTallies.dat
     std::string journal;        // plays.jsonl
+    std::string rules;          // rules.txt
 };
 
 // The files of `folder` (a trailing separator is dropped).

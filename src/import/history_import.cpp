@@ -95,7 +95,7 @@ void SkipPlaysAfter(std::vector<ImportedPlay>& plays, SerialDay today, SkipCount
 }
 
 ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vector<LedgerEntry>& ledger,
-                            std::vector<ImportedPlay> plays, const SkipCounts& skipped) {
+                            std::vector<ImportedPlay> plays, const SkipCounts& skipped, const NameRules& rules) {
     ImportOutcome out;
     out.summary.skipped = skipped;
     out.summary.fresh = fresh;
@@ -140,6 +140,19 @@ ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vecto
         if (known) {
             ++out.summary.skipped[static_cast<size_t>(SkipReason::AlreadyImported)];
             continue;
+        }
+        if (!NoRules(rules)) {
+            RuledNames ruled = ApplyRules(rules, NowPlaying{play.artist, play.title, play.album});
+            if (ruled.excluded) {
+                ++out.summary.excluded;
+                continue;
+            }
+            if (ruled.changed) {
+                ++out.summary.renamed;
+                play.artist = std::move(ruled.names.Artist);
+                play.title = std::move(ruled.names.Title);
+                play.album = std::move(ruled.names.Album);
+            }
         }
         out.added.push_back(LedgerEntry{song, ms});
         counted.push_back(std::move(play));

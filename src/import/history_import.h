@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "import/play.h"
+#include "stats/name_rules.h"
 #include "stats/song_table.h"
 
 namespace spintallies {
@@ -19,8 +20,9 @@ namespace spintallies {
 inline constexpr int64_t kSamePlayWindowMs = 30000;
 
 // A play already imported, as the ledger keeps it: the hash of its song's
-// case-free artist and title keys (NameKey), and when it began (Unix
-// milliseconds).
+// case-free artist and title keys (NameKey) as the export gave them, before
+// any rule renamed them (so a rule added later does not make the same play
+// new), and when it began (Unix milliseconds).
 struct LedgerEntry {
     uint64_t song = 0;
     int64_t ms = 0;
@@ -48,6 +50,8 @@ struct ImportSummary {
     bool fresh = false;        // there was no local.dat
     SerialDay firstDay = 0;    // local days of the first and last counted play
     SerialDay lastDay = 0;
+    int64_t renamed = 0;       // counted plays whose names the rules changed
+    int64_t excluded = 0;      // plays not counted because a rule excludes them
 };
 
 struct ImportOutcome {
@@ -68,8 +72,13 @@ void SkipPlaysAfter(std::vector<ImportedPlay>& plays, SerialDay today, SkipCount
 // `skipped` what the readers skipped. Throws SpinTalliesError (Full, naming
 // local.dat) when the result would not fit the file: more than 32,639 songs
 // (saying how many it needs), a count past 32,639, a week or month past 16,383.
+// Each play new to the ledger then goes through `rules` (ApplyRules): counted
+// under the names they give it, or not at all when they exclude it (neither
+// counted nor added to the ledger; summary.excluded). The once-only check
+// looks at the names as the export gave them.
 ImportOutcome WorkOutImport(const SongTable& table, bool fresh, const std::vector<LedgerEntry>& ledger,
-                            std::vector<ImportedPlay> plays, const SkipCounts& skipped);
+                            std::vector<ImportedPlay> plays, const SkipCounts& skipped,
+                            const NameRules& rules = {});
 
 // Moves a table's start day back to `newStart` (not after its start day): every
 // history that holds a slot gains leading empty slots for the weeks and months

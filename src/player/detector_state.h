@@ -29,6 +29,8 @@ struct DetectorState {
     // The play in progress was counted (recorded), not passed over by the
     // only-tagged setting: switching that setting off must not count it again.
     bool PlayCounted = false;
+    // The play in progress was passed over because a rule excludes its names.
+    bool PlayExcluded = false;
 };
 
 }  // namespace spintallies

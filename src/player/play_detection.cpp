@@ -83,6 +83,7 @@ DetectionStep DetectPlay(DetectorState& d, PlayerLink& player, double now, const
         d.LastTitle = player.GetCleanTitle();
         d.PlayLogged = false;
         d.PlayCounted = false;
+        d.PlayExcluded = false;
         d.PlayedBefore = 0;
         d.PlayBegan = RoundHalfEven(now);
         d.StretchStart = RoundHalfEven(now);

@@ -57,6 +57,14 @@ ImportReport Settled() {
     return report;
 }
 
+ImportReport Ruled() {
+    ImportReport report = Report(10, 2);
+    report.summary.renamed = 1234;
+    report.summary.excluded = 1;
+    report.ruleProblems = {{4, "a quote is not closed"}};
+    return report;
+}
+
 class ImportSummary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(ImportSummary, SaysWhatCameIn) { EXPECT_EQ(ImportSummaryText(GetParam().report), GetParam().text); }
@@ -76,8 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"NothingNewAfterAnInterruption", Settled(),
                     "Imported 0 plays (0 new songs).\nSkipped 4 plays: 4 already imported.\n"
                     "An interrupted import had been written whole; its plays are marked imported."},
+        SummaryCase{"RenamedAndExcluded", Ruled(),
+                    "Imported 10 plays (2 new songs).\nThe rules renamed 1,234 plays and excluded 1 (not counted).\n"
+                    "Line 4 of rules.txt is no rule (a quote is not closed); the other rules applied."},
         SummaryCase{"Cancelled", Cancelled(), "Import cancelled; nothing was imported."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportRulesLine, SaysWhatTheRulesDidOrWouldDo) {
+    spintallies::ImportSummary s;
+    EXPECT_EQ(ImportRulesLine(s, false), "");
+    s.renamed = 1;
+    EXPECT_EQ(ImportRulesLine(s, false), "The rules renamed 1 play.\n");
+    EXPECT_EQ(ImportRulesLine(s, true), "The rules would rename 1 play.\n");
+    s.renamed = 0;
+    s.excluded = 3;
+    EXPECT_EQ(ImportRulesLine(s, false), "The rules excluded 3 plays (not counted).\n");
+    s.renamed = 2;
+    EXPECT_EQ(ImportRulesLine(s, true), "The rules would rename 2 plays and would exclude 3 (not counted).\n");
+}
 
 TEST(ImportProgress, ShownFromAMegabyteOfInput) {
     EXPECT_FALSE(ImportShowsProgress(0));

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "SpinTallies\nPlain Artist - Plain Song: not counted: no tags"},
         TipCase{"not_counted", Song(SongStanding::NotCounted, "Band", "Song"), false,
                 "SpinTallies\nBand - Song: not counted"},
+        TipCase{"excluded_by_a_rule", Song(SongStanding::Excluded, "Band", "Lullaby"), false,
+                "SpinTallies\nBand - Lullaby: not counted: a rule excludes it"},
         TipCase{"artist_only", Song(SongStanding::Counted, "Band", ""), false, "SpinTallies\nBand: counted"},
         TipCase{"no_name", Song(SongStanding::Counting, "", "", 30), false, "SpinTallies\ncounts in 0:30"},
         TipCase{"any_script", Song(SongStanding::Counted, "Кино", "東京事変"), false,

@@ -1,6 +1,7 @@
 // Shared pieces of the companion command line.
 #include "cli_common.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -40,6 +41,13 @@ void RequireFolder(const CommonOptions& options) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.folder, error)) {
         throw SpinTalliesError(ErrorKind::Io, options.folder, "no such folder");
+    }
+}
+
+void PrintRuleProblems(const std::vector<RuleProblem>& problems) {
+    for (const RuleProblem& problem : problems) {
+        std::fprintf(stderr, "spintallies-cli: %s: line %d: %s; the line is left out, the other rules apply\n",
+                     kRulesFileName, problem.line, problem.text.c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_files.h"
+#include "stats/rules_file.h"
 #include "stats/song_table.h"
 
 namespace spintallies::cli {
@@ -37,6 +38,10 @@ void RequireFolder(const CommonOptions& options);
 // fresh, empty statistics.
 void LoadFolderStatistics(const CommonOptions& options, SerialDay today, SongTable& table, Periods& periods);
 
+// Tells on standard error of each line of rules.txt that is no rule (the
+// others still apply).
+void PrintRuleProblems(const std::vector<RuleProblem>& problems);
+
 // Terminal columns of a character: two for the wide letters of East Asian
 // scripts and for emoji, none for combining marks, one for the others.
 size_t ColumnsOfCharacter(char32_t cp);
@@ -54,5 +59,6 @@ void RegisterIdentifyCommand(CLI::App& app);
 void RegisterHistoryCommand(CLI::App& app);
 void RegisterReportCommand(CLI::App& app);
 void RegisterPlaysCommand(CLI::App& app);
+void RegisterRulesCommands(CLI::App& app);
 
 }  // namespace spintallies::cli

@@ -14,6 +14,7 @@
 #include "core/file_io.h"
 #include "app/import_run.h"
 #include "app/plays_list.h"
+#include "ui/model/import_window.h"
 
 namespace spintallies::cli {
 
@@ -52,6 +53,7 @@ void PrintReport(const ImportReport& report, const std::string& path, bool dryRu
                    SkipReasonText(static_cast<SkipReason>(r));
     }
     if (skipped > 0) std::printf("Skipped %s: %s.\n", Plural(skipped, "play", "plays").c_str(), reasons.c_str());
+    std::fputs(ImportRulesLine(s, dryRun).c_str(), stdout);
     if (s.counted > 0) {
         if (s.fresh) {
             std::printf("The statistics %s on %s.\n", dryRun ? "would start" : "start",
@@ -99,6 +101,7 @@ void RunImportCommand(const ImportOptions& options) {
     DiskFileSystem files;
     SystemTimeZone zone;
     const ImportReport report = RunImport(request, files, zone);
+    PrintRuleProblems(report.ruleProblems);
     PrintReport(report, DataFilesIn(request.folder).statistics, options.dryRun);
 }
 

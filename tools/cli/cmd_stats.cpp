@@ -10,7 +10,9 @@
 #include "core/file_io.h"
 #include "core/file_lock.h"
 #include "core/name_storage.h"
+#include "stats/name_rules.h"
 #include "stats/record_play.h"
+#include "stats/rules_file.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies::cli {
@@ -45,7 +47,17 @@ void RunRecord(const RecordOptions& options) {
     SongTable table;
     Periods periods;
     LoadOrStartStatistics(table, periods, path, today, files);
-    const NowPlaying song{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
+    // The rules of rules.txt, read under the same lock, name the play.
+    const RulesFile rules = LoadRules(DataFilesOf(options.common).rules, files);
+    PrintRuleProblems(rules.problems);
+    const NowPlaying given{NameFromUtf8(options.artist), NameFromUtf8(options.title), NameFromUtf8(options.album)};
+    const RuledNames ruled = ApplyRules(rules.rules, given);
+    if (ruled.excluded) {
+        std::printf("Not recorded: a rule of %s excludes %s - %s; nothing was written.\n", kRulesFileName,
+                    NameToUtf8(ruled.names.Artist).c_str(), NameToUtf8(ruled.names.Title).c_str());
+        return;
+    }
+    const NowPlaying& song = ruled.names;
     // A play now has its time; one on a day given has only the day.
     PlayFacts facts;
     facts.source = PlaySource::Record;
@@ -54,6 +66,11 @@ void RunRecord(const RecordOptions& options) {
     DatedSpan week, month;
     SpanOfDay(table.StartDate, ChartPeriod::Week, today, week);
     SpanOfDay(table.StartDate, ChartPeriod::Month, today, month);
+    if (ruled.changed) {
+        std::printf("The rules of %s renamed it: %s - %s%s.\n", kRulesFileName, NameToUtf8(song.Artist).c_str(),
+                    NameToUtf8(song.Title).c_str(),
+                    song.Album.empty() ? "" : (" (" + NameToUtf8(song.Album) + ")").c_str());
+    }
     std::printf("Recorded one play of %s - %s on %s (%s, %s); %d song%s in %s.\n",
                 NameToUtf8(song.Artist).c_str(), NameToUtf8(song.Title).c_str(), FormatIsoDate(today).c_str(),
                 PeriodCaption(week, true).c_str(), PeriodCaption(month, true).c_str(), SongCount(table),
@@ -65,7 +82,7 @@ void RunRecord(const RecordOptions& options) {
 void RegisterStatsCommands(CLI::App& app) {
     auto record = std::make_shared<RecordOptions>();
     CLI::App* recordCommand = app.add_subcommand(
-        "record", "Record one play of a song on --today, as the tray program records it");
+        "record", "Record one play of a song on --today, as the tray program records it (renamed or left out by the rules of rules.txt)");
     AddCommonOptions(*recordCommand, record->common);
     // A song without an artist or a title is refused, as an import skips such rows.
     const CLI::Validator named(

@@ -27,6 +27,18 @@ std::string ImportPlaysLine(const ImportProgress& progress) {
     return Plural(progress.plays, "play", "plays") + " read";
 }
 
+std::string ImportRulesLine(const ImportSummary& s, bool dryRun) {
+    const std::string renamed = dryRun ? "would rename " : "renamed ";
+    const std::string excluded = dryRun ? "would exclude " : "excluded ";
+    if (s.renamed > 0 && s.excluded > 0) {
+        return "The rules " + renamed + Plural(s.renamed, "play", "plays") + " and " + excluded +
+               WithThousands(s.excluded) + " (not counted).\n";
+    }
+    if (s.renamed > 0) return "The rules " + renamed + Plural(s.renamed, "play", "plays") + ".\n";
+    if (s.excluded > 0) return "The rules " + excluded + Plural(s.excluded, "play", "plays") + " (not counted).\n";
+    return "";
+}
+
 std::string ImportSummaryText(const ImportReport& report) {
     if (report.cancelled) return "Import cancelled; nothing was imported.";
     std::string text;
@@ -43,6 +55,11 @@ std::string ImportSummaryText(const ImportReport& report) {
                    SkipReasonText(static_cast<SkipReason>(r));
     }
     if (skipped > 0) text += "Skipped " + Plural(skipped, "play", "plays") + ": " + reasons + ".\n";
+    text += ImportRulesLine(s, false);
+    for (const RuleProblem& problem : report.ruleProblems) {
+        text += "Line " + WithThousands(problem.line) + " of " + kRulesFileName + " is no rule (" + problem.text +
+                "); the other rules applied.\n";
+    }
     if (s.counted > 0) {
         if (s.fresh) {
             text += "The statistics start on " + FormatIsoDate(s.startAfter) + ".\n";

@@ -44,9 +44,14 @@ inline constexpr char kImportCancelCaption[] = "Cancel";
 std::string ImportFileLine(const ImportProgress& progress);
 std::string ImportPlaysLine(const ImportProgress& progress);
 
+// What the rules of rules.txt did to an import (or would do, for a dry run):
+// "The rules renamed 12 plays and excluded 3 (not counted).\n"; "" when they
+// did nothing. The window's summary and the command line's share it.
+std::string ImportRulesLine(const ImportSummary& summary, bool dryRun);
+
 // The summary of a finished import, in UTF-8, one statement a line: what each
 // file was read as, the plays counted and the new songs, the plays skipped by
-// reason, a start day that moved, an interrupted import settled; for a
+// reason, what the rules did and the lines of rules.txt that are no rule, a start day that moved, an interrupted import settled; for a
 // cancelled one, that nothing was imported.
 std::string ImportSummaryText(const ImportReport& report);
 

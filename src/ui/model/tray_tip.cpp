@@ -24,6 +24,7 @@ std::string Standing(const SongNow& song) {
     case SongStanding::Counted: return "counted";
     case SongStanding::NotCountedNoTags: return "not counted: no tags";
     case SongStanding::NotCounted: return "not counted";
+    case SongStanding::Excluded: return "not counted: a rule excludes it";
     case SongStanding::NoSong: break;
     }
     return "";
