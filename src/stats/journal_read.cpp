@@ -318,11 +318,21 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     judge.now = statisticsNow;
     std::string problem;
     int64_t number = 0;
+    auto takePlay = [&](const JournalPlayView& play) {
+        const bool ofTheDays = play.day >= from && play.day <= to;
+        judge.TakeEntry(play.save, false, IdNumber(play.id), ofTheDays ? keep(play) : ForwardJudge::kNotKept);
+    };
+    JournalPlayView view;
     auto take = [&](std::string_view text, int64_t n) {
         // A play line of another day: its save, id and day from its end alone.
         PlayLineTail tail;
         if (PeekPlayLineTail(text, tail) && (tail.day < from || tail.day > to)) {
             judge.TakeEntry(tail.save, false, IdNumber(tail.id), ForwardJudge::kNotKept);
+            return;
+        }
+        // One of those days, in the program's own form: read in place.
+        if (ScanPlayLine(text, view)) {
+            takePlay(view);
             return;
         }
         auto line = ParseJournalLine(text, problem);
@@ -335,11 +345,8 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
             judge.TakeSave(std::move(*save));
             return;
         }
-        auto* play = std::get_if<JournalPlay>(&*line);
-        if (play != nullptr && play->day >= from && play->day <= to) {
-            const int64_t save = play->save;
-            const uint64_t id = IdNumber(play->id);
-            judge.TakeEntry(save, false, id, keep(std::move(*play)));
+        if (const auto* play = std::get_if<JournalPlay>(&*line)) {
+            takePlay(ViewOfPlay(*play));
         } else {
             judge.Take(*line, ForwardJudge::kNotKept);
         }
@@ -378,8 +385,8 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                               const StatisticsStamp& statisticsNow, FileSystem& files) {
     std::vector<JournalPlay> read;
-    JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
-        read.push_back(std::move(play));
+    JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](const JournalPlayView& play) {
+        read.push_back(PlayOfView(play));
         return read.size() - 1;
     });
     days.plays.reserve(days.counted.size());
