@@ -47,6 +47,10 @@ bool EachLineWritesBack(std::string_view bytes) {
             fuzz::Require(line && *line == JournalLine(PlayOfView(view)),
                           "a play line read in place reads as the whole line");
         }
+        JournalSave save;
+        if (ScanSaveLine(text, save)) {
+            fuzz::Require(line && *line == JournalLine(save), "a save line read alone reads as the whole line");
+        }
         PlayLineTail tail;
         if (PeekPlayLineTail(text, tail)) {
             const auto* play = line ? std::get_if<JournalPlay>(&*line) : nullptr;

@@ -352,14 +352,7 @@ std::optional<JournalLine> ScanCanonicalLine(std::string_view text) {
             return removal;
         }
         JournalSave save;
-        save.number = n;
-        std::string_view day, before, after;
-        if (!s.Literal(R"(,"day":)") || !s.Word(day) || !ParseIsoDate(day, save.day) ||
-            !s.Literal(R"(,"before":)") || !s.Word(before) || !ParseStamp(before, save.before) ||
-            !s.Literal(R"(,"after":)") || !s.Word(after) || !ParseStamp(after, save.after) ||
-            !s.Literal(R"(,"by":)") || !s.Text(save.by) || !s.Literal("}}") || !s.End()) {
-            return std::nullopt;
-        }
+        if (!ScanSaveLine(text, save)) return std::nullopt;
         return save;
     }
     JournalPlayView play;
@@ -403,6 +396,26 @@ JournalPlay PlayOfView(const JournalPlayView& view) {
     play.file = view.file;
     play.format = view.format;
     return play;
+}
+
+bool ScanSaveLine(std::string_view text, JournalSave& out) {
+    CanonicalScanner s{text};
+    int64_t n = 0;
+    SerialDay day = 0;
+    StatisticsStamp before, after;
+    std::string_view dayText, beforeText, afterText, by;
+    if (!s.Literal(R"({"spintallies":{"save":)") || !s.Whole(n) || n < 1 || !s.Literal(R"(,"day":)") ||
+        !s.Word(dayText) || !ParseIsoDate(dayText, day) || !s.Literal(R"(,"before":)") || !s.Word(beforeText) ||
+        !ParseStamp(beforeText, before) || !s.Literal(R"(,"after":)") || !s.Word(afterText) ||
+        !ParseStamp(afterText, after) || !s.Literal(R"(,"by":)") || !s.Text(by) || !s.Literal("}}") || !s.End()) {
+        return false;
+    }
+    out.number = n;
+    out.day = day;
+    out.before = before;
+    out.after = after;
+    out.by.assign(by);
+    return true;
 }
 
 bool ScanPlayLine(std::string_view text, JournalPlayView& out) {

@@ -89,6 +89,11 @@ std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& 
 // two agree.
 std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::string& problem);
 
+// Reads a save line in the form FormatJournalLine writes, without an escape
+// in `by`: the same save ParseJournalLine reads from it, into `out` (whose
+// `by` keeps its room). False, with `out` as it was, for every other line.
+bool ScanSaveLine(std::string_view text, JournalSave& out);
+
 // Reads a play line in the form FormatJournalLine writes, without an escape
 // in any text, copying nothing: the same play ParseJournalLine reads from it.
 // False for every other line (read it with ParseJournalLine).

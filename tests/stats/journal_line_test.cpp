@@ -211,7 +211,7 @@ TEST(JournalLine, NamesWhatIsWrongWithADamagedLine) {
 
 // Lines as written are read by a scanner of their own form; anything else by
 // the JSON parser. Both give the same for every line near the written ones,
-// and so does the scanner that reads a play line in place.
+// and so do the scanners of a play line in place and of a save line.
 TEST(JournalLine, ReadsAsTheParserReadsEveryLineNearTheWrittenOnes) {
     JournalPlay bare = Play();
     bare.listenedAt.reset();
@@ -248,6 +248,11 @@ TEST(JournalLine, ReadsAsTheParserReadsEveryLineNearTheWrittenOnes) {
             if (ScanPlayLine(variant, view)) {
                 ASSERT_TRUE(read) << variant;
                 ASSERT_EQ(*read, JournalLine(PlayOfView(view))) << variant;
+            }
+            JournalSave save;
+            if (ScanSaveLine(variant, save)) {
+                ASSERT_TRUE(read) << variant;
+                ASSERT_EQ(*read, JournalLine(save)) << variant;
             }
         }
     }
