@@ -94,10 +94,12 @@ ordered RemovalJson(const JournalRemoval& removal) {
 
 bool IsPlayId(std::string_view text) {
     if (text.size() != 16) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    bool hex = true;  // each digit looked at, without a branch each
+    for (size_t i = 0; i < 16; ++i) {
+        const char c = text[i];
+        hex &= (c >= '0' && c <= '9') | (c >= 'a' && c <= 'f');
     }
-    return true;
+    return hex;
 }
 
 // The reading of one line: each accessor notes the first problem it meets and
