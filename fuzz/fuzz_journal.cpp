@@ -1,10 +1,10 @@
 // Reading the play journal (plays.jsonl) from any bytes: every line reads as
 // the JSON parser alone reads it, and every line that reads is written back to
-// a text that reads the same; the end of a play line, read alone, agrees with
-// the whole line; the whole reading never throws and names only lines of the
-// file; the last plays read from the file's end are the tail of the whole
-// reading, and the plays of a range of days those of the whole reading on
-// those days, whatever local.dat is now.
+// a text that reads the same; a play line read in place, and the end of a
+// play line read alone, agree with the whole line; the whole reading never
+// throws and names only lines of the file; the last plays read from the
+// file's end are the tail of the whole reading, and the plays of a range of
+// days those of the whole reading on those days, whatever local.dat is now.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,15 @@ bool EachLineWritesBack(std::string_view bytes) {
             fuzz::Require(back && *back == *line, "a line written back reads the same");
         } else {
             fuzz::Require(!problem.empty(), "a line that does not read says why");
+        }
+        JournalPlayView view;
+        if (ScanPlayLine(text, view)) {
+            fuzz::Require(line && *line == JournalLine(PlayOfView(view)),
+                          "a play line read in place reads as the whole line");
+        }
+        JournalSave save;
+        if (ScanSaveLine(text, save)) {
+            fuzz::Require(line && *line == JournalLine(save), "a save line read alone reads as the whole line");
         }
         PlayLineTail tail;
         if (PeekPlayLineTail(text, tail)) {

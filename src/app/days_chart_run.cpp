@@ -61,9 +61,9 @@ DaysChart MakeDaysChartOf(const DaysChartRequest& request, FileSystem& files) {
         now = StampStatistics(bytes.View(), TotalPlaysOf(table));
     }
     // Each play of those days is held only as its song's row.
-    SongRowFinder rows{table, {}, {}};
+    SongRowFinder rows{table, KeyIndex(4096), {}, {}};
     JournalOfDays days = ReadJournalDays(data.journal, request.from, request.to, now, files,
-                                         [&](JournalPlay&& play) { return static_cast<size_t>(rows.RowOf(play)); });
+                                         [&](const JournalPlayView& play) { return static_cast<size_t>(rows.RowOf(play)); });
     if (!days.began) throw BeforeJournal(days.began, request.from);
     if (request.from < *days.began && !JournalHoldsEveryPlay(data.journal, files)) {
         throw BeforeJournal(days.began, request.from);

@@ -10,24 +10,25 @@
 
 namespace spintallies {
 
-int32_t SongRowFinder::RowOf(const JournalPlay& play) {
+int32_t SongRowFinder::RowOf(const JournalPlayView& play) {
     names.clear();
     names.append(play.artist).append(1, '\0').append(play.title).append(1, '\0').append(play.album);
-    if (const auto found = met.find(names); found != met.end()) return found->second;
-    const auto it = met.emplace(names, -1).first;
+    bool added = false;
+    const int32_t k = met.FindOrAdd(names, added);
+    if (!added) return metRows[static_cast<size_t>(k)];
     const std::string artist = RecordableText(NameFromUtf8(play.artist));
     const std::string title = RecordableText(NameFromUtf8(play.title));
     const std::string album = RecordableText(NameFromUtf8(play.album));
     int32_t row = FindSongRow(table, artist, title, album);
     if (row < 0) {
         row = SongCount(table);
-        SongRow added;
-        added.Artist = artist;
-        added.Title = title;
-        added.Album = album;
-        table.rows.push_back(std::move(added));
+        SongRow song;
+        song.Artist = artist;
+        song.Title = title;
+        song.Album = album;
+        table.rows.push_back(std::move(song));
     }
-    it->second = row;
+    metRows.push_back(row);
     return row;
 }
 

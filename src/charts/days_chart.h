@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "charts/chart_rows.h"
+#include "charts/key_index.h"
 #include "core/clock.h"
 #include "stats/journal_line.h"
 #include "stats/song_table.h"
@@ -24,9 +24,10 @@ namespace spintallies {
 // journal writes them, so each is looked up once.
 struct SongRowFinder {
     SongTable& table;
-    std::unordered_map<std::string, int32_t> met;  // the names joined by NUL, to their row
-    std::string names;                             // the names being looked up, joined
-    int32_t RowOf(const JournalPlay& play);
+    KeyIndex met;                   // the names met, joined by NUL
+    std::vector<int32_t> metRows;   // the row of each name met
+    std::string names;              // the names being looked up, joined
+    int32_t RowOf(const JournalPlayView& play);
 };
 
 // The chart of `kind` of the plays that count, given by their rows (each

@@ -50,9 +50,11 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
 //
 // `keep` is given each play line of those days as it is read, whether it will
 // count or not, and returns what stands for it (a number other than
-// SIZE_MAX): the reading holds only that. `counted` is what stands for each
-// play that counts, oldest first.
-using DayPlayTaker = std::function<size_t(JournalPlay&& play)>;
+// SIZE_MAX): the reading holds only that. A line in the form the program
+// writes is given as views into the line, read in place (ScanPlayLine); the
+// views last only for the call. `counted` is what stands for each play that
+// counts, oldest first.
+using DayPlayTaker = std::function<size_t(const JournalPlayView& play)>;
 struct JournalOfDays {
     std::vector<size_t> counted;
     std::vector<JournalPlay> plays;        // the plays that count, oldest first, without a `keep`

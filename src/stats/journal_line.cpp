@@ -94,10 +94,12 @@ ordered RemovalJson(const JournalRemoval& removal) {
 
 bool IsPlayId(std::string_view text) {
     if (text.size() != 16) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    bool hex = true;  // each digit looked at, without a branch each
+    for (size_t i = 0; i < 16; ++i) {
+        const char c = text[i];
+        hex &= (c >= '0' && c <= '9') | (c >= 'a' && c <= 'f');
     }
-    return true;
+    return hex;
 }
 
 // The reading of one line: each accessor notes the first problem it meets and
@@ -228,6 +230,18 @@ JournalPlay ReadPlay(const json& line, const json& own, LineReader& r) {
     return play;
 }
 
+// Whether each of eight bytes is ASCII, neither a control character nor a
+// quote nor a backslash: a byte that a text may hold and that needs no look.
+bool AllPlainAscii(uint64_t eight) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    // The high bit of a byte is set where it is below n (n at most 0x80), or
+    // where a byte below it is: enough to tell whether any byte is.
+    const auto below = [](uint64_t v, uint64_t n) { return (v - n * kOnes) & ~v & kHigh; };
+    return ((eight & kHigh) | below(eight, 0x20) | below(eight ^ ('"' * kOnes), 1) |
+            below(eight ^ ('\\' * kOnes), 1)) == 0;
+}
+
 // Lines in exactly the form FormatJournalLine writes them, without an escape
 // in any text, are read by this scanner: a journal of a million plays is read
 // several times faster than through the general parser. It gives the same line
@@ -238,25 +252,50 @@ struct CanonicalScanner {
     size_t pos = 0;
 
     bool Literal(std::string_view word) {
-        if (text.substr(pos, word.size()) != word) return false;
+        if (text.size() - pos < word.size() || std::memcmp(text.data() + pos, word.data(), word.size()) != 0) {
+            return false;
+        }
         pos += word.size();
         return true;
     }
+    // A word written in the code: its length known where it is compared.
+    template <size_t N>
+    bool Literal(const char (&word)[N]) {
+        constexpr size_t n = N - 1;
+        if (text.size() - pos < n || std::memcmp(text.data() + pos, word, n) != 0) return false;
+        pos += n;
+        return true;
+    }
 
-    // A text without escapes or control characters, in well-formed UTF-8.
-    bool Text(std::string& out) {
+    // A text without escapes or control characters, in well-formed UTF-8, as
+    // a view into the line. Plain ASCII is passed over eight bytes at a time.
+    bool Text(std::string_view& out) {
         if (pos >= text.size() || text[pos] != '"') return false;
         size_t end = pos + 1;
-        while (end < text.size() && text[end] != '"') {
+        bool ascii = true;
+        for (;;) {
+            for (uint64_t eight; end + 8 <= text.size(); end += 8) {
+                std::memcpy(&eight, text.data() + end, 8);
+                if (!AllPlainAscii(eight)) break;
+            }
+            if (end >= text.size()) return false;
             const auto c = static_cast<unsigned char>(text[end]);
+            if (c == '"') break;
             if (c == '\\' || c < 0x20) return false;
+            ascii = ascii && c < 0x80;
             ++end;
         }
-        if (end >= text.size()) return false;
         const std::string_view value = text.substr(pos + 1, end - pos - 1);
-        if (!IsUtf8(value)) return false;
-        out.assign(value);
+        if (!ascii && !IsUtf8(value)) return false;
+        out = value;
         pos = end + 1;
+        return true;
+    }
+
+    bool Text(std::string& out) {
+        std::string_view value;
+        if (!Text(value)) return false;
+        out.assign(value);
         return true;
     }
 
@@ -306,7 +345,6 @@ struct CanonicalScanner {
 std::optional<JournalLine> ScanCanonicalLine(std::string_view text) {
     CanonicalScanner s{text};
     int64_t n = 0;
-    std::string word;
     if (s.Literal(R"({"spintallies":{"save":)")) {
         if (!s.Whole(n) || n < 1) return std::nullopt;
         if (s.Literal(R"(,"remove":)")) {
@@ -316,54 +354,113 @@ std::optional<JournalLine> ScanCanonicalLine(std::string_view text) {
             return removal;
         }
         JournalSave save;
-        save.number = n;
-        std::string_view day, before, after;
-        if (!s.Literal(R"(,"day":)") || !s.Word(day) || !ParseIsoDate(day, save.day) ||
-            !s.Literal(R"(,"before":)") || !s.Word(before) || !ParseStamp(before, save.before) ||
-            !s.Literal(R"(,"after":)") || !s.Word(after) || !ParseStamp(after, save.after) ||
-            !s.Literal(R"(,"by":)") || !s.Text(save.by) || !s.Literal("}}") || !s.End()) {
-            return std::nullopt;
-        }
+        if (!ScanSaveLine(text, save)) return std::nullopt;
         return save;
     }
+    JournalPlayView play;
+    if (!ScanPlayLine(text, play)) return std::nullopt;
+    return PlayOfView(play);
+}
+
+}  // namespace
+
+JournalPlayView ViewOfPlay(const JournalPlay& play) {
+    JournalPlayView view;
+    view.save = play.save;
+    view.id = play.id;
+    view.listenedAt = play.listenedAt;
+    view.day = play.day;
+    view.artist = play.artist;
+    view.title = play.title;
+    view.album = play.album;
+    view.durationMs = play.durationMs;
+    view.listenedMs = play.listenedMs;
+    view.player = play.player;
+    view.source = play.source;
+    view.file = play.file;
+    view.format = play.format;
+    return view;
+}
+
+JournalPlay PlayOfView(const JournalPlayView& view) {
     JournalPlay play;
-    if (!s.Literal("{")) return std::nullopt;
+    play.save = view.save;
+    play.id = view.id;
+    play.listenedAt = view.listenedAt;
+    play.day = view.day;
+    play.artist = view.artist;
+    play.title = view.title;
+    play.album = view.album;
+    play.durationMs = view.durationMs;
+    play.listenedMs = view.listenedMs;
+    play.player = view.player;
+    play.source = view.source;
+    play.file = view.file;
+    play.format = view.format;
+    return play;
+}
+
+bool ScanSaveLine(std::string_view text, JournalSave& out) {
+    CanonicalScanner s{text};
+    int64_t n = 0;
+    SerialDay day = 0;
+    StatisticsStamp before, after;
+    std::string_view dayText, beforeText, afterText, by;
+    if (!s.Literal(R"({"spintallies":{"save":)") || !s.Whole(n) || n < 1 || !s.Literal(R"(,"day":)") ||
+        !s.Word(dayText) || !ParseIsoDate(dayText, day) || !s.Literal(R"(,"before":)") || !s.Word(beforeText) ||
+        !ParseStamp(beforeText, before) || !s.Literal(R"(,"after":)") || !s.Word(afterText) ||
+        !ParseStamp(afterText, after) || !s.Literal(R"(,"by":)") || !s.Text(by) || !s.Literal("}}") || !s.End()) {
+        return false;
+    }
+    out.number = n;
+    out.day = day;
+    out.before = before;
+    out.after = after;
+    out.by.assign(by);
+    return true;
+}
+
+bool ScanPlayLine(std::string_view text, JournalPlayView& out) {
+    CanonicalScanner s{text};
+    int64_t n = 0;
+    std::string_view word;
+    JournalPlayView play;
+    if (!s.Literal("{")) return false;
     if (s.Literal(R"("listened_at":)")) {
-        if (!s.Whole(n) || !s.Literal(",")) return std::nullopt;
+        if (!s.Whole(n) || !s.Literal(",")) return false;
         play.listenedAt = n;
     }
     if (!s.Literal(R"("track_metadata":{"artist_name":)") || !s.Text(play.artist) ||
         !s.Literal(R"(,"track_name":)") || !s.Text(play.title)) {
-        return std::nullopt;
+        return false;
     }
-    if (s.Literal(R"(,"release_name":)") && !s.Text(play.album)) return std::nullopt;
-    if (!s.Literal(R"(,"additional_info":{)")) return std::nullopt;
+    if (s.Literal(R"(,"release_name":)") && !s.Text(play.album)) return false;
+    if (!s.Literal(R"(,"additional_info":{)")) return false;
     if (s.Literal(R"("duration_ms":)")) {
-        if (!s.Whole(n) || n < 0 || !s.Literal(",")) return std::nullopt;
+        if (!s.Whole(n) || n < 0 || !s.Literal(",")) return false;
         play.durationMs = n;
     }
-    if (s.Literal(R"("media_player":)") && (!s.Text(play.player) || !s.Literal(","))) return std::nullopt;
+    if (s.Literal(R"("media_player":)") && (!s.Text(play.player) || !s.Literal(","))) return false;
     if (!s.Literal(R"("submission_client":)") || !s.Text(word) || !s.Literal(R"(,"submission_client_version":)") ||
         !s.Text(word) || !s.Literal(R"(}},"spintallies":{"save":)") || !s.Whole(n) || n < 1) {
-        return std::nullopt;
+        return false;
     }
     play.save = n;
     if (!s.Literal(R"(,"play":)") || !s.Text(play.id) || !IsPlayId(play.id) || !s.Literal(R"(,"day":)") ||
         !s.Text(word) || !ParseIsoDate(word, play.day)) {
-        return std::nullopt;
+        return false;
     }
     if (s.Literal(R"(,"listened_ms":)")) {
-        if (!s.Whole(n) || n < 0) return std::nullopt;
+        if (!s.Whole(n) || n < 0) return false;
         play.listenedMs = n;
     }
-    if (!s.Literal(R"(,"source":)") || !s.Text(word) || !SourceFromName(word, play.source)) return std::nullopt;
-    if (s.Literal(R"(,"file":)") && !s.Text(play.file)) return std::nullopt;
-    if (s.Literal(R"(,"format":)") && !s.Text(play.format)) return std::nullopt;
-    if (!s.Literal("}}") || !s.End()) return std::nullopt;
-    return play;
+    if (!s.Literal(R"(,"source":)") || !s.Text(word) || !SourceFromName(word, play.source)) return false;
+    if (s.Literal(R"(,"file":)") && !s.Text(play.file)) return false;
+    if (s.Literal(R"(,"format":)") && !s.Text(play.format)) return false;
+    if (!s.Literal("}}") || !s.End()) return false;
+    out = play;
+    return true;
 }
-
-}  // namespace
 
 std::string FormatJournalLine(const JournalLine& line, std::string_view clientVersion) {
     ordered value;
@@ -488,11 +585,13 @@ namespace {
 
 bool ReadDecimal(std::string_view text, uint64_t limit, uint64_t& out) {
     if (text.empty() || text.size() > 20) return false;
+    // n * 10 + digit stays at most limit.
+    const uint64_t most = limit / 10, lastDigit = limit % 10;
     uint64_t n = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (n > (limit - digit) / 10) return false;
+        if (n > most || (n == most && digit > lastDigit)) return false;
         n = n * 10 + digit;
     }
     out = n;

@@ -44,6 +44,25 @@ struct JournalPlay {
     friend bool operator==(const JournalPlay&, const JournalPlay&) = default;
 };
 
+// A play's fields without copies of its texts: views into the line it was
+// read from (ScanPlayLine) or into a JournalPlay (ViewOfPlay), valid while
+// that lives.
+struct JournalPlayView {
+    int64_t save = 0;
+    std::string_view id;
+    std::optional<int64_t> listenedAt;
+    SerialDay day = 0;
+    std::string_view artist, title, album;
+    std::optional<int64_t> durationMs;
+    std::optional<int64_t> listenedMs;
+    std::string_view player;
+    PlaySource source = PlaySource::Player;
+    std::string_view file;
+    std::string_view format;
+};
+JournalPlayView ViewOfPlay(const JournalPlay& play);
+JournalPlay PlayOfView(const JournalPlayView& view);
+
 // Takes back the play with the id.
 struct JournalRemoval {
     int64_t save = 0;
@@ -69,6 +88,16 @@ std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& 
 // lines FormatJournalLine writes without it, faster. For the checks that the
 // two agree.
 std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::string& problem);
+
+// Reads a save line in the form FormatJournalLine writes, without an escape
+// in `by`: the same save ParseJournalLine reads from it, into `out` (whose
+// `by` keeps its room). False, with `out` as it was, for every other line.
+bool ScanSaveLine(std::string_view text, JournalSave& out);
+
+// Reads a play line in the form FormatJournalLine writes, without an escape
+// in any text, copying nothing: the same play ParseJournalLine reads from it.
+// False for every other line (read it with ParseJournalLine).
+bool ScanPlayLine(std::string_view text, JournalPlayView& out);
 
 // What the end of a play line in the form FormatJournalLine writes tells:
 // its save, its id and the day it was counted on.

@@ -194,25 +194,54 @@ struct ForwardJudge {
         std::vector<size_t> counted, takenBack;
     };
     Outcome Judge() const {
-        std::vector<std::pair<uint64_t, size_t>> byId(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) byId[i] = {entries[i].id, i};
-        std::sort(byId.begin(), byId.end());
+        const std::vector<std::pair<uint64_t, size_t>> byId = EntriesById();
         std::vector<bool> counts(entries.size(), false);
-        std::vector<size_t> takenBy(entries.size(), kNotKept);  // a removal's entry to the play it took back
+        std::vector<std::pair<size_t, size_t>> taken;  // a removal's entry and the play it took back
         for (size_t i = 0; i < byId.size(); ++i) {
-            const size_t at = byId[i].second;
+            const size_t at = PlaceOf(byId[i].second);
+            const bool kept = (byId[i].second & kKeptBit) != 0;
             const bool lastOfId = i + 1 == byId.size() || byId[i + 1].first != byId[i].first;
-            counts[at] = lastOfId && entries[at].payload != kNotKept;
-            if (!lastOfId && entries[at].payload != kNotKept && entries[byId[i + 1].second].removal) {
-                takenBy[byId[i + 1].second] = entries[at].payload;
+            counts[at] = lastOfId && kept;
+            if (!lastOfId && kept && (byId[i + 1].second & kRemovalBit) != 0) {
+                taken.emplace_back(PlaceOf(byId[i + 1].second), entries[at].payload);
             }
         }
+        std::sort(taken.begin(), taken.end());
         Outcome outcome;
         for (size_t i = 0; i < entries.size(); ++i) {
             if (counts[i]) outcome.counted.push_back(entries[i].payload);
-            if (takenBy[i] != kNotKept) outcome.takenBack.push_back(takenBy[i]);
         }
+        for (const auto& [removal, play] : taken) outcome.takenBack.push_back(play);
         return outcome;
+    }
+
+    // Each entry's id and its place, sorted, the place with what Judge asks of
+    // the entry in its two lowest bits, so that it goes through them in order.
+    static constexpr size_t kRemovalBit = 1, kKeptBit = 2;
+    static size_t PlaceOf(size_t marked) { return marked >> 2; }
+    // Spread by the top bits of the ids (random, as written) into shares of a
+    // few entries each, in order of place, and each share sorted.
+    std::vector<std::pair<uint64_t, size_t>> EntriesById() const {
+        const size_t n = entries.size();
+        int bits = 0;
+        while (bits < 16 && (size_t{8} << bits) < n) ++bits;
+        const int shift = 64 - bits;
+        const auto share = [&](uint64_t id) { return bits == 0 ? size_t{0} : static_cast<size_t>(id >> shift); };
+        std::vector<size_t> starts((size_t{1} << bits) + 1, 0);
+        for (const Entry& e : entries) ++starts[share(e.id) + 1];
+        for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+        std::vector<std::pair<uint64_t, size_t>> byId(n);
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const Entry& e = entries[i];
+            byId[next[share(e.id)]++] = {e.id, i << 2 | (e.payload != kNotKept ? kKeptBit : 0) |
+                                                   (e.removal ? kRemovalBit : 0)};
+        }
+        for (size_t k = 0; k + 1 < starts.size(); ++k) {
+            std::sort(byId.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                      byId.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
+        }
+        return byId;
     }
 
     void Settle(const StatisticsStamp* next) {
@@ -224,9 +253,9 @@ struct ForwardJudge {
         waiting.clear();
     }
 
-    void TakeSave(JournalSave&& save) {
+    void TakeSave(const JournalSave& save) {
         Settle(&save.before);
-        last = std::move(save);
+        last = save;
         haveGroup = true;
         groupNumber = last->number;
         groupOfSave = true;
@@ -294,7 +323,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
         contents.lastSave = std::max(contents.lastSave, SaveNumberOf(*line));
         if (auto* save = std::get_if<JournalSave>(&*line)) {
             if (!contents.began) contents.began = save->day;
-            judge.TakeSave(std::move(*save));
+            judge.TakeSave(*save);
             return;
         }
         judge.Take(*line, read.size());
@@ -318,6 +347,12 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     judge.now = statisticsNow;
     std::string problem;
     int64_t number = 0;
+    auto takePlay = [&](const JournalPlayView& play) {
+        const bool ofTheDays = play.day >= from && play.day <= to;
+        judge.TakeEntry(play.save, false, IdNumber(play.id), ofTheDays ? keep(play) : ForwardJudge::kNotKept);
+    };
+    JournalPlayView view;
+    JournalSave save;
     auto take = [&](std::string_view text, int64_t n) {
         // A play line of another day: its save, id and day from its end alone.
         PlayLineTail tail;
@@ -325,21 +360,31 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
             judge.TakeEntry(tail.save, false, IdNumber(tail.id), ForwardJudge::kNotKept);
             return;
         }
+        // One of those days, or a save, in the program's own form: read in
+        // place.
+        if (ScanPlayLine(text, view)) {
+            takePlay(view);
+            return;
+        }
+        const auto takeSave = [&](const JournalSave& read) {
+            if (!days.began) days.began = read.day;
+            judge.TakeSave(read);
+        };
+        if (ScanSaveLine(text, save)) {
+            takeSave(save);
+            return;
+        }
         auto line = ParseJournalLine(text, problem);
         if (!line) {
             days.problems.push_back(JournalProblem{n, problem});
             return;
         }
-        if (auto* save = std::get_if<JournalSave>(&*line)) {
-            if (!days.began) days.began = save->day;
-            judge.TakeSave(std::move(*save));
+        if (const auto* read = std::get_if<JournalSave>(&*line)) {
+            takeSave(*read);
             return;
         }
-        auto* play = std::get_if<JournalPlay>(&*line);
-        if (play != nullptr && play->day >= from && play->day <= to) {
-            const int64_t save = play->save;
-            const uint64_t id = IdNumber(play->id);
-            judge.TakeEntry(save, false, id, keep(std::move(*play)));
+        if (const auto* play = std::get_if<JournalPlay>(&*line)) {
+            takePlay(ViewOfPlay(*play));
         } else {
             judge.Take(*line, ForwardJudge::kNotKept);
         }
@@ -378,8 +423,8 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                               const StatisticsStamp& statisticsNow, FileSystem& files) {
     std::vector<JournalPlay> read;
-    JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](JournalPlay&& play) {
-        read.push_back(std::move(play));
+    JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](const JournalPlayView& play) {
+        read.push_back(PlayOfView(play));
         return read.size() - 1;
     });
     days.plays.reserve(days.counted.size());

@@ -111,6 +111,15 @@ TEST(JournalLine, ReadsBackEveryLineItWrote) {
         ASSERT_TRUE(back) << text << ": " << problem;
         EXPECT_EQ(*back, line) << text;
         EXPECT_EQ(problem, "");
+        // Read in place where no text needs an escape.
+        JournalPlayView view;
+        const auto* play = std::get_if<JournalPlay>(&line);
+        const bool plain = play != nullptr && text.find('\\') == std::string::npos;
+        ASSERT_EQ(ScanPlayLine(text, view), plain) << text;
+        if (plain) {
+            EXPECT_EQ(PlayOfView(view), *play) << text;
+            EXPECT_EQ(PlayOfView(ViewOfPlay(*play)), *play);
+        }
     }
 }
 
@@ -201,7 +210,8 @@ TEST(JournalLine, NamesWhatIsWrongWithADamagedLine) {
 }
 
 // Lines as written are read by a scanner of their own form; anything else by
-// the JSON parser. Both give the same for every line near the written ones.
+// the JSON parser. Both give the same for every line near the written ones,
+// and so do the scanners of a play line in place and of a save line.
 TEST(JournalLine, ReadsAsTheParserReadsEveryLineNearTheWrittenOnes) {
     JournalPlay bare = Play();
     bare.listenedAt.reset();
@@ -234,6 +244,16 @@ TEST(JournalLine, ReadsAsTheParserReadsEveryLineNearTheWrittenOnes) {
             ASSERT_EQ(read, parsed) << variant;
             ASSERT_EQ(problem, parserProblem) << variant;
             checked += read.has_value();
+            JournalPlayView view;
+            if (ScanPlayLine(variant, view)) {
+                ASSERT_TRUE(read) << variant;
+                ASSERT_EQ(*read, JournalLine(PlayOfView(view))) << variant;
+            }
+            JournalSave save;
+            if (ScanSaveLine(variant, save)) {
+                ASSERT_TRUE(read) << variant;
+                ASSERT_EQ(*read, JournalLine(save)) << variant;
+            }
         }
     }
     EXPECT_GT(checked, lines.size());  // some near lines read as lines too
