@@ -73,8 +73,9 @@ std::vector<JournalPlay> LastPlays(const std::string& path, size_t count, const 
 
 // For a writer holding the lock of local.dat, before it replaces local.dat:
 // cuts a line left unfinished at the end of the journal at `path`, then
-// appends `save` (numbered one after the last save) and `lines` in one write,
-// and flushes them to the disk. Throws SpinTalliesError (Io) naming the journal
+// appends `save` (numbered one after the last save) and `lines`, flushed to
+// the disk: one write for a few plays, pieces of a few MB of whole lines for
+// an import's many. Throws SpinTalliesError (Io) naming the journal
 // when it cannot: local.dat must then stay as it is.
 void AppendSave(const std::string& path, const JournalSave& save, const std::vector<JournalLine>& lines,
                 FileSystem& files);

@@ -105,13 +105,21 @@ void AppendSave(const std::string& path, const JournalSave& save, const std::vec
     SetSave(opening, number);
     std::string text = FormatJournalLine(opening, kVersion);
     text += '\n';
-    for (JournalLine line : lines) {
-        SetSave(line, number);
-        text += FormatJournalLine(line, kVersion);
-        text += '\n';
-    }
+    // The lines go in pieces of whole lines, so that a save of an import of
+    // many plays never holds all its text at once. A save cut short between
+    // two pieces never landed: local.dat is written only after the last.
+    constexpr size_t kPiece = size_t{4} << 20;
     try {
-        files.Append(path, text);
+        for (JournalLine line : lines) {
+            SetSave(line, number);
+            text += FormatJournalLine(line, kVersion);
+            text += '\n';
+            if (text.size() >= kPiece) {
+                files.Append(path, text);
+                text.clear();
+            }
+        }
+        if (!text.empty()) files.Append(path, text);
     } catch (const SpinTalliesError&) {
         // What part of it went in is cut off again where that can be done;
         // where not, the next writer cuts an unfinished line, and whole lines

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,73 @@ TEST(Journal, AnAppendCutShortIsTakenBack) {
     files.tornAppend = 30;
     EXPECT_THROW(AppendSave(kJournal, Save("test"), {Play("0123456789abcdef", "Song")}, files), SpinTalliesError);
     EXPECT_EQ(files.files.at(kJournal), whole);
+}
+
+// A save of many plays (an import's) goes in pieces of whole lines. A fault
+// in a later piece takes back what went in where it can; a crash between two
+// pieces (nothing taken back) leaves whole lines of a save that never landed:
+// none of its plays count, and the next save follows it.
+struct PieceFiles : MemoryFileSystem {
+    int failAppend = 0;   // the append (from 1) that fails; 0: none
+    bool crash = false;   // the fault is a crash: nothing is cut back
+    int calls = 0;
+    void Append(const std::string& path, std::string_view bytes) override {
+        if (++calls == failAppend) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written");
+        MemoryFileSystem::Append(path, bytes);
+    }
+    void CutTo(const std::string& path, uint64_t size) override {
+        if (crash) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be cut");
+        MemoryFileSystem::CutTo(path, size);
+    }
+};
+
+std::vector<JournalLine> ManyPlays(size_t count, const std::string& title) {
+    std::vector<JournalLine> plays;
+    for (size_t i = 0; i < count; ++i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "%016zx", i + 1);
+        plays.push_back(Play(id, title + " " + std::to_string(i)));
+    }
+    return plays;
+}
+
+TEST(Journal, ASaveOfManyPlaysGoesInPiecesAndAFaultBetweenThemCountsNone) {
+    const std::vector<JournalLine> plays = ManyPlays(40000, std::string(150, 't'));  // over 4 MB of lines
+    {
+        PieceFiles files;
+        AppendSave(kJournal, Save("import"), plays, files);
+        EXPECT_GT(files.calls, 1);
+        const std::vector<JournalLine> lines = LinesOf(files.files.at(kJournal));
+        ASSERT_EQ(lines.size(), plays.size() + 1);
+        EXPECT_EQ(std::get<JournalPlay>(lines.back()).id, std::get<JournalPlay>(plays.back()).id);
+    }
+    {
+        PieceFiles files;
+        const std::string whole = SaveWithPlay(3);
+        files.files[kJournal] = whole;
+        files.failAppend = 2;
+        EXPECT_THROW(AppendSave(kJournal, Save("import"), plays, files), SpinTalliesError);
+        EXPECT_EQ(files.files.at(kJournal), whole);
+    }
+    {
+        PieceFiles files;
+        files.failAppend = 2;
+        files.crash = true;
+        EXPECT_THROW(AppendSave(kJournal, Save("import"), plays, files), SpinTalliesError);
+        const std::string cut = files.files.at(kJournal);
+        ASSERT_FALSE(cut.empty());
+        EXPECT_EQ(cut.back(), '\n');  // whole lines only
+        // local.dat was never written: the save did not land.
+        EXPECT_TRUE(ReadJournal(cut, StampNoStatistics()).plays.empty());
+        // The next writer's save follows it, and only its play counts.
+        files.crash = false;
+        JournalSave next = Save("tray");
+        AppendSave(kJournal, next, {Play("00000000000000ff", "Song")}, files);
+        const JournalContents read = ReadJournal(files.files.at(kJournal), next.after);
+        ASSERT_EQ(read.plays.size(), 1u);
+        EXPECT_EQ(read.plays[0].id, "00000000000000ff");
+        EXPECT_EQ(read.lastSave, 2);
+    }
 }
 
 TEST(Journal, NamesGoInAsUtf8AsCounted) {
