@@ -346,7 +346,9 @@ TEST_F(RemovePlay, AFailureChangesNothing) {
             ADD_FAILURE() << "no error";
         } catch (const SpinTalliesError& e) {
             EXPECT_EQ(e.kind, c.kind) << e.what();
-            if (c.kind == ErrorKind::Format) EXPECT_EQ(e.file, "local.dat");
+            if (c.kind == ErrorKind::Format) {
+                EXPECT_EQ(e.file, "local.dat");
+            }
         }
         EXPECT_EQ(files.files, onDisk);
         EXPECT_EQ(FormatStatistics(writer.table), memory);

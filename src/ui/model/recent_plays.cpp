@@ -43,8 +43,8 @@ RecentPlays RecentPlaysOf(const PlaysList& list) {
     for (const JournalPlay& play : list.plays) {
         RecentPlayRow row;
         row.id = play.id;
-        for (const PlayColumnSpec& spec : kPlayColumns) {
-            row.cells[static_cast<size_t>(spec.column)] = CellOf(spec.column, play);
+        for (const PlayColumnShape& shape : kPlayColumns) {
+            row.cells[static_cast<size_t>(shape.column)] = CellOf(shape.column, play);
         }
         out.rows.push_back(std::move(row));
     }

@@ -26,12 +26,12 @@ inline constexpr size_t kRecentPlaysShown = 500;
 // The list's columns, left to right, with their widths at 96 dpi.
 enum class PlayColumn : int { Time, Artist, Title, Album, Listened, Source };
 inline constexpr size_t kPlayColumnCount = 6;
-struct PlayColumnSpec {
+struct PlayColumnShape {
     PlayColumn column;
     const char* caption;  // UTF-8
     int width;
 };
-inline constexpr std::array<PlayColumnSpec, kPlayColumnCount> kPlayColumns{{
+inline constexpr std::array<PlayColumnShape, kPlayColumnCount> kPlayColumns{{
     {PlayColumn::Time, "Time", 124},
     {PlayColumn::Artist, "Artist", 130},
     {PlayColumn::Title, "Title", 150},

@@ -27,9 +27,9 @@ PlaysDialog::PlaysDialog(QWidget* parent) : QDialog(parent) {
     list_->setColumnCount(static_cast<int>(kPlayColumnCount));
     QStringList captions;
     int width = 0;
-    for (const PlayColumnSpec& spec : kPlayColumns) {
-        captions << QString::fromUtf8(spec.caption);
-        width += spec.width;
+    for (const PlayColumnShape& shape : kPlayColumns) {
+        captions << QString::fromUtf8(shape.caption);
+        width += shape.width;
     }
     list_->setHeaderLabels(captions);
     for (size_t c = 0; c < kPlayColumns.size(); ++c) list_->setColumnWidth(static_cast<int>(c), kPlayColumns[c].width);
