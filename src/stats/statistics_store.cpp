@@ -1,6 +1,8 @@
 #include "stats/statistics_store.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "core/errors.h"
@@ -88,6 +90,30 @@ StatisticsStamp KnownStamp(const StatisticsOnDisk& disk) {
     return StatisticsStamp{true, disk.stamp.size, disk.stamp.content, disk.plays};
 }
 
+// Writes the table with the lock held: a save in the journal holding the
+// unsaved plays and then `more` (a removal), then local.dat; afterwards the
+// file is known as written and nothing is unsaved.
+void WriteTable(StatisticsStore& store, SerialDay today, FileSystem& files, std::vector<JournalLine> more,
+                std::string_view program) {
+    StatisticsOnDisk& disk = store.disk;
+    StatisticsWrite write;
+    write.bytes = FormatStatistics(store.table);
+    write.plays = TotalPlaysOf(store.table);
+    write.before = KnownStamp(disk);
+    write.day = today;
+    for (const UnsavedPlay& play : disk.unsaved) {
+        write.lines.push_back(JournalPlayOf(play.song, play.day, play.id, play.facts));
+    }
+    for (JournalLine& line : more) write.lines.push_back(std::move(line));
+    write.by = JournalWriter(program);
+    WriteStatistics(write, disk.path, files);
+    FileStamp written = files.Stamp(disk.path);
+    written.content = ContentCheck(write.bytes);
+    disk.stamp = written;
+    disk.plays = write.plays;
+    disk.unsaved.clear();
+}
+
 // One locked read-modify-write, with a new play or without.
 void Save(StatisticsStore& store, const NowPlaying* song, const PlayFacts& facts, SerialDay today,
           FileSystem& files, std::chrono::milliseconds wait) {
@@ -104,21 +130,7 @@ void Save(StatisticsStore& store, const NowPlaying* song, const PlayFacts& facts
         AddPlayToTable(store.table, store.periods, *song, today);  // Full: not counted
         disk.unsaved.push_back({*song, today, NewPlayId(), facts});
     }
-    StatisticsWrite write;
-    write.bytes = FormatStatistics(store.table);
-    write.plays = TotalPlaysOf(store.table);
-    write.before = KnownStamp(disk);
-    write.day = today;
-    for (const UnsavedPlay& play : disk.unsaved) {
-        write.lines.push_back(JournalPlayOf(play.song, play.day, play.id, play.facts));
-    }
-    write.by = JournalWriter("SpinTallies");
-    WriteStatistics(write, disk.path, files);
-    FileStamp written = files.Stamp(disk.path);
-    written.content = ContentCheck(write.bytes);
-    disk.stamp = written;
-    disk.plays = write.plays;
-    disk.unsaved.clear();
+    WriteTable(store, today, files, {}, "SpinTallies");
 }
 
 }  // namespace
@@ -233,22 +245,7 @@ PlayRemoval Remove(StatisticsStore& store, std::string_view id, SerialDay today,
     if (week == store.periods.WeekIndex - 1) RankPreviousWeek(table, store.periods);
     if (month == store.periods.MonthIndex - 1) RankPreviousMonth(table, store.periods);
 
-    StatisticsWrite write;
-    write.bytes = FormatStatistics(table);
-    write.plays = TotalPlaysOf(table);
-    write.before = KnownStamp(disk);
-    write.day = today;
-    for (const UnsavedPlay& unsaved : disk.unsaved) {
-        write.lines.push_back(JournalPlayOf(unsaved.song, unsaved.day, unsaved.id, unsaved.facts));
-    }
-    write.lines.push_back(JournalRemoval{0, play.id});
-    write.by = JournalWriter(program);
-    WriteStatistics(write, disk.path, files);
-    FileStamp written = files.Stamp(disk.path);
-    written.content = ContentCheck(write.bytes);
-    disk.stamp = written;
-    disk.plays = write.plays;
-    disk.unsaved.clear();
+    WriteTable(store, today, files, {JournalRemoval{0, play.id}}, program);
     removal.result = RemovalResult::Removed;
     return removal;
 }
