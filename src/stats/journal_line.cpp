@@ -92,6 +92,15 @@ ordered RemovalJson(const JournalRemoval& removal) {
     return line;
 }
 
+ordered EditJson(const JournalEdit& edit) {
+    ordered own;
+    own["save"] = edit.save;
+    own["edit"] = edit.rule;
+    ordered line;
+    line[kOwnKey] = std::move(own);
+    return line;
+}
+
 bool IsPlayId(std::string_view text) {
     if (text.size() != 16) return false;
     bool hex = true;  // each digit looked at, without a branch each
@@ -468,8 +477,10 @@ std::string FormatJournalLine(const JournalLine& line, std::string_view clientVe
         value = SaveJson(*save);
     } else if (const auto* play = std::get_if<JournalPlay>(&line)) {
         value = PlayJson(*play, clientVersion);
+    } else if (const auto* removal = std::get_if<JournalRemoval>(&line)) {
+        value = RemovalJson(*removal);
     } else {
-        value = RemovalJson(std::get<JournalRemoval>(line));
+        value = EditJson(std::get<JournalEdit>(line));
     }
     // Names are UTF-8 as counted; should a malformed byte ever reach here, it
     // becomes U+FFFD rather than stopping the save.

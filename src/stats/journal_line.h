@@ -1,6 +1,7 @@
-// One line of the play journal, plays.jsonl (docs/journal.md): a save, a play
-// or a removal, and its text. Names here are UTF-8, exactly as counted; the
-// 8-bit stored form of local.dat never appears in the journal.
+// One line of the play journal, plays.jsonl (docs/journal.md): a save, a play,
+// a removal or an edit of the history's names, and its text. Names here are
+// UTF-8, exactly as counted; the 8-bit stored form of local.dat never appears
+// in the journal.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,17 @@ struct JournalRemoval {
     friend bool operator==(const JournalRemoval&, const JournalRemoval&) = default;
 };
 
-using JournalLine = std::variant<JournalSave, JournalPlay, JournalRemoval>;
+// Changes the history counted before it: a rename of the rules file's kind
+// (artist, album or song) gives the plays above it their new names, an
+// exclusion takes the plays above it that it matches out of the counts. The
+// lines of those plays stay as they were written, for the record.
+struct JournalEdit {
+    int64_t save = 0;
+    std::string rule;  // the rule's text as the rules file writes it (FormatRule), UTF-8
+    friend bool operator==(const JournalEdit&, const JournalEdit&) = default;
+};
+
+using JournalLine = std::variant<JournalSave, JournalPlay, JournalRemoval, JournalEdit>;
 
 // The line's text, without its line feed: one JSON object on one line.
 // `clientVersion` goes into a play's additional_info.submission_client_version.
