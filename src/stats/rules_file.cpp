@@ -271,6 +271,69 @@ RulesFile LoadRules(const std::string& path, FileSystem& files) {
     return ParseRules(files.ReadAll(path));
 }
 
+namespace {
+
+// What a new rules file starts with.
+constexpr const char* kRulesFileHead =
+    "# SpinTallies rules for the names of plays, one rule a line.\n"
+    "# See the manual page (man spintallies-cli, RULES) or the README.\n";
+
+std::string ReadRulesBytes(const std::string& path, FileSystem& files) {
+    return files.Exists(path) ? files.ReadAll(path) : std::string();
+}
+
+}  // namespace
+
+RulesFileChange AddRuleToFile(const std::string& path, const NameRule& rule, bool dryRun, FileSystem& files) {
+    RulesFileChange change;
+    change.text = FormatRule(rule);
+    std::string bytes = ReadRulesBytes(path, files);
+    const RulesFile rules = ParseRules(bytes);
+    int32_t number = 0;
+    for (const NameRule& there : rules.rules.rules) {
+        ++number;
+        if (FormatRule(there) == change.text) {
+            change.number = number;
+            return change;
+        }
+    }
+    change.changed = true;
+    change.number = static_cast<int32_t>(rules.rules.rules.size()) + 1;
+    if (dryRun) return change;
+    if (bytes.empty()) bytes = kRulesFileHead;
+    if (bytes.back() != '\n') bytes += '\n';
+    bytes += change.text + "\n";
+    files.ReplaceWhole(path, bytes);
+    return change;
+}
+
+RulesFileChange RemoveRuleFromFile(const std::string& path, int32_t number, bool dryRun, FileSystem& files) {
+    const std::string bytes = ReadRulesBytes(path, files);
+    const RulesFile rules = ParseRules(bytes);
+    const auto count = static_cast<int32_t>(rules.rules.rules.size());
+    if (number < 1 || number > count) {
+        throw SpinTalliesError(ErrorKind::Io, kRulesFileName,
+                               "has no rule " + std::to_string(number) +
+                                   (count == 0 ? " (it has none)" : " (it has " + std::to_string(count) + ")") +
+                                   "; nothing was removed");
+    }
+    const NameRule& rule = rules.rules.rules[static_cast<size_t>(number - 1)];
+    RulesFileChange change{true, number, FormatRule(rule)};
+    if (dryRun) return change;
+    // Every line but the rule's, as it was.
+    std::string kept;
+    int32_t line = 0;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find('\n', at);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (++line != rule.line) kept.append(bytes, at, next - at);
+        at = next;
+    }
+    files.ReplaceWhole(path, kept);
+    return change;
+}
+
 bool KeepRulesCurrent(RulesOnDisk& rules, const std::string& path, FileSystem& files) {
     if (rules.read && FileUnchanged(rules.stamp, path, files)) return false;
     try {

@@ -61,6 +61,27 @@ std::string QuotedName(std::string_view utf8);
 // (Io) naming it when it cannot be read.
 RulesFile LoadRules(const std::string& path, FileSystem& files);
 
+// A change of the rules file: what AddRuleToFile and RemoveRuleFromFile did
+// (or, on a dry run, would do).
+struct RulesFileChange {
+    bool changed = false;  // false: the same rule stood in the file already (an addition)
+    int32_t number = 0;    // the rule's number among the file's rules, from 1
+    std::string text;      // the rule as the file writes it (FormatRule)
+};
+
+// Adds `rule` as the last line of the rules file at `path` (a new file begins
+// with a comment saying what it is), unless the same rule is in it already;
+// the other lines stay as they are. With `dryRun`, writes nothing. The caller
+// holds the lock of local.dat: the rules file is changed only under it.
+// Throws SpinTalliesError (Io) naming the file when it cannot be read or
+// replaced.
+RulesFileChange AddRuleToFile(const std::string& path, const NameRule& rule, bool dryRun, FileSystem& files);
+
+// Removes the rule numbered `number` (from 1, in the file's order), leaving
+// every other line as it is; on the same terms. Throws SpinTalliesError (Io)
+// naming the file when it has no rule of that number.
+RulesFileChange RemoveRuleFromFile(const std::string& path, int32_t number, bool dryRun, FileSystem& files);
+
 // The rules as a program last read them, with the file's stamp, so that a
 // change by another program is taken in cheaply.
 struct RulesOnDisk {

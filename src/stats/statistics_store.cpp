@@ -12,6 +12,7 @@
 #include "stats/packed_count.h"
 #include "stats/periods.h"
 #include "stats/record_play.h"
+#include "stats/rules_file.h"
 #include "stats/statistics_file.h"
 
 namespace spintallies {
@@ -258,6 +259,26 @@ PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, Seria
     StatisticsStore before = store;  // what a failure leaves in memory
     try {
         return Remove(store, id, today, files, program);
+    } catch (...) {
+        store = std::move(before);
+        throw;
+    }
+}
+
+HistoryEditPlan EditHistoryAndSave(StatisticsStore& store, const NameRule& rule, SerialDay today, FileSystem& files,
+                                   std::chrono::milliseconds wait, std::string_view program) {
+    const FileLock lock = files.Lock(store.disk.path, wait);
+    StatisticsStore before = store;  // what a failure leaves in memory
+    try {
+        CatchUp(store, today, files);
+        UpdatePeriods(store.table, store.periods, today);
+        const HistoryEditPlan plan = EditHistory(store.table, store.periods, rule);
+        if (!plan.refusal.empty()) throw SpinTalliesError(ErrorKind::Overflow, kStatisticsFileName, plan.refusal);
+        if (plan.songs == 0 && !HasUnsavedPlays(store)) return plan;
+        std::vector<JournalLine> edit;
+        if (plan.songs > 0) edit.push_back(JournalEdit{0, FormatRule(rule)});
+        WriteTable(store, today, files, std::move(edit), program);
+        return plan;
     } catch (...) {
         store = std::move(before);
         throw;

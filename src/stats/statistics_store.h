@@ -50,6 +50,7 @@
 #include "core/clock.h"
 #include "core/data_files.h"
 #include "core/file_io.h"
+#include "stats/history_edit.h"
 #include "stats/journal_line.h"
 #include "stats/pending_import.h"
 #include "stats/record_play.h"
@@ -136,6 +137,18 @@ struct PlayRemoval {
 // write nothing.
 PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
                               std::chrono::milliseconds wait, std::string_view program = "SpinTallies");
+
+// Renames or takes out songs across the whole history (EditHistory,
+// stats/history_edit.h): holding the lock of the file (waiting at most
+// `wait`), reads local.dat as it is, makes the edit and writes the table with
+// a save holding the unsaved plays and then the edit's line (JournalEdit), so
+// the journal's plays before it read with the new names or not at all. A kill
+// at any moment leaves the old state or the new one, and the two files agree.
+// An edit that changes nothing writes nothing. Throws SpinTalliesError as
+// CountAndSave does, and Overflow with the plan's refusal when a merged count
+// would pass what local.dat holds; nothing changes in memory or on disk then.
+HistoryEditPlan EditHistoryAndSave(StatisticsStore& store, const NameRule& rule, SerialDay today, FileSystem& files,
+                                   std::chrono::milliseconds wait, std::string_view program = "SpinTallies");
 
 // Takes in another writer's change for display, without waiting for the lock:
 // when the file is no longer the one stamped, it is read again (a replacement

@@ -33,21 +33,12 @@ struct ExcludeOptions {
     bool dryRun = false;
 };
 
-// What a new rules file starts with.
-constexpr const char* kRulesFileHead =
-    "# SpinTallies rules for the names of new plays, one rule a line.\n"
-    "# See the manual page (man spintallies-cli, RULES) or the README.\n";
-
 FileLock LockForWriting(const std::string& path, const std::string& outcome) {
     try {
         return LockDataFile(path, kCommandLockWait);
     } catch (const SpinTalliesError& e) {
         throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
     }
-}
-
-std::string ReadRulesBytes(const std::string& path, FileSystem& files) {
-    return files.Exists(path) ? files.ReadAll(path) : std::string();
 }
 
 void RunList(const RulesOptions& options) {
@@ -70,28 +61,15 @@ void AddRule(const CommonOptions& common, const NameRule& rule, bool dryRun, con
     RequireFolder(common);
     DiskFileSystem files;
     const DataFiles data = DataFilesOf(common);
-    const std::string text = FormatRule(rule);
     const FileLock lock = LockForWriting(data.statistics, "no rule was added");
-    std::string bytes = ReadRulesBytes(data.rules, files);
-    const RulesFile rules = ParseRules(bytes);
-    int32_t number = 0;
-    for (const NameRule& there : rules.rules.rules) {
-        ++number;
-        if (FormatRule(there) == text) {
-            std::printf("Rule %d is already %s; nothing was changed.\n", number, text.c_str());
-            return;
-        }
+    const RulesFileChange change = AddRuleToFile(data.rules, rule, dryRun, files);
+    if (!change.changed) {
+        std::printf("Rule %d is already %s; nothing was changed.\n", change.number, change.text.c_str());
+    } else if (dryRun) {
+        std::printf("Would add rule %d: %s; nothing was written.\n%s", change.number, change.text.c_str(), afterwards);
+    } else {
+        std::printf("Added rule %d: %s\n%s", change.number, change.text.c_str(), afterwards);
     }
-    const int32_t added = static_cast<int32_t>(rules.rules.rules.size()) + 1;
-    if (dryRun) {
-        std::printf("Would add rule %d: %s; nothing was written.\n%s", added, text.c_str(), afterwards);
-        return;
-    }
-    if (bytes.empty()) bytes = kRulesFileHead;
-    if (bytes.back() != '\n') bytes += '\n';
-    bytes += text + "\n";
-    files.ReplaceWhole(data.rules, bytes);
-    std::printf("Added rule %d: %s\n%s", added, text.c_str(), afterwards);
 }
 
 void RunAdd(const RulesOptions& options) {
@@ -111,32 +89,12 @@ void RunRemove(const RulesOptions& options) {
     DiskFileSystem files;
     const DataFiles data = DataFilesOf(options.common);
     const FileLock lock = LockForWriting(data.statistics, "no rule was removed");
-    const std::string bytes = ReadRulesBytes(data.rules, files);
-    const RulesFile rules = ParseRules(bytes);
-    const auto count = static_cast<int32_t>(rules.rules.rules.size());
-    if (options.number < 1 || options.number > count) {
-        throw SpinTalliesError(ErrorKind::Io, kRulesFileName,
-                               "has no rule " + std::to_string(options.number) +
-                                   (count == 0 ? " (it has none)" : " (it has " + std::to_string(count) + ")") +
-                                   "; nothing was removed");
-    }
-    const NameRule& rule = rules.rules.rules[static_cast<size_t>(options.number - 1)];
+    const RulesFileChange change = RemoveRuleFromFile(data.rules, options.number, options.dryRun, files);
     if (options.dryRun) {
-        std::printf("Would remove rule %d: %s; nothing was written.\n", options.number, FormatRule(rule).c_str());
-        return;
+        std::printf("Would remove rule %d: %s; nothing was written.\n", change.number, change.text.c_str());
+    } else {
+        std::printf("Removed rule %d: %s\n", change.number, change.text.c_str());
     }
-    // Every line but the rule's, as it was.
-    std::string kept;
-    int32_t line = 0;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t end = bytes.find('\n', at);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (++line != rule.line) kept.append(bytes, at, next - at);
-        at = next;
-    }
-    files.ReplaceWhole(data.rules, kept);
-    std::printf("Removed rule %d: %s\n", options.number, FormatRule(rule).c_str());
 }
 
 void RunExclude(const ExcludeOptions& options) {

@@ -1,0 +1,144 @@
+#include "stats/history_edit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/name_storage.h"
+#include "core/text.h"
+#include "stats/packed_count.h"
+#include "stats/periods.h"
+#include "stats/song_index.h"
+
+namespace spintallies {
+
+namespace {
+
+// The counts of a history, slot 1 first.
+std::vector<int32_t> SlotCounts(std::string_view history) {
+    std::vector<int32_t> counts(history.size() / 2, 0);
+    for (size_t k = 0; k < counts.size(); ++k) counts[k] = DecodeCount(history.substr(2 * k, 2));
+    return counts;
+}
+
+// Two histories added slot by slot; false (and `what` naming the first slot
+// that would pass the limit, from 1) when a sum cannot be stored.
+bool AddHistories(std::string_view a, std::string_view b, std::string& out, int32_t& overSlot) {
+    const std::vector<int32_t> x = SlotCounts(a);
+    const std::vector<int32_t> y = SlotCounts(b);
+    const size_t n = std::max(x.size(), y.size());
+    out.clear();
+    out.reserve(2 * n);
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t sum = (k < x.size() ? x[k] : 0) + (k < y.size() ? y[k] : 0);
+        if (sum > kMaxPackedCount) {
+            overSlot = static_cast<int32_t>(k) + 1;
+            return false;
+        }
+        out += PackCount(sum);
+    }
+    return true;
+}
+
+std::string SongName(const SongRow& row) {
+    std::string name = NameToUtf8(row.Artist) + " - " + NameToUtf8(row.Title);
+    if (!row.Album.empty()) name += " (" + NameToUtf8(row.Album) + ")";
+    return name;
+}
+
+// The edit worked out on a copy of the rows, left in `edited`.
+HistoryEditPlan Run(const SongTable& table, const NameRule& rule, SongTable& edited) {
+    HistoryEditPlan plan;
+    if (!IsHistoryEdit(rule)) return plan;
+    NameRules one;
+    one.rules.push_back(rule);
+    PrepareRule(one.rules.back());
+
+    edited.StartDate = table.StartDate;
+    edited.rows.reserve(table.rows.size());
+    std::vector<bool> renamed;  // of each row of `edited`: it holds a renamed song
+    renamed.reserve(table.rows.size());
+    for (const SongRow& row : table.rows) {
+        const RuledNames ruled = ApplyRules(one, NowPlaying{row.Artist, row.Title, row.Album});
+        if (ruled.excluded) {
+            ++plan.songs;
+            plan.plays += row.TotalPlays;
+            continue;
+        }
+        SongRow moved = row;
+        if (ruled.changed) {
+            ++plan.songs;
+            plan.plays += row.TotalPlays;
+            moved.Artist = ruled.names.Artist;
+            moved.Title = ruled.names.Title;
+            moved.Album = ruled.names.Album;
+        }
+        // Only a rename can make two songs one; an exclusion keeps the rest.
+        const int32_t same = ruled.changed || !IsExclusion(rule)
+                                 ? FindSongRow(edited, moved.Artist, moved.Title, moved.Album)
+                                 : -1;
+        if (same < 0) {
+            edited.rows.push_back(std::move(moved));
+            renamed.push_back(ruled.changed);
+            continue;
+        }
+        SongRow& into = edited.rows[static_cast<size_t>(same)];
+        if (ruled.changed || renamed[static_cast<size_t>(same)]) ++plan.merges;
+        renamed[static_cast<size_t>(same)] = renamed[static_cast<size_t>(same)] || ruled.changed;
+        const auto refuse = [&](const std::string& what) {
+            plan.refusal = "the plays of " + SongName(moved) + " and " + SongName(into) + " in " + what +
+                           " would come to more than 32,639, what local.dat holds";
+        };
+        std::string weeks, months;
+        int32_t over = 0;
+        if (!AddHistories(into.WeekHistory.View(), moved.WeekHistory.View(), weeks, over)) {
+            refuse("week " + std::to_string(over) + " (from " + FormatIsoDate(FirstDayOfWeek(table.StartDate, over)) +
+                   ")");
+            return plan;
+        }
+        if (!AddHistories(into.MonthHistory.View(), moved.MonthHistory.View(), months, over)) {
+            refuse("month " + std::to_string(over) + " (from " +
+                   FormatIsoDate(FirstDayOfMonth(table.StartDate, over)) + ")");
+            return plan;
+        }
+        if (into.TotalPlays + moved.TotalPlays > kMaxPackedCount) {
+            refuse("all");
+            return plan;
+        }
+        into.WeekHistory = PackedSlots(std::move(weeks));
+        into.MonthHistory = PackedSlots(std::move(months));
+        into.TotalPlays += moved.TotalPlays;
+    }
+    return plan;
+}
+
+}  // namespace
+
+bool IsHistoryEdit(const NameRule& rule) {
+    switch (rule.kind) {
+        case RuleKind::RenameArtist:
+        case RuleKind::RenameAlbum:
+        case RuleKind::RenameSong:
+        case RuleKind::ExcludeArtist:
+        case RuleKind::ExcludeAlbum:
+        case RuleKind::ExcludeTitle: return true;
+        default: return false;
+    }
+}
+
+HistoryEditPlan PlanHistoryEdit(const SongTable& table, const NameRule& rule) {
+    SongTable edited;
+    return Run(table, rule, edited);
+}
+
+HistoryEditPlan EditHistory(SongTable& table, const Periods& periods, const NameRule& rule) {
+    SongTable edited;
+    const HistoryEditPlan plan = Run(table, rule, edited);
+    if (!plan.refusal.empty() || plan.songs == 0) return plan;
+    table.rows = std::move(edited.rows);
+    table.index = SongIndex{};
+    RankPreviousWeek(table, periods);
+    RankPreviousMonth(table, periods);
+    return plan;
+}
+
+}  // namespace spintallies
