@@ -4,7 +4,12 @@
 history, every count from 0 to 1,000 (about 21 MB). The same call gives the
 same file.
 
-    make_full_statistics.py OUT
+    make_full_statistics.py OUT [--pairs]
+
+With --pairs, the same size, but every song of the second half is one of the
+first half's songs under the artist "Artist B" where the first half has
+"Artist A": renaming "Artist B" to "Artist A" merges 16,319 pairs, every week
+and month added.
 """
 import random
 import sys
@@ -22,9 +27,18 @@ def main():
     songs = 32639
     packed = [pack(n) for n in range(1001)]
     out = [b" %d" % start, sep, sep, pack(songs), sep]
+    pairs = "--pairs" in sys.argv[2:]
+    half = songs // 2
     for s in range(songs):
         artist = s if s < 6000 else rng.randrange(6000)
         album = artist * 2 + rng.randrange(2)
+        if pairs:
+            weeks = b"".join(packed[rng.randrange(1001)] for _ in range(260))
+            months = b"".join(packed[rng.randrange(1001)] for _ in range(60))
+            name, number = (b"Artist A", s) if s < half else (b"Artist B", s - half)
+            out += [name, sep, b"Title %d" % number, sep, b"Album %d" % (number // 3), sep,
+                    weeks, sep, months, sep, packed[rng.randrange(1001)], sep]
+            continue
         weeks = b"".join(packed[rng.randrange(1001)] for _ in range(260))
         months = b"".join(packed[rng.randrange(1001)] for _ in range(60))
         out += [b"Artist number %d" % artist, sep, b"Title %d" % s, sep, b"Album %d" % album, sep,

@@ -47,6 +47,16 @@ print("\t".join(f.decode("cp1252") for f in last))' "$full")
   timed "cp $full.orig $full" \
     "$cli" record --folder "$data/full" --today 2021-12-01 --artist "$artist" --title "$title" --album "$album"
   mv "$full.orig" "$full"
+  # A rename that merges half the songs of a file at the limits into the other
+  # half, against one recorded play (a load and a save) of the same file.
+  pairs="$data/pairs/local.dat"
+  [ -f "$pairs" ] || { mkdir -p "$data/pairs"; python3 bench/make_full_statistics.py "$pairs" --pairs; }
+  cp "$pairs" "$pairs.orig"
+  timed "cp $pairs.orig $pairs" \
+    "$cli" record --folder "$data/pairs" --today 2021-12-01 --artist "Artist A" --title "Title 0" --album "Album 0"
+  timed "cp $pairs.orig $pairs" \
+    "$cli" rename --folder "$data/pairs" --today 2021-12-01 --artist "Artist B" --to "Artist A"
+  mv "$pairs.orig" "$pairs"
   # A chart of one year of a journal of 1,000,000 plays (one save per play),
   # over ten years and over that one year alone.
   cmake --build --preset release --target make_journal_folder

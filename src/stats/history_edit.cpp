@@ -13,28 +13,33 @@ namespace spintallies {
 
 namespace {
 
-// The counts of a history, slot 1 first.
-std::vector<int32_t> SlotCounts(std::string_view history) {
-    std::vector<int32_t> counts(history.size() / 2, 0);
-    for (size_t k = 0; k < counts.size(); ++k) counts[k] = DecodeCount(history.substr(2 * k, 2));
-    return counts;
-}
-
-// Two histories added slot by slot; false (and `what` naming the first slot
-// that would pass the limit, from 1) when a sum cannot be stored.
+// Two histories added slot by slot into `out`, in the two-byte form of
+// PackCount; false (and `overSlot` the first slot that would pass the limit,
+// from 1) when a sum cannot be stored.
 bool AddHistories(std::string_view a, std::string_view b, std::string& out, int32_t& overSlot) {
-    const std::vector<int32_t> x = SlotCounts(a);
-    const std::vector<int32_t> y = SlotCounts(b);
-    const size_t n = std::max(x.size(), y.size());
-    out.clear();
-    out.reserve(2 * n);
-    for (size_t k = 0; k < n; ++k) {
-        const int32_t sum = (k < x.size() ? x[k] : 0) + (k < y.size() ? y[k] : 0);
+    const size_t slots = std::max(a.size(), b.size()) / 2;
+    out.assign(2 * slots, '\0');
+    for (size_t k = 0; k < slots; ++k) {
+        const std::string_view x = 2 * k + 1 < a.size() ? a.substr(2 * k, 2) : std::string_view();
+        const std::string_view y = 2 * k + 1 < b.size() ? b.substr(2 * k, 2) : std::string_view();
+        const int32_t first = DecodeCount(x), second = DecodeCount(y);
+        // A slot only one of them counts in keeps its bytes as they were.
+        if (second == 0 && !x.empty()) {
+            out.replace(2 * k, 2, x);
+            continue;
+        }
+        if (first == 0 && !y.empty()) {
+            out.replace(2 * k, 2, y);
+            continue;
+        }
+        const int32_t sum = first + second;
         if (sum > kMaxPackedCount) {
             overSlot = static_cast<int32_t>(k) + 1;
             return false;
         }
-        out += PackCount(sum);
+        const int32_t high = sum / 255;
+        out[2 * k] = static_cast<char>(sum - 255 * high);
+        out[2 * k + 1] = static_cast<char>(high == 0 ? 254 : high);
     }
     return true;
 }
@@ -85,7 +90,7 @@ HistoryEditPlan Run(const SongTable& table, const NameRule& rule, SongTable& edi
         if (ruled.changed || renamed[static_cast<size_t>(same)]) ++plan.merges;
         renamed[static_cast<size_t>(same)] = renamed[static_cast<size_t>(same)] || ruled.changed;
         const auto refuse = [&](const std::string& what) {
-            plan.refusal = "the plays of " + SongName(moved) + " and " + SongName(into) + " in " + what +
+            plan.refusal = "the plays of " + SongName(row) + " and " + SongName(into) + " in " + what +
                            " would come to more than 32,639, what local.dat holds";
         };
         std::string weeks, months;

@@ -1,8 +1,10 @@
-// rules and exclude: the rules of rules.txt for the names of new plays,
-// listed, added and removed. The file is changed under the lock of local.dat
-// and replaced whole; its comments and other lines stay as they are.
+// rules, exclude and rename: the rules of rules.txt for the names of new
+// plays, listed, added and removed, and the names of the history counted so
+// far changed. The rules file is changed under the lock of local.dat and
+// replaced whole; its comments and other lines stay as they are.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,10 @@
 #include "core/file_io.h"
 #include "core/file_lock.h"
 #include "core/name_storage.h"
+#include "app/name_edit.h"
+#include "stats/history_edit.h"
 #include "stats/name_rules.h"
+#include "stats/statistics_store.h"
 #include "stats/rules_file.h"
 
 namespace spintallies::cli {
@@ -30,6 +35,15 @@ struct ExcludeOptions {
     std::string artist;
     std::string album;
     std::string title;
+    bool history = false;  // also take the plays counted so far out
+    bool dryRun = false;
+};
+
+struct RenameOptions {
+    CommonOptions common;
+    std::optional<std::string> artist, album, title;  // what is renamed
+    std::optional<std::string> to, toArtist, toAlbum;  // what it becomes
+    bool keep = false;  // also keep it as a rule for new plays
     bool dryRun = false;
 };
 
@@ -38,6 +52,27 @@ FileLock LockForWriting(const std::string& path, const std::string& outcome) {
         return LockDataFile(path, kCommandLockWait);
     } catch (const SpinTalliesError& e) {
         throw SpinTalliesError(e.kind, e.file, e.problem + "; " + outcome);
+    }
+}
+
+// Renames or takes out songs across the history counted so far, in local.dat
+// and the journal, and says what it did (or, on a dry run, would do).
+void EditHistory(const CommonOptions& common, const NameRule& rule, bool dryRun) {
+    const SerialDay today = ResolveToday(common);
+    RequireFolder(common);
+    DiskFileSystem files;
+    StatisticsStore store;
+    OpenStatistics(store, DataFilesOf(common).statistics, today, files);
+    if (dryRun) {
+        const HistoryEditPlan plan = PlanHistoryEdit(store.table, rule);
+        std::printf("%s Nothing was written.\n", NameEditSummary(rule, plan).c_str());
+        return;
+    }
+    try {
+        const HistoryEditPlan plan = EditHistoryAndSave(store, rule, today, files, kCommandLockWait, "spintallies-cli");
+        std::printf("%s\n", NameEditSummary(rule, plan).c_str());
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + "; the history was not changed");
     }
 }
 
@@ -119,8 +154,54 @@ void RunExclude(const ExcludeOptions& options) {
     // The rule as the file will read it back (the same checks as a typed rule).
     std::string problem;
     if (!ParseRuleLine(FormatRule(rule), problem)) throw CLI::ValidationError("exclude", problem);
+    if (options.history) EditHistory(options.common, rule, options.dryRun);
     AddRule(options.common, rule, options.dryRun,
-            "Such plays are not counted from now on; the plays counted so far stay in the statistics.\n");
+            options.history ? "Such plays are not counted from now on.\n"
+                            : "Such plays are not counted from now on; the plays counted so far stay in the "
+                              "statistics.\n");
+}
+
+// The rule a rename's options ask for: a song (--title, with --artist and
+// --album), an album (--album, with --artist for one artist's) or an artist.
+NameRule RenameRule(const RenameOptions& options) {
+    NameRule rule;
+    const auto name = [](const std::optional<std::string>& text) { return NameFromUtf8(text.value_or("")); };
+    if (!options.to || options.to->empty()) throw CLI::ValidationError("rename", "--to gives the new name");
+    if (options.title) {
+        if (!options.artist) throw CLI::ValidationError("rename", "--title goes with --artist (and --album, if any)");
+        rule.kind = RuleKind::RenameSong;
+        rule.artist = name(options.artist);
+        rule.title = name(options.title);
+        rule.album = name(options.album);
+        rule.newTitle = name(options.to);
+        rule.newArtist = options.toArtist ? name(options.toArtist) : rule.artist;
+        rule.newAlbum = options.toAlbum ? name(options.toAlbum) : rule.album;
+    } else if (options.toArtist || options.toAlbum) {
+        throw CLI::ValidationError("rename", "--to-artist and --to-album rename a song (--title)");
+    } else if (options.album) {
+        rule.kind = RuleKind::RenameAlbum;
+        rule.album = name(options.album);
+        rule.byArtist = options.artist.has_value();
+        rule.artist = name(options.artist);
+        rule.newAlbum = name(options.to);
+    } else if (options.artist) {
+        rule.kind = RuleKind::RenameArtist;
+        rule.artist = name(options.artist);
+        rule.newArtist = name(options.to);
+    } else {
+        throw CLI::ValidationError("rename", "give --artist, --album or --title with --artist");
+    }
+    std::string problem;
+    if (!ParseRuleLine(FormatRule(rule), problem)) throw CLI::ValidationError("rename", problem);
+    return rule;
+}
+
+void RunRename(const RenameOptions& options) {
+    const NameRule rule = RenameRule(options);
+    EditHistory(options.common, rule, options.dryRun);
+    if (options.keep) {
+        AddRule(options.common, rule, options.dryRun, "New plays are counted under the new names.\n");
+    }
 }
 
 }  // namespace
@@ -163,8 +244,27 @@ void RegisterRulesCommands(CLI::App& app) {
     excludeCommand->add_option("--artist", exclude->artist, "The artist (with --album: the album's artist)");
     excludeCommand->add_option("--album", exclude->album, "The album");
     excludeCommand->add_option("--title", exclude->title, "The title, e.g. '*lullaby*'");
+    excludeCommand->add_flag("--history", exclude->history,
+                             "Also take the plays counted so far out of local.dat and the journal");
     excludeCommand->add_flag("--dry-run", exclude->dryRun, "Say what would change and write nothing");
     excludeCommand->callback([exclude] { RunExclude(*exclude); });
+
+    auto rename = std::make_shared<RenameOptions>();
+    CLI::App* renameCommand = app.add_subcommand(
+        "rename",
+        "Rename an artist, an album (of one artist with --artist) or a song (--title with --artist and --album) "
+        "across the whole history: every week, month and total of local.dat and the journal's plays. Songs the "
+        "new names make one song are merged. Names are compared without regard to letter case");
+    AddCommonOptions(*renameCommand, rename->common);
+    renameCommand->add_option("--artist", rename->artist, "The artist (with --album or --title: whose)");
+    renameCommand->add_option("--album", rename->album, "The album (\"\" for none, with --title)");
+    renameCommand->add_option("--title", rename->title, "The song's title");
+    renameCommand->add_option("--to", rename->to, "The new name (of the artist, the album or the title)")->required();
+    renameCommand->add_option("--to-artist", rename->toArtist, "A song's new artist");
+    renameCommand->add_option("--to-album", rename->toAlbum, "A song's new album");
+    renameCommand->add_flag("--keep", rename->keep, "Also add the rename to rules.txt, for plays counted from now on");
+    renameCommand->add_flag("--dry-run", rename->dryRun, "Say what would change and write nothing");
+    renameCommand->callback([rename] { RunRename(*rename); });
 }
 
 }  // namespace spintallies::cli
