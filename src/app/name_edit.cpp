@@ -33,7 +33,7 @@ std::string NameEditSummary(const NameRule& rule, const HistoryEditPlan& plan) {
     if (plan.songs == 0) return "No song counted so far has these names; the history stays as it is.";
     std::string text = "Renames " + Songs(plan.songs);
     if (plan.merges > 0) {
-        text += "; " + std::to_string(plan.merges) + (plan.merges == 1 ? " of them merges" : " of them merge") +
+        text += "; " + WithThousands(plan.merges) + (plan.merges == 1 ? " of them merges" : " of them merge") +
                 " with " + (plan.merges == 1 ? "a song" : "songs") + " already called " + NewName(rule);
     }
     return text + ": " + Plays(plan.plays) + " in all.";

@@ -13,23 +13,29 @@ namespace spintallies {
 
 namespace {
 
+// The count of the two bytes at `p` (as DecodeCount reads them).
+inline int32_t CountAt(const unsigned char* p) { return p[0] + 255 * (p[1] == 254 ? 0 : p[1]); }
+
 // Two histories added slot by slot into `out`, in the two-byte form of
 // PackCount; false (and `overSlot` the first slot that would pass the limit,
-// from 1) when a sum cannot be stored.
+// from 1) when a sum cannot be stored. A slot only one of them counts in
+// keeps its bytes as they were; a stray half slot at the end reads as nothing.
 bool AddHistories(std::string_view a, std::string_view b, std::string& out, int32_t& overSlot) {
-    const size_t slots = std::max(a.size(), b.size()) / 2;
+    const size_t slotsA = a.size() / 2, slotsB = b.size() / 2;
+    const size_t slots = std::max(slotsA, slotsB);
     out.assign(2 * slots, '\0');
-    for (size_t k = 0; k < slots; ++k) {
-        const std::string_view x = 2 * k + 1 < a.size() ? a.substr(2 * k, 2) : std::string_view();
-        const std::string_view y = 2 * k + 1 < b.size() ? b.substr(2 * k, 2) : std::string_view();
-        const int32_t first = DecodeCount(x), second = DecodeCount(y);
-        // A slot only one of them counts in keeps its bytes as they were.
-        if (second == 0 && !x.empty()) {
-            out.replace(2 * k, 2, x);
-            continue;
-        }
-        if (first == 0 && !y.empty()) {
-            out.replace(2 * k, 2, y);
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    char* o = out.data();
+    for (size_t k = 0; k < slots; ++k, o += 2) {
+        const unsigned char* xs = k < slotsA ? x + 2 * k : nullptr;
+        const unsigned char* ys = k < slotsB ? y + 2 * k : nullptr;
+        const int32_t first = xs != nullptr ? CountAt(xs) : 0;
+        const int32_t second = ys != nullptr ? CountAt(ys) : 0;
+        const unsigned char* keep = second == 0 && xs != nullptr ? xs : (first == 0 && ys != nullptr ? ys : nullptr);
+        if (keep != nullptr) {
+            o[0] = static_cast<char>(keep[0]);
+            o[1] = static_cast<char>(keep[1]);
             continue;
         }
         const int32_t sum = first + second;
@@ -38,8 +44,8 @@ bool AddHistories(std::string_view a, std::string_view b, std::string& out, int3
             return false;
         }
         const int32_t high = sum / 255;
-        out[2 * k] = static_cast<char>(sum - 255 * high);
-        out[2 * k + 1] = static_cast<char>(high == 0 ? 254 : high);
+        o[0] = static_cast<char>(sum - 255 * high);
+        o[1] = static_cast<char>(high == 0 ? 254 : high);
     }
     return true;
 }

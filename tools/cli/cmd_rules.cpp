@@ -62,12 +62,14 @@ void EditHistory(const CommonOptions& common, const NameRule& rule, bool dryRun)
     RequireFolder(common);
     DiskFileSystem files;
     StatisticsStore store;
-    OpenStatistics(store, DataFilesOf(common).statistics, today, files);
     if (dryRun) {
+        OpenStatistics(store, DataFilesOf(common).statistics, today, files);
         const HistoryEditPlan plan = PlanHistoryEdit(store.table, rule);
         std::printf("%s Nothing was written.\n", NameEditSummary(rule, plan).c_str());
         return;
     }
+    // Read under the lock, once: a store that knows nothing of the file yet.
+    store.disk.path = DataFilesOf(common).statistics;
     try {
         const HistoryEditPlan plan = EditHistoryAndSave(store, rule, today, files, kCommandLockWait, "spintallies-cli");
         std::printf("%s\n", NameEditSummary(rule, plan).c_str());
