@@ -23,15 +23,19 @@ class RowMenuOf : public ::testing::TestWithParam<ChartKind> {};
 // The row's items, a line, then the window's menu as it is on the frame.
 TEST_P(RowMenuOf, HoldsTheRowsItemsThenTheWindowsMenu) {
     const std::vector<PopupItem> menu = RowMenu(GetParam());
-    EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Copy", "-", "Preferences", "Year in review\u2026",
-                                                        "Recent plays\u2026", "Import history\u2026", "About",
-                                                        "Exit"}));
-    ASSERT_EQ(menu.size(), 2 + kWindowMenu.size());
-    EXPECT_EQ(menu[0].kind, PopupItemKind::Row);
+    // The row's own items (which ones per chart: name_edit_dialog_test.cpp), Copy first.
+    size_t rowItems = 0;
+    while (rowItems < menu.size() && menu[rowItems].kind == PopupItemKind::Row) ++rowItems;
+    ASSERT_GE(rowItems, 1u);
     EXPECT_EQ(menu[0].row, RowCommand::Copy);
+    const std::vector<std::string> captions = Captions(menu);
+    EXPECT_EQ(std::vector<std::string>(captions.begin() + static_cast<std::ptrdiff_t>(rowItems), captions.end()),
+              (std::vector<std::string>{"-", "Preferences", "Year in review\u2026", "Recent plays\u2026",
+                                        "Import history\u2026", "About", "Exit"}));
+    ASSERT_EQ(menu.size(), rowItems + 1 + kWindowMenu.size());
     for (size_t i = 0; i < kWindowMenu.size(); ++i) {
-        EXPECT_EQ(menu[2 + i].kind, PopupItemKind::Window);
-        EXPECT_EQ(menu[2 + i].window, kWindowMenu[i].command);
+        EXPECT_EQ(menu[rowItems + 1 + i].kind, PopupItemKind::Window);
+        EXPECT_EQ(menu[rowItems + 1 + i].window, kWindowMenu[i].command);
     }
 }
 

@@ -15,8 +15,8 @@ namespace spintallies {
 
 // What a row's own items do. The numbers stay as they are: the Windows
 // program's menu identifiers follow them.
-enum class RowCommand : int { Copy };
-inline constexpr RowCommand kLastRowCommand = RowCommand::Copy;
+enum class RowCommand : int { Copy, RenameArtist, RenameAlbum, RenameSong, NeverCountArtist, NeverCountAlbum };
+inline constexpr RowCommand kLastRowCommand = RowCommand::NeverCountAlbum;
 
 // The charts whose rows an item applies to.
 struct RowKinds {
@@ -32,8 +32,21 @@ struct RowMenuEntry {
 };
 
 // The row's own items, in the order the menu shows them. "Copy" puts the
-// row's names on the clipboard (RowCopyText).
-inline constexpr std::array<RowMenuEntry, 1> kRowItems{{{RowCommand::Copy, "Copy"}}};
+// row's names on the clipboard (RowCopyText); the others open the rename and
+// never-count dialogs (ui/model/name_edit_dialog.h) for the row's names: the
+// artist's on every chart, the album's on the track and album charts, the
+// song's on the track chart.
+inline constexpr RowKinds kEveryChart{true, true, true};
+inline constexpr RowKinds kAlbumCharts{true, false, true};
+inline constexpr RowKinds kTrackChart{true, false, false};
+inline constexpr std::array<RowMenuEntry, 6> kRowItems{{
+    {RowCommand::Copy, "Copy", kEveryChart},
+    {RowCommand::RenameArtist, "Rename artist\u2026", kEveryChart},
+    {RowCommand::RenameAlbum, "Rename album\u2026", kAlbumCharts},
+    {RowCommand::RenameSong, "Rename song\u2026", kTrackChart},
+    {RowCommand::NeverCountArtist, "Never count this artist\u2026", kEveryChart},
+    {RowCommand::NeverCountAlbum, "Never count this album\u2026", kAlbumCharts},
+}};
 
 // One item of the row's menu as a window builds it.
 enum class PopupItemKind : int { Row, Separator, Window };
