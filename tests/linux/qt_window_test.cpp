@@ -57,6 +57,8 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/autostart.h"
 #include "ui/qt/start_page.h"
+#include "ui/qt/name_dialog.h"
+#include "ui/qt/names_page.h"
 #include "ui/qt/plays_dialog.h"
 #include "ui/qt/year_dialog.h"
 #include "ui/model/recent_plays.h"
@@ -1737,7 +1739,10 @@ private slots:
         QVERIFY(second->isSelected());
         QCOMPARE(window->RowPopup()->pos(), tree->viewport()->mapToGlobal(at));
         QCOMPARE(ActionTexts(window->RowPopup()),
-                 (QStringList{"Copy", "-", "Preferences", QString::fromUtf8("Year in review…"),
+                 (QStringList{"Copy", QString::fromUtf8("Rename artist…"), QString::fromUtf8("Rename album…"),
+                              QString::fromUtf8("Rename song…"), QString::fromUtf8("Never count this artist…"),
+                              QString::fromUtf8("Never count this album…"), "-", "Preferences",
+                              QString::fromUtf8("Year in review…"),
                               QString::fromUtf8("Recent plays…"), QString::fromUtf8("Import history…"), "About",
                               "Exit"}));
         // The picture: the window with the menu over it.
@@ -1764,7 +1769,7 @@ private slots:
         // "About" from the row's menu opens the About box.
         RightClickRows(at);
         QTRY_VERIFY(window->RowPopup()->isVisible());
-        window->RowPopup()->actions()[6]->trigger();
+        window->RowPopup()->actions()[11]->trigger();
         window->RowPopup()->hide();
         QVERIFY(window->About());
         QTRY_VERIFY(window->About()->isVisible());
@@ -1791,6 +1796,127 @@ private slots:
         window->RowPopup()->actions()[0]->trigger();
         window->RowPopup()->hide();
         QCOMPARE(QGuiApplication::clipboard()->text(), first->text(1));
+    }
+
+    // The row's menu by the keys on the artist chart: "Rename artist…" for
+    // Beta, to Alpha. The dialog says what it merges; OK renames the history
+    // in local.dat and the journal, keeps the rule, and the chart shows Alpha
+    // with both artists' plays.
+    void renameAnArtistFromItsRow() {
+        QTest::mouseClick(window->Button(ChartButton::Artists), Qt::LeftButton);
+        QTreeWidget* tree = Tree();
+        QTRY_COMPARE(tree->columnCount(), 3);
+        QStringList before;
+        for (const testing::RecordedRow& row : RowsOf(tree)) before << QString::fromStdString(row.cells[0] + " " + row.cells[1]);
+        QCOMPARE(before, (QStringList{"Delta 5", "Alpha 4", "Beta 2", "Gamma 1"}));
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(2));
+        QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        QCOMPARE(ActionTexts(window->RowPopup()).mid(0, 3),
+                 (QStringList{"Copy", QString::fromUtf8("Rename artist…"), QString::fromUtf8("Never count this artist…")}));
+        window->RowPopup()->actions()[1]->trigger();
+        window->RowPopup()->hide();
+        QPointer<NameEditDialog> dialog = window->NameWindow();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Rename artist"));
+        QCOMPARE(dialog->Fields().size(), size_t{1});
+        QLineEdit* field = dialog->Fields()[0];
+        QCOMPARE(field->text(), QStringLiteral("Beta"));
+        QVERIFY(dialog->KeepRuleBox()->isChecked());
+        QVERIFY(!dialog->OkButton()->isEnabled());  // unchanged
+        field->clear();
+        QVERIFY(!dialog->OkButton()->isEnabled());  // empty
+        QTest::keyClicks(field, QStringLiteral("Alpha"));
+        QVERIFY(dialog->OkButton()->isEnabled());
+        QCOMPARE(dialog->Summary()->text(), QString::fromUtf8("Renames 1 song: 4 plays in all."));
+        QDir().mkpath(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts"));
+        QVERIFY(dialog->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/rename-dialog.png")));
+        const std::string journalBefore = files.ReadAll(state.data.journal);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(MessageBoxes().isEmpty());
+
+        QStringList after;
+        for (const testing::RecordedRow& row : RowsOf(tree)) after << QString::fromStdString(row.cells[0] + " " + row.cells[1]);
+        QCOMPARE(after, (QStringList{"Alpha 6", "Delta 5", "Gamma 1"}));
+        // local.dat as another program reads it.
+        AppState read;
+        LoadProgramData(read, folder->path, clock, files);
+        int64_t alpha = 0;
+        for (const SongRow& row : read.store.table.rows) {
+            QVERIFY(NameToUtf8(row.Artist) != "Beta" && NameToUtf8(row.Artist) != "beta");
+            if (NameToUtf8(row.Artist) == "Alpha") alpha += row.TotalPlays;
+        }
+        QCOMPARE(alpha, int64_t{11});
+        const std::string journal = files.ReadAll(state.data.journal);
+        QVERIFY(journal.size() > journalBefore.size());
+        QVERIFY(journal.substr(journalBefore.size()).find("artist \\\"Beta\\\" = \\\"Alpha\\\"") != std::string::npos);
+        QCOMPARE(QString::fromStdString(files.ReadAll(state.data.rules)).trimmed().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("artist \"Beta\" = \"Alpha\""));
+    }
+
+    // "Never count this album…" on the track chart: the box with its numbers,
+    // unticked; ticked, OK takes the album's plays out and keeps the rule.
+    void neverCountAnAlbumFromItsRow() {
+        QTreeWidget* tree = Tree();
+        int row = -1;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(1) == QStringLiteral("Delta")) row = i;
+        }
+        QVERIFY(row >= 0);
+        RightClickRows(tree->visualItemRect(tree->topLevelItem(row)).center());
+        QTRY_VERIFY(window->RowPopup()->isVisible());
+        window->RowPopup()->actions()[5]->trigger();
+        window->RowPopup()->hide();
+        QPointer<NameEditDialog> dialog = window->NameWindow();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("question"))->text(),
+                 QStringLiteral("Never count plays of the album Third Album by Delta from now on."));
+        QCOMPARE(dialog->HistoryBox()->text(), QStringLiteral("Also take its 5 plays of 1 song out of the history"));
+        QVERIFY(!dialog->HistoryBox()->isChecked());
+        QVERIFY(dialog->OkButton()->isEnabled());
+        dialog->HistoryBox()->setChecked(true);
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) QVERIFY(tree->topLevelItem(i)->text(1) != QStringLiteral("Delta"));
+        QVERIFY(files.ReadAll(state.data.rules).find("exclude album \"Third Album\" by \"Delta\"") != std::string::npos);
+    }
+
+    // The Names page: a preset ticked adds its line at Apply, a rule removed
+    // goes at Apply, a line that is no rule is shown below the list.
+    void namesPageTicksAndRemoves() {
+        {
+            std::ofstream out(state.data.rules);
+            out << "artist \"Beatles\" = \"The Beatles\"\nsong \"x\"\n";
+        }
+        window->ShowOptions();
+        QPointer<OptionsDialog> options = window->Options();
+        QVERIFY(options);
+        auto* page = static_cast<NamesPageWidget*>(options->findChild<QWidget*>(QStringLiteral("picOptionsNames")));
+        QVERIFY(page);
+        options->Tabs()->setCurrentIndex(options->Tabs()->count() - 1);
+        QCOMPARE(options->Tabs()->tabText(options->Tabs()->currentIndex()), QStringLiteral("Names"));
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->Rules()->count(), 1);
+        QCOMPARE(page->Rules()->item(0)->text(), QStringLiteral("1.  artist \"Beatles\" = \"The Beatles\""));
+        QVERIFY(page->Problems()->text().startsWith(QStringLiteral("Line 2 is no rule: ")));
+        QTest::mouseClick(page->PresetBox(NamePreset::Remastered), Qt::LeftButton);
+        QVERIFY(page->PresetBox(NamePreset::Remastered)->isChecked());
+        QCOMPARE(page->Rules()->count(), 2);
+        QCOMPARE(page->Rules()->item(1)->text(), QStringLiteral("2.  preset remastered"));
+        QVERIFY(options->grab().save(QStringLiteral(SPINTALLIES_BINARY_DIR "/linux-artifacts/names-page.png")));
+        QVERIFY(files.ReadAll(state.data.rules).find("preset") == std::string::npos);  // not before Apply
+        QVERIFY(options->Apply());
+        QVERIFY(files.ReadAll(state.data.rules).find("preset remastered") != std::string::npos);
+        page->Rules()->setCurrentRow(0);
+        QTest::mouseClick(page->RemoveButton(), Qt::LeftButton);
+        QCOMPARE(page->Rules()->count(), 1);
+        QVERIFY(options->Apply());
+        QCOMPARE(files.ReadAll(state.data.rules), std::string("song \"x\"\npreset remastered\n"));
+        QVERIFY(page->PresetBox(NamePreset::Remastered)->isChecked());
+        options->close();
     }
 
     // A right-click below the rows opens the window's menu, as on the frame.

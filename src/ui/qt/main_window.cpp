@@ -31,6 +31,8 @@
 #include "ui/qt/chart_tree_watch.h"
 #include "ui/qt/import_files.h"
 #include "ui/qt/options_dialog.h"
+#include "ui/qt/name_dialog.h"
+#include "ui/qt/names_page.h"
 #include "ui/qt/plays_dialog.h"
 #include "ui/qt/qt_keys.h"
 #include "ui/qt/row_menu.h"
@@ -105,6 +107,31 @@ void MainWindow::RemovePlay(const std::string& id) {
     }
     if (playsDialog_) playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
     if (removed.failure) ShowError(QString::fromUtf8(*removed.failure));
+}
+
+void MainWindow::OpenNameDialog(NameDialogKind kind, const std::vector<ChartColumn>& columns,
+                                const std::vector<std::string>& cells) {
+    if (nameDialog_) {
+        nameDialog_->raise();
+        return;
+    }
+    const std::optional<RowNames> names = NamesOfRow(state_.store.table, columns, cells);
+    if (!names) return;  // the list is from before a change of the table; a tick rebuilds it
+    // Window-modal, not blocking: the ticks go on while it is open.
+    auto* dialog = new NameEditDialog(spintallies::OpenNameDialog(kind, *names), state_.store.table, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const NameEditDone done = ApplyNameDialog(state_, dialog->Dialog(), clock_.Today(), files_);
+        if (done.countsChanged) {
+            NoteSaveSucceeded(tickFailures_);
+            RefreshChart(state_, *list_);
+        }
+        if (playsDialog_) playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
+        if (done.failure) ShowError(QString::fromUtf8(*done.failure));
+    });
+    nameDialog_ = dialog;
+    dialog->open();
 }
 
 void MainWindow::ShowYearInReview() {
@@ -356,7 +383,13 @@ void MainWindow::OpenMenu(MenuAsked asked, QTreeWidgetItem* row, QPoint at) {
         // The row's texts as they are now: a tick may rebuild the list while the menu is open.
         FillRowMenu(
             *rowMenu_, view_.kindIndicator,
-            [columns = view_.columns, cells = RowCells(*row)](RowCommand c) { RunRowCommand(c, columns, cells); },
+            [this, columns = view_.columns, cells = RowCells(*row)](RowCommand c) {
+                if (const std::optional<NameDialogKind> kind = NameDialogOf(c)) {
+                    OpenNameDialog(*kind, columns, cells);
+                } else {
+                    RunRowCommand(c, columns, cells);
+                }
+            },
             [this](MenuCommand c) { RunMenuCommand(c); });
         rowMenu_->popup(at);
         return;
@@ -513,6 +546,7 @@ void MainWindow::ShowOptions() {
             pacer_.Wake();  // the play in progress may count again, or sooner
         });
         if (addOptionsPages_) addOptionsPages_(*options_);
+        AddNamesPage(*options_, state_, files_);
     }
     options_->show();
     options_->raise();

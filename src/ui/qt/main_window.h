@@ -22,6 +22,7 @@
 #include "player/player_link.h"
 #include "ui/model/chart_view.h"
 #include "ui/model/menus.h"
+#include "ui/model/name_edit_dialog.h"
 #include "ui/model/row_menu.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tick_failure.h"
@@ -33,6 +34,7 @@
 namespace spintallies {
 
 class AboutDialog;
+class NameEditDialog;
 class ChartTreeWatch;
 class OptionsDialog;
 class PlaysDialog;
@@ -108,6 +110,7 @@ public:
     QPointer<QMessageBox> CloseQuestion() const { return closeQuestion_; }
     QPointer<YearDialog> YearReview() const { return yearDialog_; }
     QPointer<PlaysDialog> PlaysWindow() const { return playsDialog_; }
+    QPointer<NameEditDialog> NameWindow() const { return nameDialog_; }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* RowPopup() const { return rowMenu_; }  // the last row menu opened
     QMenu* TrayMenu() const { return trayMenu_; }
@@ -143,6 +146,11 @@ private:
     void RunMenuCommand(MenuCommand command);
     void OpenReviewPage(const ReviewChoice& choice);
     void RemovePlay(const std::string& id);
+    // A row's rename or never-count item: its dialog, window-modal, for the
+    // row's names; OK changes the names (ApplyNameDialog) and rebuilds the
+    // chart on show.
+    void OpenNameDialog(NameDialogKind kind, const std::vector<ChartColumn>& columns,
+                        const std::vector<std::string>& cells);
     // Shift+F10 and the menu key open a menu under the current row, scrolled into view.
     void OpenMenuFromKeyboard();
     // Opens the menu for where it was asked for (ui/model/row_menu.h) at `at`
@@ -165,6 +173,7 @@ private:
     bool importing_ = false;  // an import runs (its progress window lets events through)
     QPointer<YearDialog> yearDialog_;
     QPointer<PlaysDialog> playsDialog_;
+    QPointer<NameEditDialog> nameDialog_;
     QString reviewSaveFolder_;  // where the year in review was last saved
     QString trayTip_ = QStringLiteral("SpinTallies");
 

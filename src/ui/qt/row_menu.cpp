@@ -37,6 +37,8 @@ void RunRowCommand(RowCommand command, const std::vector<ChartColumn>& columns, 
     case RowCommand::Copy:
         QGuiApplication::clipboard()->setText(QString::fromUtf8(RowCopyText(columns, cells)));
         break;
+    default:  // the name dialogs: the window opens them (MainWindow::OpenNameDialog)
+        break;
     }
 }
 

@@ -22,7 +22,7 @@ std::vector<std::string> RowCells(const QTreeWidgetItem& row);
 
 // Does a row's command to the row whose texts (RowCells) were `cells` when
 // its menu opened, in a list with `columns`: "Copy" puts its names on the
-// clipboard.
+// clipboard. The other items open dialogs, which the window does.
 void RunRowCommand(RowCommand command, const std::vector<ChartColumn>& columns, const std::vector<std::string>& cells);
 
 }  // namespace spintallies
