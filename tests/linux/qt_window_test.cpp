@@ -821,7 +821,7 @@ private slots:
         window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
         window->ShowOptions();
         OptionsDialog* d = window->Options();
-        QCOMPARE(d->Tabs()->count(), 3);
+        QCOMPARE(d->Tabs()->count(), 4);  // the Names page after it
         QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Start"));
         d->Tabs()->setCurrentIndex(2);
         QVERIFY(d->Panel(2)->isVisible());
@@ -903,6 +903,8 @@ private slots:
         QCOMPARE(d->Tabs()->currentIndex(), 1);
         QVERIFY(!d->Panel(0)->isVisible() && d->Panel(1)->isVisible());
         QTest::keyClick(d->EntriesBox(), Qt::Key_Tab, Qt::ControlModifier);  // from a control too
+        QCOMPARE(d->Tabs()->currentIndex(), 2);  // Names
+        QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(d->Tabs()->currentIndex(), 0);
         QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(d->Tabs()->currentIndex(), 0);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart_list_view.h"
 #include "app/app_state.h"
@@ -17,6 +18,7 @@
 #include "skin_surface.h"
 #include "tray.h"
 #include "ui/model/chart_view.h"
+#include "ui/model/name_edit_dialog.h"
 #include "ui/model/tick_failure.h"
 
 namespace spintallies::win32 {
@@ -52,6 +54,7 @@ struct App {
     HWND about = nullptr;
     HWND yearReview = nullptr;
     HWND recentPlays = nullptr;
+    HWND nameEdit = nullptr;  // a row's rename or never-count dialog
     HWND importProgress = nullptr;  // while a large import reads its files
 
     // where "Import history…" opens its chooser: the folder of the files chosen last
@@ -89,6 +92,13 @@ void ShowRecentPlays(App& app);
 void ClosePlaysDialog(App& app);
 // The open plays window's plays read again (nothing when it is not open).
 void RefreshPlaysDialog(App& app);
+
+// A chart row's rename or never-count dialog for the row whose cells were
+// `cells` in a list with `columns` (brought forward when one is open).
+bool RegisterNameDialogClass(HINSTANCE instance);
+void OpenNameDialog(App& app, NameDialogKind kind, const std::vector<ChartColumn>& columns,
+                    const std::vector<std::string>& cells);
+void CloseNameDialog(App& app);
 
 // The window outline: false with `problem` set when the region file cannot be read.
 bool ApplyFormShape(App& app, std::string& file, std::string& problem);

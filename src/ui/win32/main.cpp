@@ -82,6 +82,7 @@ int Run(App& app, HINSTANCE instance) {
         if (app.about && IsDialogMessageA(app.about, &msg)) continue;
         if (app.yearReview && IsDialogMessageA(app.yearReview, &msg)) continue;
         if (app.recentPlays && IsDialogMessageA(app.recentPlays, &msg)) continue;
+        if (app.nameEdit && IsDialogMessageA(app.nameEdit, &msg)) continue;
         if (ChartKeyMessage(app, msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

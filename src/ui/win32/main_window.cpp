@@ -276,7 +276,7 @@ bool CreateMainWindow(App& app) {
     app.handCursor.Reset(static_cast<HCURSOR>(LoadImageA(app.instance, MAKEINTRESOURCEA(IDC_LINKHAND), IMAGE_CURSOR, 0, 0, 0)));
     if (!RegisterMainClass(app) || !RegisterHookClass(app.instance) || !RegisterOptionsClasses(app.instance) ||
         !RegisterAboutClass(app.instance) || !RegisterYearDialogClass(app.instance) ||
-        !RegisterPlaysDialogClass(app.instance) ||
+        !RegisterPlaysDialogClass(app.instance) || !RegisterNameDialogClass(app.instance) ||
         !RegisterImportProgressClass(app.instance)) {
         return false;
     }
@@ -359,6 +359,7 @@ void HideToTray(App& app) {
     CloseOptionsDialog(app);
     CloseYearDialog(app);
     ClosePlaysDialog(app);
+    CloseNameDialog(app);
     ShowWindow(app.main, SW_HIDE);
 }
 

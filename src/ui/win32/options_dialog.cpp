@@ -4,8 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "app/app_state.h"
@@ -13,6 +16,7 @@
 #include "prefs/options_logic.h"
 #include "start_with_windows.h"
 #include "ui/model/apply_outcome.h"
+#include "ui/model/name_edit_dialog.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
@@ -21,7 +25,7 @@ namespace {
 constexpr char kOptionsClass[] = "SpinTalliesOptions";
 constexpr char kPanelClass[] = "SpinTalliesPanel";
 constexpr int kClientWidth = 330, kClientHeight = 250;
-constexpr int kTabCount = 3;
+constexpr int kTabCount = 4;
 
 // Each tab's caption and tool tip.
 struct TabSpec {
@@ -33,14 +37,16 @@ constexpr TabSpec kTabs[kTabCount] = {
     {"Logging", "Logging", L"Logging"},
     {"Display", "Display Options", L"Display Options"},
     {"Start", "Start With Windows", L"Start With Windows"},
+    {kNamesPageTitle, kNamesPageTip, L"Names Of New Plays"},
 };
 
 enum : int {
-    kTabControl = 100, kLoggingPanel, kDisplayPanel, kStartPanel,
+    kTabControl = 100, kLoggingPanel, kDisplayPanel, kStartPanel, kNamesPanel,
     kTargetFrame = 110, kSecondsLabel, kSecondsButton, kPercentageLabel, kPercentageButton, kTargetSlider, kOnlyTaggedLabel, kOnlyTaggedCheck, kSliderValue,
     kEntriesFrame = 120, kEntriesLabel, kEntriesBox, kEntriesHintLabel,
     kOkButton = IDOK, kCancelButton = IDCANCEL, kApplyButton = 130,
     kStartFrame = 140, kStartCheck, kStartNote,
+    kRulesList = 150, kRemoveRule, kRuleProblems, kFirstPresetBox,  // + NamePreset
 };
 
 // The dialog's own state, made when it opens and freed when it goes.
@@ -52,10 +58,13 @@ struct OptionsWindow {
     HWND percentageButton = nullptr, secondsButton = nullptr, slider = nullptr, onlyTaggedCheck = nullptr, entriesBox = nullptr;
     HWND sliderValue = nullptr, startCheck = nullptr;
     HWND sliderTip = nullptr;
+    HWND rulesList = nullptr, removeRule = nullptr, ruleProblems = nullptr;
+    HWND presetBoxes[kNamePresetCount] = {};
+    NamesPage names;  // the Names page's rules and changes, written by Apply
 };
 
 // Where a control stands: on the dialog, or on the panel of a tab.
-enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1, kOnStart = 2 };
+enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1, kOnStart = 2, kOnNames = 3 };
 
 // Every control below the tabs, in tab order, and the field that keeps the
 // ones the dialog reads or sets.
@@ -95,6 +104,15 @@ constexpr ControlSpec kControls[] = {
     {kOnStart, "BUTTON", "Start SpinTallies when Windows starts", BS_AUTOCHECKBOX | WS_TABSTOP, 16, 24, 266, 18,
      kStartCheck, 0, &OptionsWindow::startCheck},
     {kOnStart, "STATIC", "It starts hidden in the tray.", SS_LEFT, 34, 48, 248, 30, kStartNote, 0, nullptr},
+    // Tab 4, "Names": the rules of rules.txt, the presets, the lines that are no rule.
+    {kOnNames, "LISTBOX", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 6, 4, 286, 64,
+     kRulesList, WS_EX_CLIENTEDGE, &OptionsWindow::rulesList},
+    {kOnNames, "BUTTON", kRemoveRuleButton, BS_PUSHBUTTON | WS_TABSTOP, 6, 72, 64, 22, kRemoveRule, 0,
+     &OptionsWindow::removeRule},
+    {kOnNames, "STATIC", "", SS_LEFT | SS_NOPREFIX, 76, 70, 216, 28, kRuleProblems, 0, &OptionsWindow::ruleProblems},
+    {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 102, 286, 18, kFirstPresetBox, 0, nullptr},
+    {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 122, 286, 18, kFirstPresetBox + 1, 0, nullptr},
+    {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 142, 286, 18, kFirstPresetBox + 2, 0, nullptr},
     // Below the tabs.
     {kOnDialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 214, 75, 25, kOkButton, 0, nullptr},
     {kOnDialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 166, 214, 75, 25, kCancelButton, 0, nullptr},
@@ -198,6 +216,29 @@ void FilterEntries(const OptionsWindow& w) {
     SendMessageA(w.entriesBox, EM_SETSEL, static_cast<WPARAM>(end), end);
 }
 
+// The Names page as its changes leave it: the rules numbered as Apply will
+// write them, the presets' boxes, the file's lines that are no rule.
+void ShowNames(const OptionsWindow& w) {
+    const int selected = static_cast<int>(SendMessageW(w.rulesList, LB_GETCURSEL, 0, 0));
+    SendMessageW(w.rulesList, LB_RESETCONTENT, 0, 0);
+    const std::vector<NamesPageLine> lines = NamesPageLines(w.names);
+    for (const NamesPageLine& line : lines) {
+        SendMessageW(w.rulesList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(line.text).c_str()));
+    }
+    if (lines.empty()) SendMessageW(w.rulesList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(kNoRulesLine).c_str()));
+    SendMessageW(w.rulesList, LB_SETHORIZONTALEXTENT, 1200, 0);
+    const int count = static_cast<int>(lines.size());
+    if (selected >= 0 && count > 0) SendMessageW(w.rulesList, LB_SETCURSEL, static_cast<WPARAM>(std::min(selected, count - 1)), 0);
+    EnableWindow(w.removeRule, count > 0 && SendMessageW(w.rulesList, LB_GETCURSEL, 0, 0) >= 0);
+    for (size_t p = 0; p < kNamePresetCount; ++p) {
+        SendMessageW(w.presetBoxes[p], BM_SETCHECK,
+                     PresetTicked(w.names, static_cast<NamePreset>(p)) ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    std::string problems;
+    for (const std::string& p : NamesPageProblems(w.names)) problems += (problems.empty() ? "" : "\n") + p;
+    SetWindowTextW(w.ruleProblems, WideOf(problems).c_str());
+}
+
 // Apply: prefs.dat first; once it holds them, the settings, the play in
 // progress and the chart. A failed save changes nothing and says so.
 bool Apply(OptionsWindow& w) {
@@ -217,6 +258,12 @@ bool Apply(OptionsWindow& w) {
         SetStartWithWindows(SendMessageA(w.startCheck, BM_GETCHECK, 0, 0) == BST_CHECKED);
     if (!startProblem.empty()) {
         ShowFailure(w.dlg, startProblem);
+        return false;
+    }
+    const std::optional<std::string> rulesProblem = ApplyNamesPage(w.names, app.state, app.files);
+    ShowNames(w);
+    if (rulesProblem) {
+        ShowFailure(w.dlg, *rulesProblem);
         return false;
     }
     if (outcome.entriesText) SetWindowTextA(w.entriesBox, outcome.entriesText->c_str());
@@ -255,6 +302,11 @@ void BuildControls(OptionsWindow& w, HWND dlg) {
         HWND parent = c.parent == kOnDialog ? dlg : w.panels[c.parent];
         HWND made = Make(parent, c.cls, c.text, c.style, c.x, c.y, c.w, c.h, c.id, c.exStyle);
         if (c.field) w.*c.field = made;
+        if (c.id >= kFirstPresetBox && c.id < kFirstPresetBox + static_cast<int>(kNamePresetCount)) {
+            const auto preset = static_cast<NamePreset>(c.id - kFirstPresetBox);
+            w.presetBoxes[c.id - kFirstPresetBox] = made;
+            SetWindowTextW(made, WideOf(PresetBoxCaption(preset)).c_str());
+        }
     }
 
     // The slider's tool tip.
@@ -270,8 +322,8 @@ void BuildControls(OptionsWindow& w, HWND dlg) {
 }
 
 // Opening: the controls from the settings, the dialog centred on the screen.
-void LoadFromSettings(const OptionsWindow& w) {
-    const App& app = *w.app;
+void LoadFromSettings(OptionsWindow& w) {
+    App& app = *w.app;
     const OptionsView v = OptionsViewFromSettings(app.state.settings);
     ConfigureSlider(w, TargetChoice::None);
     if (v.Choice == TargetChoice::Percentage) {
@@ -286,6 +338,8 @@ void LoadFromSettings(const OptionsWindow& w) {
     SendMessageA(w.startCheck, BM_SETCHECK, StartsWithWindows() ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(w.onlyTaggedCheck, BM_SETCHECK, v.LogChecked ? BST_CHECKED : BST_UNCHECKED, 0);
     SetWindowTextA(w.entriesBox, std::to_string(app.state.settings.Entries).c_str());
+    w.names = ReadNamesPage(app.state, app.files);
+    ShowNames(w);
     SendMessageA(w.tabs, TCM_SETCURSEL, 0, 0);
     ShowPanelOfTab(w);
 }
@@ -310,6 +364,19 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         else if (id == kSecondsButton && code == BN_CLICKED) ConfigureSlider(w, TargetChoice::Seconds);
         else if (id == kEntriesBox && code == EN_CHANGE) FilterEntries(w);
         else if (id == kApplyButton && code == BN_CLICKED) Apply(w);
+        else if (id == kRulesList && code == LBN_SELCHANGE) {
+            EnableWindow(w.removeRule, !NamesPageLines(w.names).empty());
+        }
+        else if (id == kRemoveRule && code == BN_CLICKED) {
+            const int selected = static_cast<int>(SendMessageW(w.rulesList, LB_GETCURSEL, 0, 0));
+            if (selected >= 0) RemoveNamesPageLine(w.names, static_cast<size_t>(selected));
+            ShowNames(w);
+        } else if (id >= kFirstPresetBox && id < kFirstPresetBox + static_cast<int>(kNamePresetCount) &&
+                   code == BN_CLICKED) {
+            const size_t p = static_cast<size_t>(id - kFirstPresetBox);
+            TickPreset(w.names, static_cast<NamePreset>(p), SendMessageW(w.presetBoxes[p], BM_GETCHECK, 0, 0) == BST_CHECKED);
+            ShowNames(w);
+        }
         else if (id == kOkButton && code == BN_CLICKED) {
             if (Apply(w)) DestroyWindow(hwnd);
         } else if (id == kCancelButton && code == BN_CLICKED) DestroyWindow(hwnd);

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "chart_rows.h"
 #include "gdi_owners.h"
+#include "ui/model/name_edit_dialog.h"
 #include "ui/model/row_menu.h"
 
 namespace spintallies::win32 {
@@ -49,6 +51,13 @@ void RunRowCommand(App& app, RowCommand command, const std::vector<ChartColumn>&
     switch (command) {
     case RowCommand::Copy:
         PutOnClipboard(app.main, RowCopyText(columns, cells));
+        break;
+    case RowCommand::RenameArtist:
+    case RowCommand::RenameAlbum:
+    case RowCommand::RenameSong:
+    case RowCommand::NeverCountArtist:
+    case RowCommand::NeverCountAlbum:
+        if (const std::optional<NameDialogKind> kind = NameDialogOf(command)) OpenNameDialog(app, *kind, columns, cells);
         break;
     }
 }
