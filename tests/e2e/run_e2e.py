@@ -1656,6 +1656,92 @@ class Run:
         self.click_button(dialog, "Close")
         poll(lambda: not self.plays_window(), 15, "the Recent plays window to close")
 
+    def name_window(self):
+        return next((w for w in self.program_windows()
+                     if w["cls"] == "SpinTalliesNameEdit" and w["visible"]), None)
+
+    def scenario_rename_artist(self):
+        """A song counted so far under another artist's name, and the same song played in
+        the stand-in: Shift+F10 on the first row and "Rename artist…" open the dialog with
+        the row's artist; typing the other name and Enter merge the two songs, the chart
+        shows one row with both counts, local.dat and the journal hold the rename and
+        rules.txt keeps it. The options' Names page lists the rule; ticking a preset there
+        and OK add its line. The pictures are kept as rename-dialog.png and names-page.png."""
+        tag = ("Tag Artist", "Tag Title", "Tag Album")
+        old = ("Old Artist", tag[1], tag[2])
+        folder = self.folder("rename-artist", local=local_dat(self.today, [(*old, {1: 3}, {1: 3}, 3)]))
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        player.send("play")
+        self.expect_local(folder, [(*old, {1: 3}, {1: 3}, 3), (*tag, {1: 1}, {1: 1}, 1)], "the stand-in's play counted")
+        player.send("stop")
+        player.wait_line(lambda l: l.startswith("stopped"), 10, "the stop")
+
+        self.show_from_tray()
+        main, chart, _ = self.window_parts()
+        _, rows, _ = self.wait_chart(chart["hwnd"], TRACK_CAPTIONS, [[*old, "3"], [*tag, "1"]], "the weekly chart")
+        _, t, _, h = rows[0]["rect"]
+        self.session.click(chart["x"] + 150, chart["y"] + t + h // 2)
+        poll(lambda: int(self.probe.run("send", chart["hwnd"], LVM_GETNEXTITEM, -1, LVNI_SELECTED).strip()) == 0,
+             10, "the first row selected by a click")
+        self.session.xdotool("key", "shift+F10")
+        poll(self.popup_menu, 10, "the row's menu after Shift+F10")
+        self.session.xdotool("key", "--delay", 150, "Down", "Down", "Return")  # Copy, then "Rename artist…"
+        dialog = poll(self.name_window, 15, "the Rename artist dialog")
+        if dialog["title"] != "Rename artist":
+            raise Failure(f"the row's second item opened {dialog['title']!r}")
+        edit = next(w for w in self.program_windows() if w["cls"] == "Edit" and is_inside(w, dialog))
+        if self.probe.text(edit["hwnd"]) != old[0]:
+            raise Failure(f"the artist field holds {self.probe.text(edit['hwnd'])!r}, not {old[0]!r}")
+        self.session.xdotool("type", "--delay", 60, tag[0])  # over the selected name
+        summary = "Renames 1 song; 1 of them merges with a song already called \u201cTag Artist\u201d: 3 plays in all."
+        poll(lambda: any(w["cls"] == "Static" and is_inside(w, dialog) and self.probe.text(w["hwnd"]) == summary
+                         for w in self.program_windows()), 10, "the dialog's sentence for the new name")
+        log("ok: Shift+F10 and Rename artist open the dialog with the row's artist; it says what the rename merges")
+        time.sleep(0.3)
+        shot = self.session.screenshot("rename-dialog-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{dialog['w']}x{dialog['h']}+{dialog['x']}+{dialog['y']}",
+                        "+repage", os.path.join(self.args.artifacts, "rename-dialog.png")], check=True)
+        self.session.xdotool("key", "Return")
+        poll(lambda: not self.name_window(), 15, "the dialog to close after Enter")
+        self.wait_chart(chart["hwnd"], TRACK_CAPTIONS, [[*tag, "4"]], "the chart with the two songs as one")
+        if self.message_box():
+            raise Failure("a message box is open after the rename: "
+                          + self.probe.run("texts", self.message_box()["hwnd"]))
+        self.expect_local(folder, [(*tag, {1: 4}, {1: 4}, 4)], "local.dat with the songs merged")
+        with open(os.path.join(folder, "plays.jsonl"), encoding="utf-8") as f:
+            edits = [json.loads(line) for line in f if '"edit"' in line]
+        if len(edits) != 1 or edits[0].get("spintallies", {}).get("edit") != 'artist "Old Artist" = "Tag Artist"':
+            raise Failure(f"the journal's edit lines are {edits}")
+        with open(os.path.join(folder, "rules.txt"), encoding="utf-8") as f:
+            rules = f.read()
+        if 'artist "Old Artist" = "Tag Artist"' not in rules:
+            raise Failure(f"rules.txt holds:\n{rules}")
+        log("ok: Enter renamed the artist: one row of 4 plays, local.dat, the journal and rules.txt agree")
+
+        # The Names page: the rule listed; a preset ticked and OK add its line.
+        options = self.open_options(main)
+        self.session.xdotool("key", "--delay", 150, "ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+        box = next((w for w in self.program_windows() if w["cls"] == "Button" and is_inside(w, options)
+                    and w["title"].startswith("Remastered (")), None)
+        if box is None:
+            raise Failure("the options dialog has no Remastered preset box")
+        poll(lambda: next((w for w in self.program_windows() if w["hwnd"] == box["hwnd"] and w["visible"]), None),
+             10, "the Names page on show")
+        self.probe.run("post", box["hwnd"], BM_CLICK, 0, 0)
+        time.sleep(0.5)
+        shot = self.session.screenshot("names-page-screen.png")
+        subprocess.run(["convert", shot, "-crop", f"{options['w']}x{options['h']}+{options['x']}+{options['y']}",
+                        "+repage", os.path.join(self.args.artifacts, "names-page.png")], check=True)
+        self.click_button(options, "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close")
+        with open(os.path.join(folder, "rules.txt"), encoding="utf-8") as f:
+            rules = f.read()
+        if not rules.rstrip().endswith("preset remastered"):
+            raise Failure(f"after the preset was ticked rules.txt holds:\n{rules}")
+        log("ok: the Names page's preset box adds its line at OK")
+
     def list_style(self, list_w):
         out = {}
         for line in self.probe.run("style", list_w["hwnd"]).splitlines():
@@ -2061,6 +2147,7 @@ def find_region_file(build, source):
 SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_restart", "untagged",
              "tray_and_player_light", "second_copy",
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review", "recent_plays",
+             "rename_artist",
              "names_in_every_script", "import", "import_cancel", "options", "close_mark",
              "list_fit_and_about_escape", "past_periods"]
 
