@@ -1416,7 +1416,7 @@ class Run:
 
     def scenario_row_menu(self):
         """A right-click on a chart row selects it and opens the row's menu at the mouse:
-        "Copy", a line, then the window's items; "Copy" puts the row's names on the
+        "Copy" and the rename and never-count items, a line, then the window's items; "Copy" puts the row's names on the
         clipboard. Shift+F10 opens the current row's menu below it; a right-click below
         the rows opens the window's menu. The picture is kept as row-menu.png."""
         start = self.today - datetime.timedelta(days=3)

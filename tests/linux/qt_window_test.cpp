@@ -1726,7 +1726,7 @@ private slots:
     }
 
     // A right-click on a row makes it the current row and opens its menu at
-    // the mouse: "Copy", a line, the window's items. "Copy" puts the row's
+    // the mouse: "Copy" and the name items, a line, the window's items. "Copy" puts the row's
     // names on the clipboard; the window's items work from it as from the frame.
     void rightClickOnARowOpensItsMenu() {
         QTreeWidget* tree = Tree();
