@@ -28,8 +28,6 @@ bool IsRename(NameDialogKind kind) {
            kind == NameDialogKind::RenameSong;
 }
 
-std::string Quoted(const std::string& utf8) { return "\xE2\x80\x9C" + utf8 + "\xE2\x80\x9D"; }
-
 std::string Count(int64_t n, const char* one, const char* many) {
     return WithThousands(n) + " " + (n == 1 ? one : many);
 }
