@@ -261,6 +261,27 @@ TEST(NamesPage, ListsRemovesAndTicksUntilApplied) {
     EXPECT_EQ(f.Rules(), "album \"Help!\nexclude artist \"Baby Shark*\"\npreset remastered\n");
 }
 
+// Apply with nothing changed writes nothing and needs no lock; a change
+// while another program holds the lock is told and stays to be applied.
+TEST(NamesPage, ApplyWritesOnlyChangesUnderTheLock) {
+    Folder f;
+    f.files.ReplaceWhole(f.state.data.rules, "preset deluxe\n");
+    NamesPage page = ReadNamesPage(f.state, f.files);
+    f.files.lockedByOthers[f.state.data.statistics] = true;
+    const int writes = f.files.writes;
+    EXPECT_FALSE(ApplyNamesPage(page, f.state, f.files));
+    EXPECT_EQ(f.files.writes, writes);
+    TickPreset(page, NamePreset::Deluxe, false);
+    const std::optional<std::string> failure = ApplyNamesPage(page, f.state, f.files);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rfind("The rules could not be changed: ", 0), 0u) << *failure;
+    EXPECT_EQ(f.Rules(), "preset deluxe\n");
+    EXPECT_FALSE(PresetTicked(page, NamePreset::Deluxe));
+    f.files.lockedByOthers.clear();
+    EXPECT_FALSE(ApplyNamesPage(page, f.state, f.files));
+    EXPECT_EQ(f.Rules(), "");
+}
+
 TEST(NamesPage, PresetBoxesSayWhatTheyClean) {
     for (size_t p = 0; p < kNamePresetCount; ++p) {
         const auto preset = static_cast<NamePreset>(p);

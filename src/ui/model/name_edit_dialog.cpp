@@ -286,6 +286,12 @@ std::vector<std::string> NamesPageProblems(const NamesPage& page) {
 
 std::optional<std::string> ApplyNamesPage(NamesPage& page, AppState& state, FileSystem& files) {
     std::optional<std::string> failure;
+    const bool changed = std::find(page.removed.begin(), page.removed.end(), true) != page.removed.end() ||
+                         std::find(page.added.begin(), page.added.end(), true) != page.added.end();
+    if (!changed) {  // nothing to write: no need of the lock
+        page = ReadNamesPage(state, files);
+        return failure;
+    }
     try {
         const FileLock lock = files.Lock(state.data.statistics, kProgramLockWait);
         const RulesFile now = LoadRules(state.data.rules, files);
@@ -317,7 +323,7 @@ std::optional<std::string> ApplyNamesPage(NamesPage& page, AppState& state, File
         failure = std::string("The rules could not be changed: ") + e.what();
     }
     KeepRulesCurrent(state.rules, state.data.rules, files);
-    page = ReadNamesPage(state, files);
+    if (!failure) page = ReadNamesPage(state, files);  // a failed change stays, to be applied again
     return failure;
 }
 

@@ -149,7 +149,9 @@ std::vector<std::string> NamesPageProblems(const NamesPage& page);
 // Apply: the removals and additions written to the rules file under the lock
 // of local.dat (the file read again first, so another program's change is
 // kept), then the page and the program's rules from the file as it is now.
-// The failure's message when the file could not be changed. Never throws.
+// With nothing changed, the page is only read again (no lock is taken). The
+// failure's message when the file could not be changed; the page then keeps
+// its changes, to be applied again. Never throws.
 std::optional<std::string> ApplyNamesPage(NamesPage& page, AppState& state, FileSystem& files);
 
 // The page of the program's rules file as it is now (read afresh).
