@@ -120,7 +120,7 @@ TEST(ReadJournal, CountsThePlaysOfTheSavesThatLanded) {
         {"a damaged save line: its plays count, the save before is judged by the next",
          Lines({Save(1, kNone, kA), Play(1, p1), "{\"spintallies\":{\"save\":2,\"day\":\"x\"}}", Play(2, p2),
                 Save(3, kB, kC), Play(3, p3)}),
-         kC, {p1, p2, p3}, true, false, {{3, "is none of a save, a play or a removal"}}},
+         kC, {p1, p2, p3}, true, false, {{3, "is none of a save, a play, a removal or an edit"}}},
         {"plays before any save", Lines({Play(1, p1), Save(2, kA, kB), Play(2, p2)}), kB, {p1, p2}, true},
         {"a blank line",
          Lines({Save(1, kNone, kA), "", Play(1, p1)}), kA, {p1}, true, false, {{2, "is not valid JSON"}}},
@@ -311,6 +311,113 @@ TEST(LastPlays, ReadTheFileOnDisk) {
     EXPECT_TRUE(LastPlays(folder.File("none.jsonl"), 2, kB, files).empty());
     EXPECT_THROW(files.FileSize(folder.File("none.jsonl")), SpinTalliesError);
     EXPECT_THROW(files.ReadRange(folder.File("none.jsonl"), 0, 1), SpinTalliesError);
+}
+
+}  // namespace
+}  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+JournalPlay Song(int64_t save, const std::string& id, const std::string& artist, const std::string& title,
+                 const std::string& album) {
+    JournalPlay play = PlayOf(save, id);
+    play.artist = artist;
+    play.title = title;
+    play.album = album;
+    return play;
+}
+
+std::string SongLine(int64_t save, const std::string& id, const std::string& artist, const std::string& title = "T",
+                     const std::string& album = "") {
+    return FormatJournalLine(Song(save, id, artist, title, album), "1.0");
+}
+
+std::string Edit(int64_t save, const std::string& rule) { return FormatJournalLine(JournalEdit{save, rule}, "1.0"); }
+
+// Each play as "id artist/title/album", for a short comparison.
+std::vector<std::string> Named(const std::vector<JournalPlay>& plays) {
+    std::vector<std::string> named;
+    for (const JournalPlay& play : plays) {
+        named.push_back(play.id.substr(14) + " " + play.artist + "/" + play.title + "/" + play.album);
+    }
+    return named;
+}
+
+// The edits of the history as all three readers apply them: an edit whose
+// save landed renames or excludes the plays above it, oldest edit first.
+TEST(JournalEdits, AreAppliedByEveryReader) {
+    const std::string p1 = Id("1"), p2 = Id("2"), p3 = Id("3");
+    struct EditCase {
+        const char* name;
+        std::string journal;
+        StatisticsStamp now;
+        std::vector<std::string> plays;    // oldest first, named as edited
+        std::vector<std::string> removed;  // ReadJournal's
+    };
+    const EditCase cases[] = {
+        {"a rename, without regard to case; the plays after it keep their names",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "beatles", "Help", "Help!"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")"), Save(3, kB, kC), SongLine(3, p2, "Beatles")}),
+         kC, {"01 The Beatles/Help/Help!", "02 Beatles/T/"}, {}},
+        {"a merge of two spellings; a name the edit leaves keeps its bytes",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "КИНО", "ÿes"), SongLine(1, p2, "Kino", "ÿes"),
+                SongLine(1, p3, "Кинотеатр"), Save(2, kA, kB), Edit(2, R"(artist "кино" = "Kino")")}),
+         kB, {"01 Kino/ÿes/", "02 Kino/ÿes/", "03 Кинотеатр/T/"}, {}},
+        {"an edit that did not land changes nothing",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Beatles"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")")}),
+         kA, {"01 Beatles/T/"}, {}},
+        {"an edit applies to the lines of its own save above it",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), Save(2, kA, kB), SongLine(2, p2, "a"),
+                Edit(2, R"(artist "A" = "B")"), SongLine(2, p3, "A")}),
+         kB, {"01 B/T/", "02 B/T/", "03 A/T/"}, {}},
+        {"chained renames: each play meets the edits below it, oldest first",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), Save(2, kA, kB), Edit(2, R"(artist "A" = "B")"),
+                SongLine(2, p2, "B"), Save(3, kB, kC), Edit(3, R"(artist "B" = "C")"), SongLine(3, p3, "A")}),
+         kC, {"01 C/T/", "02 C/T/", "03 A/T/"}, {}},
+        {"album and song renames",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Queen", "T", "Greatest Hits"),
+                SongLine(1, p2, "ABBA", "T", "Greatest Hits"), SongLine(1, p3, "Kino", "Blood", ""), Save(2, kA, kB),
+                Edit(2, R"(album "greatest hits" by "QUEEN" = "Greatest Hits I")"),
+                Edit(2, R"(song "kino" "blood" "" = "Кино" "Группа крови" "Группа крови")")}),
+         kB, {"01 Queen/T/Greatest Hits I", "02 ABBA/T/Greatest Hits", "03 Кино/Группа крови/Группа крови"}, {}},
+        {"an exclusion takes the plays it matches out; a removal after it finds none",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Baby Shark Kids"), SongLine(1, p2, "Queen"),
+                Save(2, kA, kB), Edit(2, R"(exclude artist "baby shark*")"), SongLine(2, p3, "Baby Shark"),
+                Save(3, kB, kC), Remove(3, p1)}),
+         kC, {"02 Queen/T/", "03 Baby Shark/T/"}, {}},
+        {"an exclusion matches the names as renamed so far",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Beatles"), SongLine(1, p2, "Queen"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")"), Save(3, kB, kC), Edit(3, R"(exclude artist "the *")")}),
+         kC, {"02 Queen/T/"}, {}},
+        {"an excluded play takes the place of the older lines of its id",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Queen"), Save(2, kA, kB), SongLine(2, p1, "Baby Shark"),
+                Save(3, kB, kC), Edit(3, R"(exclude artist "baby*")")}),
+         kC, {}, {}},
+        {"a play taken back before an edit is told renamed",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), SongLine(1, p2, "A"), Save(2, kA, kB), Remove(2, p1),
+                Save(3, kB, kC), Edit(3, R"(artist "A" = "B")")}),
+         kC, {"02 B/T/"}, {"01 B/T/"}},
+        {"an edit line before any save, and one of a save whose line is damaged, count",
+         Lines({SongLine(1, p1, "A"), Edit(1, R"(artist "A" = "B")"), Save(2, kA, kB), SongLine(2, p2, "B"),
+                "{\"spintallies\":{\"save\":3,\"day\":\"x\"}}", Edit(3, R"(artist "B" = "C")")}),
+         kA, {"01 C/T/"}, {}},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalContents contents = ReadJournal(c.journal, c.now);
+        EXPECT_EQ(Named(contents.plays), c.plays);
+        EXPECT_EQ(Named(contents.removed), c.removed);
+        MemoryFileSystem files;
+        files.files[kPath] = c.journal;
+        EXPECT_EQ(ReadJournalDays(kPath, kDay - 1, kDay + 1, c.now, files).plays, contents.plays);
+        std::vector<JournalPlay> newest(contents.plays.rbegin(), contents.plays.rend());
+        for (size_t count : {size_t{1}, size_t{2}, size_t{9}}) {
+            const std::vector<JournalPlay> want(newest.begin(), newest.begin() + std::min(count, newest.size()));
+            EXPECT_EQ(LastPlays(kPath, count, c.now, files), want) << "the last " << count;
+        }
+    }
 }
 
 }  // namespace
