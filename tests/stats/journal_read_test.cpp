@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,13 +166,33 @@ TEST(ReadJournal, TellsItsLastSaveAndWhenItBegan) {
 }
 
 // A journal as the writers would leave it: saves that landed or not, plays
-// written again after a save that did not land, removals, writers without a
-// journal, damaged lines and a cut end; and the plays that truly count.
+// written again after a save that did not land, removals, edits of the
+// artists' names, writers without a journal, damaged lines and a cut end; and
+// the plays that truly count, with their artists.
 struct RandomJournal {
     std::string text;
     StatisticsStamp now;
     std::vector<std::string> counted;  // oldest first
+    std::map<std::string, std::string> artistOf;  // of each play counted
 };
+
+// The artists of the random journals: spellings of four names (the same
+// without regard to case when their numbers are), and patterns that each
+// match the spellings of one of them.
+struct Spelling {
+    const char* text;
+    int name;
+};
+constexpr Spelling kArtists[] = {{"Кино", 0},  {"КИНО", 0},  {"кино", 0},  {"The Beatles", 1},
+                                 {"the beatles", 1}, {"Queen", 2}, {"QUEEN", 2}, {"Baby Shark", 3}};
+constexpr Spelling kArtistPatterns[] = {{"кин*", 0}, {"the *", 1}, {"*EEN", 2}, {"baby*", 3}};
+
+int NameOf(const std::string& artist) {
+    for (const Spelling& s : kArtists) {
+        if (artist == s.text) return s.name;
+    }
+    return -1;
+}
 
 RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
     std::mt19937 random(seed);
@@ -179,7 +201,7 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
     j.now = chance(50) ? StampNoStatistics() : Stamp(0, 0);
     uint64_t stamps = 1;
     uint64_t ids = 1;
-    std::vector<std::string> waiting;  // plays of a save that did not land, to be written again
+    std::vector<std::pair<std::string, std::string>> waiting;  // plays (id, artist) of a save that did not land
     auto newId = [&] {
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(ids++ * 0x9e3779b97f4a7c15ULL));
@@ -193,15 +215,35 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
         // landed (not before a cut end: the save before it then counts only
         // when local.dat is still what it left).
         if (landed && !cut && chance(10)) j.now = Stamp(stamps++, j.now.plays + static_cast<int64_t>(random() % 3));
-        std::vector<std::string> plays = waiting;
-        for (int n = static_cast<int>(random() % 4); n > 0; --n) plays.push_back(newId());
+        std::vector<std::pair<std::string, std::string>> plays = waiting;
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+            plays.emplace_back(newId(), kArtists[random() % std::size(kArtists)].text);
+        }
         std::vector<std::string> removals;
         if (!j.counted.empty() && chance(20)) removals.push_back(j.counted[random() % j.counted.size()]);
         const int64_t playsAfter = j.now.plays + static_cast<int64_t>(plays.size() - removals.size());
         const StatisticsStamp after = Stamp(stamps++, playsAfter);
         std::string lines = Save(number, j.now, after) + "\n";
-        for (const std::string& id : plays) lines += Play(number, id) + "\n";
+        for (const auto& [id, artist] : plays) {
+            JournalPlay play = PlayOf(number, id);
+            play.artist = artist;
+            lines += FormatJournalLine(play, "1.0") + "\n";
+        }
         for (const std::string& id : removals) lines += Remove(number, id) + "\n";
+        // An edit last, as a writer appends it: a rename of one spelling to
+        // another, or an exclusion.
+        std::optional<Spelling> renamed, excluded;
+        std::string to;
+        if (chance(10)) {
+            renamed = kArtists[random() % std::size(kArtists)];
+            to = kArtists[random() % std::size(kArtists)].text;
+            lines += FormatJournalLine(JournalEdit{number, "artist \"" + std::string(renamed->text) + "\" = \"" + to +
+                                                               "\""}, "1.0") + "\n";
+        } else if (chance(3)) {
+            excluded = kArtistPatterns[random() % std::size(kArtistPatterns)];
+            lines += FormatJournalLine(JournalEdit{number, "exclude artist \"" + std::string(excluded->text) + "\""},
+                                       "1.0") + "\n";
+        }
         if (chance(5)) lines += "not a line of the journal\n";
         landed = chance(80);
         if (cut) {
@@ -211,8 +253,20 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
         }
         j.text += lines;
         if (landed) {
-            for (const std::string& id : removals) std::erase(j.counted, id);
-            j.counted.insert(j.counted.end(), plays.begin(), plays.end());
+            for (const std::string& id : removals) {
+                std::erase(j.counted, id);
+                j.artistOf.erase(id);
+            }
+            for (const auto& [id, artist] : plays) {
+                j.counted.push_back(id);
+                j.artistOf[id] = artist;
+            }
+            for (const std::string& id : j.counted) {
+                if (renamed && NameOf(j.artistOf[id]) == renamed->name) j.artistOf[id] = to;
+            }
+            if (excluded) {
+                std::erase_if(j.counted, [&](const std::string& id) { return NameOf(j.artistOf[id]) == excluded->name; });
+            }
             j.now = after;
             waiting.clear();
         } else {
@@ -225,7 +279,11 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
 TEST(ReadJournal, CountsEachPlayThatLandedOnceInRandomJournals) {
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         const RandomJournal j = MakeRandomJournal(seed, 1 + static_cast<int>(seed % 40));
-        EXPECT_EQ(Ids(ReadJournal(j.text, j.now).plays), j.counted) << "seed " << seed << "\n" << j.text;
+        const JournalContents contents = ReadJournal(j.text, j.now);
+        EXPECT_EQ(Ids(contents.plays), j.counted) << "seed " << seed << "\n" << j.text;
+        for (const JournalPlay& play : contents.plays) {
+            EXPECT_EQ(play.artist, j.artistOf.at(play.id)) << "seed " << seed << ", the play " << play.id;
+        }
     }
 }
 
