@@ -41,7 +41,7 @@ int64_t SaveNumberOf(const JournalLine& line) {
 }
 
 // The rule of an edit line that read (ParseJournalLine has checked it).
-std::optional<NameRule> RuleOfEdit(const JournalEdit& edit) {
+std::optional<EditRule> RuleOfEdit(const JournalEdit& edit) {
     std::string problem;
     return EditRuleOf(edit.rule, problem);
 }
@@ -83,7 +83,7 @@ struct BackwardJudge {
     // The edits the lines read next meet, oldest first: the group's own, then
     // those of the newer saves that landed. The first `groupEdits` are the
     // group's, dropped should it not have landed.
-    std::vector<NameRule> edits;
+    std::vector<EditRule> edits;
     size_t groupEdits = 0;
     // For each line of the group, whether it is a play the edits exclude.
     std::vector<bool> groupExcluded;
@@ -335,7 +335,7 @@ struct ForwardJudge {
     void Finish() { Settle(nullptr); }
 
     // The edits that landed, of `read`, every edit line read in order.
-    LandedEdits Edits(std::vector<NameRule>&& read) const {
+    LandedEdits Edits(std::vector<EditRule>&& read) const {
         LandedEdits edits;
         edits.places = landedEdits;
         for (size_t place : landedEdits) edits.rules.push_back(std::move(read[place]));
@@ -346,7 +346,7 @@ struct ForwardJudge {
 // Hands an edit line read to the judge as the next of `read`, the rules of
 // the edit lines read so far; false for a rule that does not read (which
 // ParseJournalLine has ruled out).
-bool TakeEdit(const JournalEdit& edit, ForwardJudge& judge, std::vector<NameRule>& read) {
+bool TakeEdit(const JournalEdit& edit, ForwardJudge& judge, std::vector<EditRule>& read) {
     auto rule = RuleOfEdit(edit);
     if (!rule) return false;
     judge.TakeEdit(edit.save, read.size());
@@ -378,7 +378,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     judge.now = statisticsNow;
     judge.cutLine = contents.cutLine;
     std::vector<JournalPlay> read;  // every play line read, numbered as the judge holds them
-    std::vector<NameRule> editsRead;
+    std::vector<EditRule> editsRead;
     std::vector<size_t> playsAboveEdit;  // of each edit line read, the play lines read before it
     std::string problem;
     int64_t number = 0;
@@ -404,6 +404,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     judge.Finish();
     const ForwardJudge::Outcome outcome = judge.Judge();
     const LandedEdits edits = judge.Edits(std::move(editsRead));
+    EditsOfPlays editing{edits, {}, {}};
     // The play read `i`th as the edit lines below it leave it; false when
     // one excludes it.
     const auto edited = [&](size_t i) {
@@ -411,7 +412,7 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
         const size_t above = static_cast<size_t>(
             std::upper_bound(playsAboveEdit.begin(), playsAboveEdit.end(), i) - playsAboveEdit.begin());
         JournalPlay& play = read[i];
-        return ApplyEdits(EditsBelow(edits, above), play.artist, play.title, play.album) != EditResult::Excluded;
+        return editing.Apply(above, play.artist, play.title, play.album) != EditResult::Excluded;
     };
     contents.plays.reserve(outcome.counted.size());
     for (size_t i : outcome.takenBack) {
@@ -433,7 +434,7 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     judge.now = statisticsNow;
     std::string problem;
     int64_t number = 0;
-    std::vector<NameRule> editsRead;
+    std::vector<EditRule> editsRead;
     auto takePlay = [&](JournalPlayView& play) {
         play.edits = editsRead.size();
         const bool ofTheDays = play.day >= from && play.day <= to;
@@ -524,10 +525,10 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     std::vector<size_t> counted;
     counted.reserve(days.counted.size());
     days.plays.reserve(days.counted.size());
+    EditsOfPlays editing{days.edits, {}, {}};
     for (size_t i : days.counted) {
         JournalPlay& play = read[i];
-        const auto edits = EditsBelow(days.edits, editsAbove[i]);
-        if (ApplyEdits(edits, play.artist, play.title, play.album) == EditResult::Excluded) continue;
+        if (editing.Apply(editsAbove[i], play.artist, play.title, play.album) == EditResult::Excluded) continue;
         counted.push_back(i);
         days.plays.push_back(std::move(play));
     }

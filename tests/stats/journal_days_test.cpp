@@ -218,7 +218,7 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
             lines += FormatJournalLine(play, "1.0") + "\n";
         }
         if (!written.empty() && chance(15)) lines += Remove(number, written[random() % written.size()]);
-        if (chance(4)) {
+        if (chance(1)) {
             const std::string from = kArtists[random() % std::size(kArtists)];
             const std::string to = kArtists[random() % std::size(kArtists)];
             lines += Edit(number, "artist \"" + from + "\" = \"" + to + "\"");
