@@ -3,25 +3,11 @@
 #include <algorithm>
 
 #include "core/name_storage.h"
+#include "stats/history_edit.h"
 #include "stats/record_play.h"
 #include "stats/rules_file.h"
 
 namespace spintallies {
-
-bool IsEditKind(RuleKind kind) {
-    switch (kind) {
-    case RuleKind::RenameArtist:
-    case RuleKind::RenameAlbum:
-    case RuleKind::RenameSong:
-    case RuleKind::ExcludeArtist:
-    case RuleKind::ExcludeAlbum:
-    case RuleKind::ExcludeTitle: return true;
-    case RuleKind::StripTitle:
-    case RuleKind::StripAlbum:
-    case RuleKind::Preset: return false;
-    }
-    return false;
-}
 
 std::optional<EditRule> EditRuleOf(std::string_view text, std::string& problem) {
     std::optional<NameRule> rule = ParseRuleLine(text, problem);
@@ -29,7 +15,7 @@ std::optional<EditRule> EditRuleOf(std::string_view text, std::string& problem) 
         problem = problem.empty() ? "its \"edit\" holds no rule" : "its \"edit\" is no rule: " + problem;
         return std::nullopt;
     }
-    if (!IsEditKind(rule->kind)) {
+    if (!IsHistoryEdit(*rule)) {
         problem = "its \"edit\" is a rule that cleans names (a strip or a preset), no rename or exclusion";
         return std::nullopt;
     }
@@ -78,7 +64,7 @@ EditResult ApplyEdits(std::span<const EditRule> edits, std::string& artist, std:
     const NowPlaying given{RecordableText(NameFromUtf8(artist)), RecordableText(NameFromUtf8(title)),
                            RecordableText(NameFromUtf8(album))};
     NowPlaying names = given;
-    KeyOf artistKey{names.Artist}, titleKey{names.Title}, albumKey{names.Album};
+    KeyOf artistKey{names.Artist, {}, false}, titleKey{names.Title, {}, false}, albumKey{names.Album, {}, false};
     for (const EditRule& edit : edits) {
         if (MayRename(edit, artistKey, titleKey, albumKey) && RenameByRule(edit.rule, names)) {
             artistKey.made = titleKey.made = albumKey.made = false;

@@ -18,10 +18,6 @@
 
 namespace spintallies {
 
-// Whether a rule of this kind can be an edit of the history: the three
-// renames and the three exclusions (not a strip nor a preset).
-bool IsEditKind(RuleKind kind);
-
 // An edit's rule, with the case-free keys (NameKey) of the names a rename
 // matches, made once: a rename is tried on many plays.
 struct EditRule {
@@ -30,7 +26,8 @@ struct EditRule {
 };
 
 // The rule of an edit line's text (a line of the rules file); none, with
-// `problem` set to words for a person, when it is no rule of an edit kind.
+// `problem` set to words for a person, when it is no rule of an edit kind
+// (IsHistoryEdit, stats/history_edit.h).
 std::optional<EditRule> EditRuleOf(std::string_view text, std::string& problem);
 
 // The edit lines of a journal whose save landed, oldest first: each rule, and
