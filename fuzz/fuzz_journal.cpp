@@ -1,10 +1,11 @@
 // Reading the play journal (plays.jsonl) from any bytes: every line reads as
-// the JSON parser alone reads it, and every line that reads is written back to
-// a text that reads the same; a play line read in place, and the end of a
-// play line read alone, agree with the whole line; the whole reading never
-// throws and names only lines of the file; the last plays read from the
-// file's end are the tail of the whole reading, and the plays of a range of
-// days those of the whole reading on those days, whatever local.dat is now.
+// the JSON parser alone reads it (an edit line with its rule too), and every
+// line that reads is written back to a text that reads the same; a play line
+// read in place, and the end of a play line read alone, agree with the whole
+// line; the whole reading never throws and names only lines of the file; the
+// last plays read from the file's end are the tail of the whole reading, and
+// the plays of a range of days those of the whole reading on those days,
+// whatever local.dat is now, with the edits that landed applied by each.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,10 @@ bool EachLineWritesBack(std::string_view bytes) {
             fuzz::Require(back && *back == *line, "a line written back reads the same");
         } else {
             fuzz::Require(!problem.empty(), "a line that does not read says why");
+        }
+        if (const auto* edit = line ? std::get_if<JournalEdit>(&*line) : nullptr) {
+            std::string ruleProblem;
+            fuzz::Require(EditRuleOf(edit->rule, ruleProblem).has_value(), "an edit line that reads holds an edit's rule");
         }
         JournalPlayView view;
         if (ScanPlayLine(text, view)) {

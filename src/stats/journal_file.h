@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "stats/journal_edits.h"
 #include "stats/journal_line.h"
 
 namespace spintallies {
@@ -24,9 +25,12 @@ struct JournalProblem {
 // What a journal holds, judged against local.dat as `statisticsNow` stamps it.
 struct JournalContents {
     // The plays that count: in a save that landed and not taken back by a
-    // removal that landed; in the order of the file (oldest first).
+    // removal that landed nor excluded by an edit that landed below them; in
+    // the order of the file (oldest first), with the names the edits below
+    // them give them.
     std::vector<JournalPlay> plays;
-    // The plays taken back by a removal that landed, in the order taken back.
+    // The plays taken back by a removal that landed, in the order taken back,
+    // named as edited (an excluded one is none of them).
     std::vector<JournalPlay> removed;
     std::vector<JournalProblem> problems;
     int64_t lastSave = 0;            // the number of the file's last save; 0: none
@@ -52,12 +56,16 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
 // count or not, and returns what stands for it (a number other than
 // SIZE_MAX): the reading holds only that. A line in the form the program
 // writes is given as views into the line, read in place (ScanPlayLine); the
-// views last only for the call. `counted` is what stands for each play that
-// counts, oldest first.
+// views last only for the call; its `edits` tells which edits it meets. With
+// a `keep`, `counted` is what stands for each play that counts as its save
+// and the removals judge it, oldest first, before the edits: the caller gives
+// each the names `edits` makes (EditsBelow of its `edits`, ApplyEdits) and
+// leaves out those they exclude. Without, `plays` and `counted` are edited.
 using DayPlayTaker = std::function<size_t(const JournalPlayView& play)>;
 struct JournalOfDays {
     std::vector<size_t> counted;
     std::vector<JournalPlay> plays;        // the plays that count, oldest first, without a `keep`
+    LandedEdits edits;                     // the edit lines that landed
     std::vector<JournalProblem> problems;  // of the lines read whole
     std::optional<SerialDay> began;        // the day of the first readable save; none for an empty journal
 };

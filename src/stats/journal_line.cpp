@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/text.h"
+#include "stats/journal_edits.h"
 
 namespace spintallies {
 
@@ -215,6 +216,16 @@ JournalRemoval ReadRemoval(const json& own, LineReader& r) {
     return removal;
 }
 
+JournalEdit ReadEdit(const json& own, LineReader& r) {
+    JournalEdit edit;
+    edit.save = r.Whole(own, "save", 1, true).value_or(0);
+    const auto rule = r.Text(own, "edit", true);
+    edit.rule = rule.value_or(std::string());
+    std::string problem;
+    if (rule && !EditRuleOf(*rule, problem)) r.Fail(problem);
+    return edit;
+}
+
 JournalPlay ReadPlay(const json& line, const json& own, LineReader& r) {
     JournalPlay play;
     play.save = r.Whole(own, "save", 1, true).value_or(0);
@@ -308,6 +319,29 @@ struct CanonicalScanner {
         return true;
     }
 
+    // A text whose only escapes are \" and \\ (as a rule's quoted names
+    // have them), without control characters, in well-formed UTF-8.
+    bool QuotedText(std::string& out) {
+        if (pos >= text.size() || text[pos] != '"') return false;
+        std::string value;
+        size_t at = pos + 1;
+        for (;; ++at) {
+            if (at >= text.size()) return false;
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (at + 1 >= text.size() || (text[at + 1] != '"' && text[at + 1] != '\\')) return false;
+                ++at;
+            }
+            value += text[at];
+        }
+        if (!IsUtf8(value)) return false;
+        out = std::move(value);
+        pos = at + 1;
+        return true;
+    }
+
     // A text up to the next quote, as a view into the line, for a reader
     // that takes only digits, letters and punctuation (a day, a stamp): an
     // escape or any other byte in it makes that reader refuse it.
@@ -361,6 +395,15 @@ std::optional<JournalLine> ScanCanonicalLine(std::string_view text) {
             removal.save = n;
             if (!s.Text(removal.id) || !s.Literal("}}") || !s.End() || !IsPlayId(removal.id)) return std::nullopt;
             return removal;
+        }
+        if (s.Literal(R"(,"edit":)")) {
+            JournalEdit edit;
+            edit.save = n;
+            std::string problem;
+            if (!s.QuotedText(edit.rule) || !s.Literal("}}") || !s.End() || !EditRuleOf(edit.rule, problem)) {
+                return std::nullopt;
+            }
+            return edit;
         }
         JournalSave save;
         if (!ScanSaveLine(text, save)) return std::nullopt;
@@ -520,10 +563,12 @@ std::optional<JournalLine> ParseJournalLineByParser(std::string_view text, std::
             line = ReadRemoval(*own, r);
         } else if (own->contains("play")) {
             line = ReadPlay(value, *own, r);
+        } else if (own->contains("edit")) {
+            line = ReadEdit(*own, r);
         } else if (own->contains("before") || own->contains("after")) {
             line = ReadSave(*own, r);
         } else {
-            problem = "is none of a save, a play or a removal";
+            problem = "is none of a save, a play, a removal or an edit";
             return std::nullopt;
         }
         if (!r.problem.empty()) {

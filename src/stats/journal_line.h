@@ -60,6 +60,9 @@ struct JournalPlayView {
     PlaySource source = PlaySource::Player;
     std::string_view file;
     std::string_view format;
+    // How many edit lines stand above it in the file, whether their saves
+    // landed or not: set by the readers of journal_file.h, 0 elsewhere.
+    size_t edits = 0;
 };
 JournalPlayView ViewOfPlay(const JournalPlay& play);
 JournalPlay PlayOfView(const JournalPlayView& view);
@@ -93,7 +96,8 @@ std::string FormatListenLine(const JournalPlay& play, std::string_view clientVer
 
 // The line read back from its text (without the line feed). Returns nothing
 // and sets `problem` (words for a person, without the file or line number)
-// when the text is not a whole line of one of the three kinds. Never throws.
+// when the text is not a whole line of one of the four kinds (an edit's rule
+// must read as a rename or an exclusion, stats/journal_edits.h). Never throws.
 std::optional<JournalLine> ParseJournalLine(std::string_view text, std::string& problem);
 // The same through the general JSON parser alone; ParseJournalLine reads the
 // lines FormatJournalLine writes without it, faster. For the checks that the

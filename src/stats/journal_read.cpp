@@ -4,12 +4,15 @@
 // goes backwards from the file's end. Both follow the same rules (below), and
 // the tests and the fuzz target check that they agree.
 //
-// The play and removal lines that follow a save belong to it while they carry
-// its number. Lines whose save line could not be read form a group of their
+// The play, removal and edit lines that follow a save belong to it while they
+// carry its number. Lines whose save line could not be read form a group of their
 // own, which counts as landed (nearly every save lands, and its lines' damage
 // is reported); a readable save before them is judged by the next readable
 // save. Of a play that stands in more than one counted place, the last counts;
-// a removal takes back the plays of that id before it.
+// a removal takes back the plays of that id before it. An edit that landed
+// applies to the play lines above it (stats/journal_edits.h): each reader
+// judges which edits landed with the saves, then gives the plays that count
+// the names the edits below them make, leaving out the plays they exclude.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -33,7 +36,14 @@ uint64_t IdNumber(std::string_view id) {
 int64_t SaveNumberOf(const JournalLine& line) {
     if (const auto* save = std::get_if<JournalSave>(&line)) return save->number;
     if (const auto* play = std::get_if<JournalPlay>(&line)) return play->save;
-    return std::get<JournalRemoval>(line).save;
+    if (const auto* removal = std::get_if<JournalRemoval>(&line)) return removal->save;
+    return std::get<JournalEdit>(line).save;
+}
+
+// The rule of an edit line that read (ParseJournalLine has checked it).
+std::optional<EditRule> RuleOfEdit(const JournalEdit& edit) {
+    std::string problem;
+    return EditRuleOf(edit.rule, problem);
 }
 
 // Whether a save reached local.dat: `next` is the `before` of the next
@@ -70,6 +80,13 @@ struct BackwardJudge {
     // ids its removals and plays took so far (as Flush will count them).
     size_t groupPlays = 0;
     std::unordered_set<uint64_t> groupRemoved, groupCounted;
+    // The edits the lines read next meet, oldest first: the group's own, then
+    // those of the newer saves that landed. The first `groupEdits` are the
+    // group's, dropped should it not have landed.
+    std::vector<EditRule> edits;
+    size_t groupEdits = 0;
+    // For each line of the group, whether it is a play the edits exclude.
+    std::vector<bool> groupExcluded;
 
     void Take(JournalLine&& line) {
         if (const auto* save = std::get_if<JournalSave>(&line)) {
@@ -77,20 +94,30 @@ struct BackwardJudge {
             Flush(save);
             return;
         }
-        const int64_t number = std::holds_alternative<JournalPlay>(line) ? std::get<JournalPlay>(line).save
-                                                                         : std::get<JournalRemoval>(line).save;
+        const int64_t number = SaveNumberOf(line);
         if (!group.empty() && groupNumber != number) Flush(nullptr);
         groupNumber = number;
+        bool excluded = false;
         if (const auto* removal = std::get_if<JournalRemoval>(&line)) {
             groupRemoved.insert(IdNumber(removal->id));
+        } else if (const auto* edit = std::get_if<JournalEdit>(&line)) {
+            if (auto rule = RuleOfEdit(*edit)) {
+                edits.insert(edits.begin(), std::move(*rule));
+                ++groupEdits;
+            }
         } else {
-            const uint64_t id = IdNumber(std::get<JournalPlay>(line).id);
+            // Named as it will count should its save have landed: the edits
+            // below it are all known by now.
+            JournalPlay& play = std::get<JournalPlay>(line);
+            excluded = ApplyEdits(edits, play.artist, play.title, play.album) == EditResult::Excluded;
+            const uint64_t id = IdNumber(play.id);
             if (removed.count(id) == 0 && groupRemoved.count(id) == 0 && counted.count(id) == 0 &&
-                groupCounted.insert(id).second) {
+                groupCounted.insert(id).second && !excluded) {
                 ++groupPlays;
             }
         }
         group.push_back(std::move(line));
+        groupExcluded.push_back(excluded);
     }
 
     // True when the group waiting for its save holds enough plays that, should
@@ -114,17 +141,23 @@ struct BackwardJudge {
             nextBefore = save->before;
         }
         if (landed) {
-            for (JournalLine& line : group) {
-                if (auto* removal = std::get_if<JournalRemoval>(&line)) {
+            for (size_t i = 0; i < group.size(); ++i) {
+                if (auto* removal = std::get_if<JournalRemoval>(&group[i])) {
                     removed.insert(IdNumber(removal->id));
-                } else if (auto* play = std::get_if<JournalPlay>(&line)) {
+                } else if (auto* play = std::get_if<JournalPlay>(&group[i])) {
+                    // An excluded play still takes the place of the older
+                    // lines of its id: they count no more either.
                     const uint64_t id = IdNumber(play->id);
-                    if (removed.count(id) == 0 && counted.insert(id).second) {
+                    if (removed.count(id) == 0 && counted.insert(id).second && !groupExcluded[i]) {
                         plays.push_back(std::move(*play));
                     }
                 }
             }
+        } else {
+            edits.erase(edits.begin(), edits.begin() + static_cast<std::ptrdiff_t>(groupEdits));
         }
+        groupEdits = 0;
+        groupExcluded.clear();
         group.clear();
         groupPlays = 0;
         groupRemoved.clear();
@@ -159,10 +192,13 @@ struct ForwardJudge {
 
     struct Waiting {
         bool removal;
+        bool edit;  // an edit line: `payload` is its place among the file's edit lines
         uint64_t id;
         size_t payload;
         bool ofSave;  // of the waiting save's own group, not of a group whose save line is unreadable
     };
+    // The places of the edit lines of the saves that landed, in order.
+    std::vector<size_t> landedEdits;
     std::vector<Waiting> waiting;
     bool haveGroup = false;
     int64_t groupNumber = 0;
@@ -175,6 +211,10 @@ struct ForwardJudge {
     std::vector<bool> keptIds = std::vector<bool>(kFilterBits, false);
 
     void Count(const Waiting& w) {
+        if (w.edit) {
+            landedEdits.push_back(w.payload);
+            return;
+        }
         const uint64_t bit = (w.id ^ (w.id >> 29)) & (kFilterBits - 1);
         if (w.removal || w.payload == kNotKept) {
             if (!keptIds[bit]) return;
@@ -263,12 +303,19 @@ struct ForwardJudge {
 
     // A play (payload) or a removal (`removal`) of save `number`.
     void TakeEntry(int64_t number, bool removal, uint64_t id, size_t payload) {
+        Wait(number, Waiting{removal, false, id, payload, false});
+    }
+
+    // The edit line of save `number` that is the file's `place`th (from 0).
+    void TakeEdit(int64_t number, size_t place) { Wait(number, Waiting{false, true, 0, place, false}); }
+
+    void Wait(int64_t number, Waiting w) {
         if (!haveGroup || number != groupNumber) {
             haveGroup = true;
             groupNumber = number;
             groupOfSave = false;
         }
-        const Waiting w{removal, id, payload, groupOfSave};
+        w.ofSave = groupOfSave;
         if (!last) {
             Count(w);  // before any readable save: nothing to wait for
         } else {
@@ -286,7 +333,26 @@ struct ForwardJudge {
     }
 
     void Finish() { Settle(nullptr); }
+
+    // The edits that landed, of `read`, every edit line read in order.
+    LandedEdits Edits(std::vector<EditRule>&& read) const {
+        LandedEdits edits;
+        edits.places = landedEdits;
+        for (size_t place : landedEdits) edits.rules.push_back(std::move(read[place]));
+        return edits;
+    }
 };
+
+// Hands an edit line read to the judge as the next of `read`, the rules of
+// the edit lines read so far; false for a rule that does not read (which
+// ParseJournalLine has ruled out).
+bool TakeEdit(const JournalEdit& edit, ForwardJudge& judge, std::vector<EditRule>& read) {
+    auto rule = RuleOfEdit(edit);
+    if (!rule) return false;
+    judge.TakeEdit(edit.save, read.size());
+    read.push_back(std::move(*rule));
+    return true;
+}
 
 // The journal's bytes cut into lines, numbered from 1: each line without its
 // line feed goes to `take`; nothing after the last line feed is a line yet
@@ -312,6 +378,8 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
     judge.now = statisticsNow;
     judge.cutLine = contents.cutLine;
     std::vector<JournalPlay> read;  // every play line read, numbered as the judge holds them
+    std::vector<EditRule> editsRead;
+    std::vector<size_t> playsAboveEdit;  // of each edit line read, the play lines read before it
     std::string problem;
     int64_t number = 0;
     ForEachLine(bytes, number, [&](std::string_view text, int64_t n) {
@@ -326,14 +394,33 @@ JournalContents ReadJournal(std::string_view bytes, const StatisticsStamp& stati
             judge.TakeSave(*save);
             return;
         }
+        if (const auto* edit = std::get_if<JournalEdit>(&*line)) {
+            if (TakeEdit(*edit, judge, editsRead)) playsAboveEdit.push_back(read.size());
+            return;
+        }
         judge.Take(*line, read.size());
         if (auto* play = std::get_if<JournalPlay>(&*line)) read.push_back(std::move(*play));
     });
     judge.Finish();
     const ForwardJudge::Outcome outcome = judge.Judge();
+    const LandedEdits edits = judge.Edits(std::move(editsRead));
+    EditsOfPlays editing{edits, {}, {}};
+    // The play read `i`th as the edit lines below it leave it; false when
+    // one excludes it.
+    const auto edited = [&](size_t i) {
+        if (edits.rules.empty()) return true;
+        const size_t above = static_cast<size_t>(
+            std::upper_bound(playsAboveEdit.begin(), playsAboveEdit.end(), i) - playsAboveEdit.begin());
+        JournalPlay& play = read[i];
+        return editing.Apply(above, play.artist, play.title, play.album) != EditResult::Excluded;
+    };
     contents.plays.reserve(outcome.counted.size());
-    for (size_t i : outcome.takenBack) contents.removed.push_back(read[i]);
-    for (size_t i : outcome.counted) contents.plays.push_back(std::move(read[i]));
+    for (size_t i : outcome.takenBack) {
+        if (edited(i)) contents.removed.push_back(read[i]);
+    }
+    for (size_t i : outcome.counted) {
+        if (edited(i)) contents.plays.push_back(std::move(read[i]));
+    }
     contents.last = std::move(judge.last);
     contents.lastLanded = judge.lastLanded;
     return contents;
@@ -347,7 +434,9 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     judge.now = statisticsNow;
     std::string problem;
     int64_t number = 0;
-    auto takePlay = [&](const JournalPlayView& play) {
+    std::vector<EditRule> editsRead;
+    auto takePlay = [&](JournalPlayView& play) {
+        play.edits = editsRead.size();
         const bool ofTheDays = play.day >= from && play.day <= to;
         judge.TakeEntry(play.save, false, IdNumber(play.id), ofTheDays ? keep(play) : ForwardJudge::kNotKept);
     };
@@ -384,7 +473,10 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
             return;
         }
         if (const auto* play = std::get_if<JournalPlay>(&*line)) {
-            takePlay(ViewOfPlay(*play));
+            JournalPlayView read = ViewOfPlay(*play);
+            takePlay(read);
+        } else if (const auto* edit = std::get_if<JournalEdit>(&*line)) {
+            TakeEdit(*edit, judge, editsRead);
         } else {
             judge.Take(*line, ForwardJudge::kNotKept);
         }
@@ -417,18 +509,30 @@ JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay
     }
     judge.Finish();
     days.counted = judge.Judge().counted;
+    days.edits = judge.Edits(std::move(editsRead));
     return days;
 }
 
 JournalOfDays ReadJournalDays(const std::string& path, SerialDay from, SerialDay to,
                               const StatisticsStamp& statisticsNow, FileSystem& files) {
     std::vector<JournalPlay> read;
+    std::vector<size_t> editsAbove;  // of each play read
     JournalOfDays days = ReadJournalDays(path, from, to, statisticsNow, files, [&](const JournalPlayView& play) {
         read.push_back(PlayOfView(play));
+        editsAbove.push_back(play.edits);
         return read.size() - 1;
     });
+    std::vector<size_t> counted;
+    counted.reserve(days.counted.size());
     days.plays.reserve(days.counted.size());
-    for (size_t i : days.counted) days.plays.push_back(std::move(read[i]));
+    EditsOfPlays editing{days.edits, {}, {}};
+    for (size_t i : days.counted) {
+        JournalPlay& play = read[i];
+        if (editing.Apply(editsAbove[i], play.artist, play.title, play.album) == EditResult::Excluded) continue;
+        counted.push_back(i);
+        days.plays.push_back(std::move(play));
+    }
+    days.counted = std::move(counted);
     return days;
 }
 

@@ -96,25 +96,28 @@ bool StripEach(const NameRule& rule, Cleaned& title, Cleaned& album) {
     }
 }
 
-void Rename(const NameRule& rule, NowPlaying& names) {
+bool Rename(const NameRule& rule, NowPlaying& names) {
     switch (rule.kind) {
     case RuleKind::RenameArtist:
-        if (SameName(names.Artist, rule.artist)) names.Artist = rule.newArtist;
-        return;
+        if (!SameName(names.Artist, rule.artist)) return false;
+        names.Artist = rule.newArtist;
+        return true;
     case RuleKind::RenameAlbum:
-        if (SameName(names.Album, rule.album) && (!rule.byArtist || SameName(names.Artist, rule.artist))) {
-            names.Album = rule.newAlbum;
+        if (!SameName(names.Album, rule.album) || (rule.byArtist && !SameName(names.Artist, rule.artist))) {
+            return false;
         }
-        return;
+        names.Album = rule.newAlbum;
+        return true;
     case RuleKind::RenameSong:
-        if (SameName(names.Artist, rule.artist) && SameName(names.Title, rule.title) &&
-            SameName(names.Album, rule.album)) {
-            names.Artist = rule.newArtist;
-            names.Title = rule.newTitle;
-            names.Album = rule.newAlbum;
+        if (!SameName(names.Artist, rule.artist) || !SameName(names.Title, rule.title) ||
+            !SameName(names.Album, rule.album)) {
+            return false;
         }
-        return;
-    default: return;
+        names.Artist = rule.newArtist;
+        names.Title = rule.newTitle;
+        names.Album = rule.newAlbum;
+        return true;
+    default: return false;
     }
 }
 
@@ -163,6 +166,12 @@ void PrepareRule(NameRule& rule) {
         return;
     default: return;
     }
+}
+
+bool RenameByRule(const NameRule& rule, NowPlaying& names) { return Rename(rule, names); }
+
+bool ExcludedByRule(const NameRule& rule, const NowPlaying& names) {
+    return IsExclusion(rule) && Excludes(rule, FoldNames(names));
 }
 
 const char* PresetWord(NamePreset preset) { return kPresets[static_cast<size_t>(preset)].word; }

@@ -84,6 +84,15 @@ struct RuledNames {
 // as given or as renamed. Never throws.
 RuledNames ApplyRules(const NameRules& rules, const NowPlaying& names);
 
+// One rename alone on names already clean: gives the names it matches their
+// new ones (as ApplyRules renames); true when it matched. Any other kind of
+// rule changes nothing.
+bool RenameByRule(const NameRule& rule, NowPlaying& names);
+
+// Whether one exclusion alone matches the names (as ApplyRules matches
+// them); false for any other kind of rule.
+bool ExcludedByRule(const NameRule& rule, const NowPlaying& names);
+
 // True when no rule would change or exclude anything (there are none).
 inline bool NoRules(const NameRules& rules) { return rules.rules.empty(); }
 

@@ -115,6 +115,29 @@ struct Folder {
         write.by = "test";
         WriteStatistics(write, statistics, files);
     }
+
+    // Edits the history as its writer does: an edit line, and local.dat
+    // written with the table's artists renamed `from` -> `to` (none: the
+    // table as it is). With `lands` false the writer stops before local.dat.
+    void Edit(const std::string& rule, const char* from = nullptr, const char* to = nullptr, bool lands = true) {
+        for (SongRow& row : table.rows) {
+            if (from != nullptr && SameName(row.Artist, NameFromUtf8(from))) row.Artist = NameFromUtf8(to);
+        }
+        StatisticsWrite write;
+        write.bytes = FormatStatistics(table);
+        write.plays = TotalPlaysOf(table);
+        write.day = Day(12, 9);
+        write.lines.push_back(JournalEdit{0, rule});
+        write.by = "test";
+        if (lands) {
+            WriteStatistics(write, statistics, files);
+            return;
+        }
+        const StatisticsStamp now = StampStatisticsOnDisk(statistics, files);
+        StatisticsStamp after = now;
+        after.check ^= 1;
+        AppendSave("/data/plays.jsonl", JournalSave{0, write.day, now, after, "test"}, write.lines, files);
+    }
 };
 
 TEST(DaysChart, AWholeWeekIsThatWeeksChart) {
@@ -180,6 +203,26 @@ TEST(DaysChart, LeavesOutASaveThatDidNotLand) {
     AppendSave("/data/plays.jsonl", JournalSave{0, Day(11, 30), now, after, "test"}, {play}, folder.files);
     EXPECT_EQ(Shown(folder.Chart(Day(11, 30), Day(11, 30)).chart),
               (std::vector<std::string>{"1. 周杰伦 | 晴天 | 叶惠美 (2)"}));
+}
+
+// The edits of the history that landed give the plays above them their new
+// names, merge two artists into one and leave out the plays excluded; a play
+// counted after them keeps its names, and an edit that did not land changes
+// nothing.
+TEST(DaysChart, ChartsThePlaysAsTheEditsBelowThemLeaveThem) {
+    Folder folder;
+    folder.Edit(R"(artist "кино" = "Kino")", "кино", "Kino");
+    folder.Edit(R"(artist "b" = "A")", "B", "A");
+    folder.Edit(R"(exclude artist "σίσυφος")");
+    folder.Edit(R"(artist "周杰伦" = "Jay Chou")", nullptr, nullptr, false);
+    RecordPlay(folder.table, folder.periods, Song("КИНО", "Кукушка", ""), Day(12, 8), folder.statistics, folder.files);
+    EXPECT_EQ(Shown(folder.Chart(Day(11, 29), Day(12, 31), ChartKind::Artists).chart),
+              (std::vector<std::string>{"1. A (6)", "2. Kino (4)", "3. 周杰伦 (2)", "4. КИНО (1)"}));
+    EXPECT_EQ(Shown(folder.Chart(Day(12, 1), Day(12, 7)).chart),
+              (std::vector<std::string>{"1. A | T | Album (6)", "2. Kino | Группа крови | Звезда по имени Солнце (2)"}));
+    // The chart of days agrees with the week's, which local.dat counts.
+    EXPECT_EQ(Shown(folder.Chart(Day(12, 6), Day(12, 12), ChartKind::Artists).chart),
+              Shown(folder.WeekChart(Day(12, 6), ChartKind::Artists)));
 }
 
 TEST(DaysChart, APlayWithoutARowComesAfterTheTableOnATie) {

@@ -169,3 +169,58 @@ TEST(ListPlays, NamesTheDamagedLinesOfAWholeReading) {
 
 }  // namespace
 }  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+struct UtcZone : TimeZoneRules {
+    SerialDay LocalDayOf(int64_t ms) const override { return UtcDayOf(ms); }
+    int64_t UtcOfWallClock(int64_t ms) const override { return ms; }
+};
+
+// The edits of the history that landed: the list, its filters and the
+// export see the plays above them renamed, and none excluded.
+TEST(ListPlays, SeesThePlaysAsTheEditsBelowThemLeaveThem) {
+    Folder folder;
+    // Save 2 (which landed) renames and excludes what stands above it.
+    std::string& text = folder.files.files[folder.journal];
+    const std::string b1 = FormatJournalLine(PlayOf(2, "00000000000000b1", "КИНО", "Группа крови", kDay), "1.0");
+    const size_t at = text.find(b1);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, FormatJournalLine(JournalEdit{2, R"(artist "кино" = "Kino")"}, "1.0") + "\n" +
+                        FormatJournalLine(JournalEdit{2, R"(exclude title "晴天")"}, "1.0") + "\n");
+    struct Case {
+        const char* name;
+        PlaysRequest request;
+        std::vector<std::string> ids;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"all", Request(), {"00000000000000b1", "00000000000000a1"}});
+    cases.push_back({"the last two, read from the end", Request(), {"00000000000000b1", "00000000000000a1"}});
+    cases.back().request.last = 2;
+    cases.push_back({"the new name", Request(), {"00000000000000a1"}});
+    cases.back().request.artist = "KINO";
+    cases.push_back({"the old name, of the play after the edit", Request(), {"00000000000000b1"}});
+    cases.back().request.artist = "кино";
+    cases.push_back({"an excluded title", Request(), {}});
+    cases.back().request.title = "晴天";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folder.Ids(c.request), c.ids);
+    }
+    PlaysRequest last = Request();
+    last.last = 2;
+    const PlaysList list = ListPlays(last, folder.files);
+    ASSERT_EQ(list.plays.size(), 2u);
+    EXPECT_EQ(list.plays[0].artist, "КИНО");
+    EXPECT_EQ(list.plays[1].artist, "Kino");
+
+    const JournalListens listens = ExportJournalListens("/data", folder.files, UtcZone{}, std::chrono::milliseconds(0));
+    EXPECT_NE(listens.text.find(R"("artist_name":"Kino","track_name":"Кукушка")"), std::string::npos) << listens.text;
+    EXPECT_NE(listens.text.find(R"("artist_name":"КИНО")"), std::string::npos) << listens.text;
+    EXPECT_EQ(listens.text.find("晴天"), std::string::npos) << listens.text;
+    EXPECT_EQ(listens.text.find("Кино"), std::string::npos) << listens.text;
+}
+
+}  // namespace
+}  // namespace spintallies

@@ -50,6 +50,12 @@ std::string Remove(int64_t save, const std::string& id) {
     return FormatJournalLine(JournalRemoval{save, id}, "1.0") + "\n";
 }
 
+std::string Edit(int64_t save, const std::string& rule) {
+    return FormatJournalLine(JournalEdit{save, rule}, "1.0") + "\n";
+}
+
+const char* const kArtists[] = {"Кино", "КИНО", "The Beatles", "the beatles", "Queen"};
+
 std::string Id(int n) {
     char text[17];
     std::snprintf(text, sizeof text, "%016x", n);
@@ -181,8 +187,9 @@ TEST(ReadJournalDays, CountsThePlaysOfTheDaysThatCount) {
 }
 
 // A journal of many saves over many days, some that did not land (their plays
-// written again), removals, plays counted again, damaged lines and maybe a cut
-// end, long enough to be read in several pieces.
+// written again), removals, plays counted again, edits of the names (renames
+// and exclusions), damaged lines and maybe a cut end, long enough to be read
+// in several pieces.
 struct RandomJournal {
     std::string text;
     StatisticsStamp now;
@@ -203,8 +210,21 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
         if (!written.empty() && chance(5)) plays.push_back(written[random() % written.size()]);
         const StatisticsStamp after = Stamp(stamps++, j.now.plays + static_cast<int64_t>(plays.size()));
         std::string lines = Save(number, j.now, after);
-        for (const std::string& id : plays) lines += Play(number, id, kDay + static_cast<SerialDay>(random() % 60));
+        for (const std::string& id : plays) {
+            // Each play of one of a few artists, by its id, so that a play
+            // written again keeps its names.
+            JournalPlay play = PlayOf(number, id, kDay + static_cast<SerialDay>(random() % 60));
+            play.artist = kArtists[std::hash<std::string>{}(id) % std::size(kArtists)];
+            lines += FormatJournalLine(play, "1.0") + "\n";
+        }
         if (!written.empty() && chance(15)) lines += Remove(number, written[random() % written.size()]);
+        if (chance(1)) {
+            const std::string from = kArtists[random() % std::size(kArtists)];
+            const std::string to = kArtists[random() % std::size(kArtists)];
+            lines += Edit(number, "artist \"" + from + "\" = \"" + to + "\"");
+        } else if (random() % 500 == 0) {
+            lines += Edit(number, "exclude title \"*" + Id(static_cast<int>(random() % 16)).substr(15) + "\"");
+        }
         if (chance(3)) lines += "not a line of the journal\n";
         written.insert(written.end(), plays.begin(), plays.end());
         j.text += lines;
@@ -243,13 +263,18 @@ namespace spintallies {
 namespace {
 
 // The last plays of a save of many plays (as an import writes) are its newest
-// ones when it landed and none of it when it did not; a removal and a play
-// written twice in it count as the whole reading counts them.
+// ones when it landed and none of it when it did not; a removal, a play
+// written twice and an edit in it count as the whole reading counts them. An
+// exclusion that takes out its newest plays leaves older ones to be read.
 TEST(LastPlays, OfOneBigSaveAreItsNewest) {
     for (const StatisticsStamp& now : {kB, kA}) {
+      for (const std::string& edit : {std::string(), Edit(2, R"(exclude title "*b*")"),
+                                      Edit(2, R"(song "Кино" "Группа крови 0bb7" "周杰伦 {x}" = "A" "T" "")")}) {
+        SCOPED_TRACE(edit);
         std::string journal = Save(1, kNone, kA) + Play(1, Id(99999), kDay) + Save(2, kA, kB);
         for (int n = 1; n <= 3000; ++n) journal += Play(2, Id(n), kDay);
         journal += Play(2, Id(2990), kDay) + Remove(2, Id(2999)) + Play(2, Id(2999), kDay) + Remove(2, Id(2998));
+        journal += edit;
         MemoryFileSystem files;
         files.files[kPath] = journal;
         std::vector<JournalPlay> all = ReadJournal(journal, now).plays;
@@ -258,6 +283,7 @@ TEST(LastPlays, OfOneBigSaveAreItsNewest) {
             const std::vector<JournalPlay> want(all.begin(), all.begin() + std::min(count, all.size()));
             EXPECT_EQ(LastPlays(kPath, count, now, files), want) << "the last " << count;
         }
+      }
     }
 }
 

@@ -31,7 +31,7 @@ JournalPlay Play() {
     return play;
 }
 
-// The three examples of docs/journal.md, exactly.
+// The four examples of docs/journal.md, exactly.
 TEST(JournalLine, WritesTheDocumentedText) {
     JournalSave save{17, kDay, Stamp(48213, 0x9f3ab2c4d5e6f708, 5120), Stamp(48240, 0x0123456789abcdef, 5121),
                      "spintallies 1.1.0"};
@@ -46,6 +46,8 @@ TEST(JournalLine, WritesTheDocumentedText) {
               R"("source":"player"}})");
     EXPECT_EQ(FormatJournalLine(JournalRemoval{18, "5f1c0e9a7b2d4c83"}, "1.1.0"),
               R"({"spintallies":{"save":18,"remove":"5f1c0e9a7b2d4c83"}})");
+    EXPECT_EQ(FormatJournalLine(JournalEdit{19, R"(artist "Beatles" = "The Beatles")"}, "1.1.0"),
+              R"({"spintallies":{"save":19,"edit":"artist \"Beatles\" = \"The Beatles\""}})");
 }
 
 // A play for other services: the listen of its line, without our own object.
@@ -82,6 +84,11 @@ TEST(JournalLine, ReadsBackEveryLineItWrote) {
     lines.push_back(JournalSave{9223372036854775807, 2, Stamp(0, 0, 0), StampNoStatistics(), ""});
     lines.push_back(Play());
     lines.push_back(JournalRemoval{18, "0000000000000000"});
+    for (const char* rule : {R"(artist "Beatles" = "The Beatles")", R"(album "A \"B\" \\ C" by "Кино" = "周杰伦")",
+                             R"(song "A" "T" "" = "A2" "T2" "Al2")", R"(exclude artist "Baby Shark*")",
+                             R"(EXCLUDE album "Lullabies*" by "*")", R"(exclude title "*lullaby*")"}) {
+        lines.push_back(JournalEdit{20, rule});
+    }
     const char* const names[] = {
         "Кино",  "周杰伦 晴天", "🎸🥁 emoji 👩‍👩‍👧", "say \"hi\"", "back\\slash", "tab\tnew\nline\rbell\x07\x1f",
         "&#65;", "\x7f del",   "",                 "  spaces  ", "ÿ ß Ž Œ",   "\xe2\x80\xa8 line sep",
@@ -165,7 +172,19 @@ TEST(JournalLine, NamesWhatIsWrongWithADamagedLine) {
         {"\"text\"", "is not a JSON object"},
         {"{\"listened_at\":1}", "has no \"spintallies\" object"},
         {"{\"spintallies\":7}", "its \"spintallies\" is not an object"},
-        {"{\"spintallies\":{}}", "is none of a save, a play or a removal"},
+        {"{\"spintallies\":{}}", "is none of a save, a play, a removal or an edit"},
+        {R"({"spintallies":{"edit":"artist \"A\" = \"B\""}})", "has no \"save\""},
+        {R"({"spintallies":{"save":2,"edit":7}})", "its \"edit\" is not a text"},
+        {R"({"spintallies":{"save":2,"edit":""}})", "its \"edit\" holds no rule"},
+        {R"({"spintallies":{"save":2,"edit":"# artist \"A\" = \"B\""}})", "its \"edit\" holds no rule"},
+        {R"({"spintallies":{"save":2,"edit":"artist \"A\" = "}})",
+         "its \"edit\" is no rule: expected the new artist in double quotes"},
+        {R"({"spintallies":{"save":2,"edit":"rename \"A\" = \"B\""}})",
+         "its \"edit\" is no rule: no rule \"rename\": artist, album, song, strip, preset or exclude"},
+        {R"({"spintallies":{"save":2,"edit":"strip title \" - Live*\""}})",
+         "its \"edit\" is a rule that cleans names (a strip or a preset), no rename or exclusion"},
+        {R"({"spintallies":{"save":2,"edit":"preset remastered"}})",
+         "its \"edit\" is a rule that cleans names (a strip or a preset), no rename or exclusion"},
         {"{\"spintallies\":{\"remove\":\"00000000000000ff\"}}", "has no \"save\""},
         {"{\"spintallies\":{\"save\":0,\"remove\":\"00000000000000ff\"}}", "its \"save\" is not a whole number from 1"},
         {"{\"spintallies\":{\"save\":1.5,\"remove\":\"00000000000000ff\"}}",
@@ -226,7 +245,8 @@ TEST(JournalLine, ReadsAsTheParserReadsEveryLineNearTheWrittenOnes) {
     imported.listenedAt = -5;
     const std::vector<JournalLine> lines = {
         JournalSave{17, kDay, Stamp(48213, 0x9f3ab2c4d5e6f708, 5120), StampNoStatistics(), "by"},
-        Play(), bare, imported, JournalRemoval{18, "5f1c0e9a7b2d4c83"}};
+        Play(), bare, imported, JournalRemoval{18, "5f1c0e9a7b2d4c83"},
+        JournalEdit{19, R"(album "A \"B\"" by "\\" = "Кино")"}, JournalEdit{19, R"(exclude title "*x*")"}};
     const std::string bytes[] = {"0", "9", "-", "\"", "\\", ",", "}", " ", "\x01", "\xff", "e", "."};
     size_t checked = 0;
     for (const JournalLine& line : lines) {

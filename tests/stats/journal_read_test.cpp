@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,7 +122,7 @@ TEST(ReadJournal, CountsThePlaysOfTheSavesThatLanded) {
         {"a damaged save line: its plays count, the save before is judged by the next",
          Lines({Save(1, kNone, kA), Play(1, p1), "{\"spintallies\":{\"save\":2,\"day\":\"x\"}}", Play(2, p2),
                 Save(3, kB, kC), Play(3, p3)}),
-         kC, {p1, p2, p3}, true, false, {{3, "is none of a save, a play or a removal"}}},
+         kC, {p1, p2, p3}, true, false, {{3, "is none of a save, a play, a removal or an edit"}}},
         {"plays before any save", Lines({Play(1, p1), Save(2, kA, kB), Play(2, p2)}), kB, {p1, p2}, true},
         {"a blank line",
          Lines({Save(1, kNone, kA), "", Play(1, p1)}), kA, {p1}, true, false, {{2, "is not valid JSON"}}},
@@ -164,13 +166,33 @@ TEST(ReadJournal, TellsItsLastSaveAndWhenItBegan) {
 }
 
 // A journal as the writers would leave it: saves that landed or not, plays
-// written again after a save that did not land, removals, writers without a
-// journal, damaged lines and a cut end; and the plays that truly count.
+// written again after a save that did not land, removals, edits of the
+// artists' names, writers without a journal, damaged lines and a cut end; and
+// the plays that truly count, with their artists.
 struct RandomJournal {
     std::string text;
     StatisticsStamp now;
     std::vector<std::string> counted;  // oldest first
+    std::map<std::string, std::string> artistOf;  // of each play counted
 };
+
+// The artists of the random journals: spellings of four names (the same
+// without regard to case when their numbers are), and patterns that each
+// match the spellings of one of them.
+struct Spelling {
+    const char* text;
+    int name;
+};
+constexpr Spelling kArtists[] = {{"Кино", 0},  {"КИНО", 0},  {"кино", 0},  {"The Beatles", 1},
+                                 {"the beatles", 1}, {"Queen", 2}, {"QUEEN", 2}, {"Baby Shark", 3}};
+constexpr Spelling kArtistPatterns[] = {{"кин*", 0}, {"the *", 1}, {"*EEN", 2}, {"baby*", 3}};
+
+int NameOf(const std::string& artist) {
+    for (const Spelling& s : kArtists) {
+        if (artist == s.text) return s.name;
+    }
+    return -1;
+}
 
 RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
     std::mt19937 random(seed);
@@ -179,7 +201,7 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
     j.now = chance(50) ? StampNoStatistics() : Stamp(0, 0);
     uint64_t stamps = 1;
     uint64_t ids = 1;
-    std::vector<std::string> waiting;  // plays of a save that did not land, to be written again
+    std::vector<std::pair<std::string, std::string>> waiting;  // plays (id, artist) of a save that did not land
     auto newId = [&] {
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(ids++ * 0x9e3779b97f4a7c15ULL));
@@ -193,15 +215,35 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
         // landed (not before a cut end: the save before it then counts only
         // when local.dat is still what it left).
         if (landed && !cut && chance(10)) j.now = Stamp(stamps++, j.now.plays + static_cast<int64_t>(random() % 3));
-        std::vector<std::string> plays = waiting;
-        for (int n = static_cast<int>(random() % 4); n > 0; --n) plays.push_back(newId());
+        std::vector<std::pair<std::string, std::string>> plays = waiting;
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+            plays.emplace_back(newId(), kArtists[random() % std::size(kArtists)].text);
+        }
         std::vector<std::string> removals;
         if (!j.counted.empty() && chance(20)) removals.push_back(j.counted[random() % j.counted.size()]);
         const int64_t playsAfter = j.now.plays + static_cast<int64_t>(plays.size() - removals.size());
         const StatisticsStamp after = Stamp(stamps++, playsAfter);
         std::string lines = Save(number, j.now, after) + "\n";
-        for (const std::string& id : plays) lines += Play(number, id) + "\n";
+        for (const auto& [id, artist] : plays) {
+            JournalPlay play = PlayOf(number, id);
+            play.artist = artist;
+            lines += FormatJournalLine(play, "1.0") + "\n";
+        }
         for (const std::string& id : removals) lines += Remove(number, id) + "\n";
+        // An edit last, as a writer appends it: a rename of one spelling to
+        // another, or an exclusion.
+        std::optional<Spelling> renamed, excluded;
+        std::string to;
+        if (chance(10)) {
+            renamed = kArtists[random() % std::size(kArtists)];
+            to = kArtists[random() % std::size(kArtists)].text;
+            lines += FormatJournalLine(JournalEdit{number, "artist \"" + std::string(renamed->text) + "\" = \"" + to +
+                                                               "\""}, "1.0") + "\n";
+        } else if (chance(3)) {
+            excluded = kArtistPatterns[random() % std::size(kArtistPatterns)];
+            lines += FormatJournalLine(JournalEdit{number, "exclude artist \"" + std::string(excluded->text) + "\""},
+                                       "1.0") + "\n";
+        }
         if (chance(5)) lines += "not a line of the journal\n";
         landed = chance(80);
         if (cut) {
@@ -211,8 +253,20 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
         }
         j.text += lines;
         if (landed) {
-            for (const std::string& id : removals) std::erase(j.counted, id);
-            j.counted.insert(j.counted.end(), plays.begin(), plays.end());
+            for (const std::string& id : removals) {
+                std::erase(j.counted, id);
+                j.artistOf.erase(id);
+            }
+            for (const auto& [id, artist] : plays) {
+                j.counted.push_back(id);
+                j.artistOf[id] = artist;
+            }
+            for (const std::string& id : j.counted) {
+                if (renamed && NameOf(j.artistOf[id]) == renamed->name) j.artistOf[id] = to;
+            }
+            if (excluded) {
+                std::erase_if(j.counted, [&](const std::string& id) { return NameOf(j.artistOf[id]) == excluded->name; });
+            }
             j.now = after;
             waiting.clear();
         } else {
@@ -225,7 +279,11 @@ RandomJournal MakeRandomJournal(uint32_t seed, int saves) {
 TEST(ReadJournal, CountsEachPlayThatLandedOnceInRandomJournals) {
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         const RandomJournal j = MakeRandomJournal(seed, 1 + static_cast<int>(seed % 40));
-        EXPECT_EQ(Ids(ReadJournal(j.text, j.now).plays), j.counted) << "seed " << seed << "\n" << j.text;
+        const JournalContents contents = ReadJournal(j.text, j.now);
+        EXPECT_EQ(Ids(contents.plays), j.counted) << "seed " << seed << "\n" << j.text;
+        for (const JournalPlay& play : contents.plays) {
+            EXPECT_EQ(play.artist, j.artistOf.at(play.id)) << "seed " << seed << ", the play " << play.id;
+        }
     }
 }
 
@@ -311,6 +369,113 @@ TEST(LastPlays, ReadTheFileOnDisk) {
     EXPECT_TRUE(LastPlays(folder.File("none.jsonl"), 2, kB, files).empty());
     EXPECT_THROW(files.FileSize(folder.File("none.jsonl")), SpinTalliesError);
     EXPECT_THROW(files.ReadRange(folder.File("none.jsonl"), 0, 1), SpinTalliesError);
+}
+
+}  // namespace
+}  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+JournalPlay Song(int64_t save, const std::string& id, const std::string& artist, const std::string& title,
+                 const std::string& album) {
+    JournalPlay play = PlayOf(save, id);
+    play.artist = artist;
+    play.title = title;
+    play.album = album;
+    return play;
+}
+
+std::string SongLine(int64_t save, const std::string& id, const std::string& artist, const std::string& title = "T",
+                     const std::string& album = "") {
+    return FormatJournalLine(Song(save, id, artist, title, album), "1.0");
+}
+
+std::string Edit(int64_t save, const std::string& rule) { return FormatJournalLine(JournalEdit{save, rule}, "1.0"); }
+
+// Each play as "id artist/title/album", for a short comparison.
+std::vector<std::string> Named(const std::vector<JournalPlay>& plays) {
+    std::vector<std::string> named;
+    for (const JournalPlay& play : plays) {
+        named.push_back(play.id.substr(14) + " " + play.artist + "/" + play.title + "/" + play.album);
+    }
+    return named;
+}
+
+// The edits of the history as all three readers apply them: an edit whose
+// save landed renames or excludes the plays above it, oldest edit first.
+TEST(JournalEdits, AreAppliedByEveryReader) {
+    const std::string p1 = Id("1"), p2 = Id("2"), p3 = Id("3");
+    struct EditCase {
+        const char* name;
+        std::string journal;
+        StatisticsStamp now;
+        std::vector<std::string> plays;    // oldest first, named as edited
+        std::vector<std::string> removed;  // ReadJournal's
+    };
+    const EditCase cases[] = {
+        {"a rename, without regard to case; the plays after it keep their names",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "beatles", "Help", "Help!"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")"), Save(3, kB, kC), SongLine(3, p2, "Beatles")}),
+         kC, {"01 The Beatles/Help/Help!", "02 Beatles/T/"}, {}},
+        {"a merge of two spellings; a name the edit leaves keeps its bytes",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "КИНО", "ÿes"), SongLine(1, p2, "Kino", "ÿes"),
+                SongLine(1, p3, "Кинотеатр"), Save(2, kA, kB), Edit(2, R"(artist "кино" = "Kino")")}),
+         kB, {"01 Kino/ÿes/", "02 Kino/ÿes/", "03 Кинотеатр/T/"}, {}},
+        {"an edit that did not land changes nothing",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Beatles"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")")}),
+         kA, {"01 Beatles/T/"}, {}},
+        {"an edit applies to the lines of its own save above it",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), Save(2, kA, kB), SongLine(2, p2, "a"),
+                Edit(2, R"(artist "A" = "B")"), SongLine(2, p3, "A")}),
+         kB, {"01 B/T/", "02 B/T/", "03 A/T/"}, {}},
+        {"chained renames: each play meets the edits below it, oldest first",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), Save(2, kA, kB), Edit(2, R"(artist "A" = "B")"),
+                SongLine(2, p2, "B"), Save(3, kB, kC), Edit(3, R"(artist "B" = "C")"), SongLine(3, p3, "A")}),
+         kC, {"01 C/T/", "02 C/T/", "03 A/T/"}, {}},
+        {"album and song renames",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Queen", "T", "Greatest Hits"),
+                SongLine(1, p2, "ABBA", "T", "Greatest Hits"), SongLine(1, p3, "Kino", "Blood", ""), Save(2, kA, kB),
+                Edit(2, R"(album "greatest hits" by "QUEEN" = "Greatest Hits I")"),
+                Edit(2, R"(song "kino" "blood" "" = "Кино" "Группа крови" "Группа крови")")}),
+         kB, {"01 Queen/T/Greatest Hits I", "02 ABBA/T/Greatest Hits", "03 Кино/Группа крови/Группа крови"}, {}},
+        {"an exclusion takes the plays it matches out; a removal after it finds none",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Baby Shark Kids"), SongLine(1, p2, "Queen"),
+                Save(2, kA, kB), Edit(2, R"(exclude artist "baby shark*")"), SongLine(2, p3, "Baby Shark"),
+                Save(3, kB, kC), Remove(3, p1)}),
+         kC, {"02 Queen/T/", "03 Baby Shark/T/"}, {}},
+        {"an exclusion matches the names as renamed so far",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Beatles"), SongLine(1, p2, "Queen"), Save(2, kA, kB),
+                Edit(2, R"(artist "Beatles" = "The Beatles")"), Save(3, kB, kC), Edit(3, R"(exclude artist "the *")")}),
+         kC, {"02 Queen/T/"}, {}},
+        {"an excluded play takes the place of the older lines of its id",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "Queen"), Save(2, kA, kB), SongLine(2, p1, "Baby Shark"),
+                Save(3, kB, kC), Edit(3, R"(exclude artist "baby*")")}),
+         kC, {}, {}},
+        {"a play taken back before an edit is told renamed",
+         Lines({Save(1, kNone, kA), SongLine(1, p1, "A"), SongLine(1, p2, "A"), Save(2, kA, kB), Remove(2, p1),
+                Save(3, kB, kC), Edit(3, R"(artist "A" = "B")")}),
+         kC, {"02 B/T/"}, {"01 B/T/"}},
+        {"an edit line before any save, and one of a save whose line is damaged, count",
+         Lines({SongLine(1, p1, "A"), Edit(1, R"(artist "A" = "B")"), Save(2, kA, kB), SongLine(2, p2, "B"),
+                "{\"spintallies\":{\"save\":3,\"day\":\"x\"}}", Edit(3, R"(artist "B" = "C")")}),
+         kA, {"01 C/T/"}, {}},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JournalContents contents = ReadJournal(c.journal, c.now);
+        EXPECT_EQ(Named(contents.plays), c.plays);
+        EXPECT_EQ(Named(contents.removed), c.removed);
+        MemoryFileSystem files;
+        files.files[kPath] = c.journal;
+        EXPECT_EQ(ReadJournalDays(kPath, kDay - 1, kDay + 1, c.now, files).plays, contents.plays);
+        std::vector<JournalPlay> newest(contents.plays.rbegin(), contents.plays.rend());
+        for (size_t count : {size_t{1}, size_t{2}, size_t{9}}) {
+            const std::vector<JournalPlay> want(newest.begin(), newest.begin() + std::min(count, newest.size()));
+            EXPECT_EQ(LastPlays(kPath, count, c.now, files), want) << "the last " << count;
+        }
+    }
 }
 
 }  // namespace

@@ -373,3 +373,42 @@ TEST_F(RemovePlay, TheSaveNamesTheProgram) {
 
 }  // namespace
 }  // namespace spintallies
+
+namespace spintallies {
+namespace {
+
+// After an edit of the history, a renamed play is found on its renamed row
+// of local.dat and an excluded one is no play at all.
+TEST_F(RemovePlay, FindsThePlaysAsTheEditsLeaveThem) {
+    CountTheSeason();
+    const std::string renamed = IdOf(kTwo, "2026-12-07");
+    const std::string excluded = IdOf(kThree, "2026-12-08");
+    // The history's writer: local.dat with Band renamed and Crew left out,
+    // and the edits in the journal.
+    SongTable table = OnDisk();
+    for (SongRow& row : table.rows) {
+        if (row.Artist == "Band") row.Artist = "Group";
+    }
+    std::erase_if(table.rows, [](const SongRow& row) { return row.Artist == "Crew"; });
+    StatisticsWrite write;
+    write.bytes = FormatStatistics(table);
+    write.plays = TotalPlaysOf(table);
+    write.day = kToday;
+    write.lines = {JournalEdit{0, R"(artist "band" = "Group")"}, JournalEdit{0, R"(exclude artist "CREW")"}};
+    write.by = "test";
+    WriteStatistics(write, kStatistics, files);
+    testing::ExpectJournalAgrees(DataFilesIn("music"), files);
+
+    StatisticsStore cli;
+    OpenStatistics(cli, kStatistics, kToday, files);
+    const int64_t weekBefore = PeriodCount(RowOf(OnDisk(), Song{"Group", "Two"}).WeekHistory, 11);
+    const PlayRemoval removal = RemovePlayAndSave(cli, renamed, kToday, files, 0ms);
+    EXPECT_EQ(removal.result, RemovalResult::Removed);
+    EXPECT_EQ(removal.play.artist, "Group");
+    EXPECT_EQ(PeriodCount(RowOf(OnDisk(), Song{"Group", "Two"}).WeekHistory, 11), weekBefore - 1);
+    EXPECT_EQ(RemovePlayAndSave(cli, excluded, kToday, files, 0ms).result, RemovalResult::NoSuchPlay);
+    testing::ExpectJournalAgrees(DataFilesIn("music"), files);
+}
+
+}  // namespace
+}  // namespace spintallies
