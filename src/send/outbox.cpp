@@ -43,7 +43,7 @@ SendReport SendWaiting(const std::vector<JournalPlay>& waiting, OutboxState& sta
     if (!state.refusedToken.empty()) {
         if (state.refusedToken == tokenCheck) {
             report.end = SendEnd::BadToken;
-            report.why = "the server refused this token before; nothing is sent until the token is changed";
+            report.why = "the server refused this token before (nothing is sent until the token is changed)";
             return report;
         }
         state.refusedToken.clear();  // a new token: try again
@@ -107,7 +107,7 @@ SendReport SendWaiting(const std::vector<JournalPlay>& waiting, OutboxState& sta
                 state.lastAnswer = verdict.message;
                 run.keep(state);
                 report.end = SendEnd::BadToken;
-                report.why = verdict.message + "; nothing is sent until the token is changed";
+                report.why = verdict.message + " (nothing is sent until the token is changed)";
                 return report;
             case AnswerKind::RateLimited:
                 state.lastAnswer = verdict.message;
