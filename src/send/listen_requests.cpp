@@ -78,7 +78,9 @@ std::vector<JournalPlay> WaitingPlays(const std::vector<JournalPlay>& counted, c
     return waiting;
 }
 
-std::vector<ListenBatch> MakeBatches(const std::vector<JournalPlay>& waiting, std::string_view clientVersion) {
+std::vector<ListenBatch> MakeBatches(const std::vector<JournalPlay>& waiting, std::string_view clientVersion,
+                                     size_t mostPerRequest) {
+    mostPerRequest = std::clamp<size_t>(mostPerRequest, 1, kMaxListensPerRequest);
     std::vector<ListenBatch> batches;
     ListenBatch current;
     size_t bytes = 0;
@@ -86,7 +88,7 @@ std::vector<ListenBatch> MakeBatches(const std::vector<JournalPlay>& waiting, st
         if (!play.listenedAt) continue;
         const size_t size = FormatListenLine(play, clientVersion).size() + 1;
         if (!current.plays.empty() &&
-            (current.plays.size() >= kMaxListensPerRequest || bytes + size > kMaxRequestBytes)) {
+            (current.plays.size() >= mostPerRequest || bytes + size > kMaxRequestBytes)) {
             batches.push_back(std::move(current));
             current = {};
             bytes = 0;

@@ -35,7 +35,10 @@ struct ListenBatch {
 // The waiting plays in requests, in their order: one play counted by a player
 // or by `record` alone goes as "single", every other request as "import".
 // A play without a time (the day only) can go in none: it is left out.
-std::vector<ListenBatch> MakeBatches(const std::vector<JournalPlay>& waiting, std::string_view clientVersion);
+// `mostPerRequest` (at most kMaxListensPerRequest) is for a server that takes
+// fewer listens at once.
+std::vector<ListenBatch> MakeBatches(const std::vector<JournalPlay>& waiting, std::string_view clientVersion,
+                                     size_t mostPerRequest = kMaxListensPerRequest);
 
 // The batch's two halves (for a refused request whose refused listen is not
 // known); a batch of one play has none.

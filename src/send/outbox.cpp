@@ -58,7 +58,7 @@ SendReport SendWaiting(const std::vector<JournalPlay>& waiting, OutboxState& sta
     }
     if (changed) run.keep(state);
 
-    const std::vector<ListenBatch> batches = MakeBatches(waiting, run.clientVersion);
+    const std::vector<ListenBatch> batches = MakeBatches(waiting, run.clientVersion, run.mostPerRequest);
     std::deque<ListenBatch> queue(batches.begin(), batches.end());
     size_t total = 0;
     for (const ListenBatch& batch : queue) total += batch.plays.size();

@@ -37,6 +37,7 @@ struct SendRun {
     std::string token;
     std::string clientVersion;
     int timeoutSeconds = 30;
+    size_t mostPerRequest = kMaxListensPerRequest;
     // A 429 that asks to wait at most this long is waited out in the run;
     // a longer one ends it.
     int64_t longestWait = 60;

@@ -37,6 +37,7 @@ struct SendOptions {
     bool setToken = false;
     std::string playingNow;  // "yes", "no" or empty: as it is
     int timeout = 30;
+    size_t perRequest = kMaxListensPerRequest;
 };
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -179,7 +180,7 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
     const std::vector<JournalPlay> waiting = WaitingPlays(contents.plays, settings, state);
     if (options.dryRun) {
         for (const JournalPlay& play : waiting) Print(PlayText(play) + "  " + play.id + "\n");
-        const std::vector<ListenBatch> batches = MakeBatches(waiting, kVersion);
+        const std::vector<ListenBatch> batches = MakeBatches(waiting, kVersion, options.perRequest);
         Print(PlaysText(waiting.size()) + " would be sent to " + settings.server + " in " +
               WithThousands(static_cast<long long>(batches.size())) +
               (batches.size() == 1 ? " request" : " requests") + "; nothing was sent.\n");
@@ -196,9 +197,10 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
     run.token = token;
     run.clientVersion = kVersion;
     run.timeoutSeconds = options.timeout;
+    run.mostPerRequest = options.perRequest;
     run.now = Now;
     run.sleep = [](int64_t seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
-    if (waiting.size() > kMaxListensPerRequest) {
+    if (waiting.size() > options.perRequest) {
         run.progress = [](size_t sent, size_t total) {
             std::fprintf(stderr, "sent %s of %s listens\n", WithThousands(static_cast<long long>(sent)).c_str(),
                          WithThousands(static_cast<long long>(total)).c_str());
@@ -235,6 +237,10 @@ void RegisterSendCommand(CLI::App& app) {
     CLI::Option* dryRun = command->add_flag("--dry-run", options->dryRun, "Show what would be sent; send nothing");
     command->add_option("--timeout", options->timeout, "Give up on a request after this many seconds (default: 30)")
         ->check(CLI::Range(1, 3600));
+    command->add_option("--per-request", options->perRequest,
+                        "At most this many listens in one request, for a server that takes fewer (default and "
+                        "most: 1000)")
+        ->check(CLI::Range(1, 1000));
     CLI::Option* status =
         command->add_flag("--status", options->status, "Show what waits, what was set aside and why, the last answer");
     CLI::Option* check = command->add_flag("--check", options->check, "Ask the server whose the token is");
