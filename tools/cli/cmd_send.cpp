@@ -77,6 +77,16 @@ SendSettings SettingsOfRun(const SendOptions& options, const std::string& folder
     return settings;
 }
 
+// The token of the run; a missing or empty token file says how to keep one.
+std::string TokenOfRun(const std::string& folder, const SendSettings& settings, FileSystem& files) {
+    try {
+        return ReadToken(TokenFilePath(folder, settings), files);
+    } catch (const SpinTalliesError& e) {
+        throw SpinTalliesError(e.kind, e.file, e.problem + " (keep the token with send --set-token, or name its file "
+                                                           "with --token-file)");
+    }
+}
+
 std::unique_ptr<HttpClient> MakeClient() {
 #ifdef SPINTALLIES_HAVE_CURL
     return std::make_unique<CurlHttpClient>();
@@ -141,8 +151,8 @@ void RunStatus(const SendOptions& options, const std::string& folder, FileSystem
 
 void RunCheck(const SendOptions& options, const std::string& folder, FileSystem& files) {
     const SendSettings settings = SettingsOfRun(options, folder, files);
-    const std::string token = ReadToken(TokenFilePath(folder, settings), files);
     std::unique_ptr<HttpClient> client = MakeClient();
+    const std::string token = TokenOfRun(folder, settings, files);
     const TokenVerdict verdict = JudgeValidateAnswer(client->Exchange(ValidateTokenRequest(settings.server, token, options.timeout)));
     if (!verdict.answered || !verdict.valid) throw SpinTalliesError(ErrorKind::Io, "", verdict.message);
     FileLock lock = LockOutbox(folder, kCommandLockWait);
@@ -190,8 +200,8 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
         Print("Nothing waits to be sent.\n");
         return;
     }
-    const std::string token = ReadToken(TokenFilePath(folder, settings), files);
     std::unique_ptr<HttpClient> client = MakeClient();
+    const std::string token = TokenOfRun(folder, settings, files);
     SendRun run;
     run.root = settings.server;
     run.token = token;
