@@ -16,6 +16,7 @@
 #include "stats/journal_write.h"
 #include "stats/memory_files.h"
 #include "stats/record_play.h"
+#include "stats/rules_file.h"
 #include "stats/statistics_file.h"
 #include "stats/statistics_store.h"
 
@@ -96,6 +97,11 @@ const std::string kListenBrainz =
     " \"release_name\": \"Album\"}},\n"
     " {\"listened_at\": 1709553600, \"track_metadata\": {\"artist_name\": \"New\", \"track_name\": \"One\"}}]";
 
+NameRule Rule(const char* text) {
+    std::string problem;
+    return ParseRuleLine(text, problem).value();
+}
+
 ImportRequest Request(std::vector<std::pair<std::string, std::string>> inputs) {
     ImportRequest request;
     request.folder = "music";
@@ -106,7 +112,8 @@ ImportRequest Request(std::vector<std::pair<std::string, std::string>> inputs) {
 
 // The writers of one folder: two tray programs running all along (restarted
 // when killed), the command line's record and plays --remove, and the import;
-// the trays take back plays too.
+// the trays take back plays too; renames and an exclusion of the history by
+// a tray and by the command line.
 struct Folder {
     FaultyFiles files;
     StatisticsStore trayA, trayB;
@@ -190,19 +197,43 @@ struct Folder {
         }
     }
 
+    // A rename or an exclusion of the history, by a tray program (its unsaved
+    // plays go in the same save) or by a run that opens the files afresh.
+    void TrayEdits(StatisticsStore& tray, const char* rule) {
+        try {
+            EditHistoryAndSave(tray, Rule(rule), kToday, files, 0ms);
+        } catch (const SpinTalliesError&) {
+        } catch (const Killed&) {
+            tray = StatisticsStore{};
+            OpenStatistics(tray, kStatistics, kToday, files);
+        }
+    }
+    void CommandEdits(const char* rule) {
+        try {
+            StatisticsStore command;
+            OpenStatistics(command, kStatistics, kToday, files);
+            EditHistoryAndSave(command, Rule(rule), kToday, files, 0ms, "spintallies-cli");
+        } catch (const SpinTalliesError&) {
+        } catch (const Killed&) {
+        }
+    }
+
     // Every writer in turn, each several times; a tray's plays that could not
     // be written go with its next save.
     void Run() {
         Tray(trayA, "A1");
         Record("R1");
         Import(Request({{"scrobbles.csv", kLastfm}}));
+        CommandEdits(R"(artist "artist" = "Band")");  // Artist - Song merges with nothing; Other stays
         CommandRemoves();
         Tray(trayB, "B1");
+        TrayEdits(trayA, R"(song "Band" "A1" "" = "Band" "B1" "")");  // merges A1 into B1
         Tray(trayA, "A2");
         TrayRemoves(trayB);
         Record("R2");
         Import(Request({{"scrobbles.csv", kLastfm}, {"listens.json", kListenBrainz}}));
         Tray(trayA, "A3");
+        CommandEdits(R"(exclude artist "new")");  // the listen of New - One out of the history
         Tray(trayB, "B2");
         SaveUnsaved(trayA, kToday, files, 0ms);
         SaveUnsaved(trayB, kToday, files, 0ms);
@@ -266,10 +297,12 @@ TEST(JournalAgreement, EachWriterSaysWhereItsPlaysCameFrom) {
     }
     EXPECT_EQ(sources[PlaySource::Player], 4);  // the fifth taken back by a tray
     EXPECT_EQ(sources[PlaySource::Record], 2);
-    EXPECT_EQ(sources[PlaySource::Import], 3);  // the fifth is one of them twice, one taken back
+    // The fifth is one of them twice, one taken back, one taken out of the
+    // history by an exclusion.
+    EXPECT_EQ(sources[PlaySource::Import], 2);
     ASSERT_EQ(journal.removed.size(), 2u);
     EXPECT_EQ(journal.removed[0].source, PlaySource::Import);
-    EXPECT_EQ(journal.removed[1].title, "A1");
+    EXPECT_EQ(journal.removed[1].title, "B1");  // A1, as the song's rename calls it since
     EXPECT_TRUE(journal.problems.empty());
     EXPECT_TRUE(journal.lastLanded);
 }

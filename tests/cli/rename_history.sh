@@ -28,7 +28,7 @@ songs = [
     ("Queen", "Bohemian Rhapsody", "A Night at the Opera"),
 ]
 start = 1759276800  # 2025-10-01 00:00 UTC
-end = 1765713600    # 2026-12-14 12:00 UTC
+end = 1797249600    # 2026-12-14 12:00 UTC
 def plays(n):
     out = [(start - 60, songs[-1])]  # the first play of all is never excluded: both folders start on its day
     for _ in range(n):
@@ -103,7 +103,7 @@ done
 same report --year 2026 --out -
 same report --year 2025 --out -
 for folder in renamed oracle; do
-  run plays --folder $folder --today $today --artist "The Beatles" --format csv
+  run plays --folder $folder --today $today --artist "The Beatles" --last 100000 --format csv
   expect_rc 0
   wc -l <out >$folder.count
 done

@@ -1,6 +1,7 @@
 // The whole Linux program counting a real mpv while the command line imports
 // histories into the same folder: every play is in the journal once, with its
 // time, and the chart of the days of the journal is the week's chart.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -79,19 +80,22 @@ TEST(MprisProgram, CountsMpvWhileTheCommandLineImportsEachPlayOnce) {
         songs.push_back(music.File("song" + std::to_string(n) + ".mp3"));
         MakeMp3(songs.back(), 5, "Program Artist", "Program Song " + std::to_string(n), "Program Album");
     }
-    // Histories of 40 songs, a play every 3 seconds back from now, within today.
+    // Histories of 40 songs, a play every 3 seconds back from now, within
+    // today. Just after midnight the plays stand closer, down to all in one
+    // second, each then a song of its own, so that every file still counts.
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 midnight = QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch();
+    const int64_t room = std::max<int64_t>(0, now.toSecsSinceEpoch() - 60 - midnight);
+    const int64_t step = std::min<int64_t>(3, room / 600);
     std::set<std::tuple<std::string, std::string, int64_t>> imported;
     std::vector<std::string> files;
     for (int file = 0; file < 6; ++file) {
         std::string csv = "uts,utc_time,artist,artist_mbid,album,album_mbid,track,track_mbid\n";
         for (int i = 0; i < 100; ++i) {
             const int n = file * 100 + i;
-            const int64_t at = now.toSecsSinceEpoch() - 60 - 3 * n;
-            if (at < midnight) break;
+            const int64_t at = std::max<int64_t>(midnight, now.toSecsSinceEpoch() - 60 - step * n);
             const std::string artist = "Imported " + std::to_string(n % 8);
-            const std::string title = "Song " + std::to_string(n % 40);
+            const std::string title = "Song " + std::to_string(step == 3 ? n % 40 : n);
             csv += std::to_string(at) + ",," + artist + ",,Imported Album,," + title + ",\n";
             imported.emplace(artist, title, at);
         }

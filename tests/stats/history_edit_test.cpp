@@ -249,6 +249,7 @@ TEST_F(EditAndSave, WritesTheTableAndTheEditsLine) {
               FormatStatistics(Counted(kSeason, Only(rule))));
     const std::string& journal = files.files.at(data.journal);
     EXPECT_NE(journal.find(R"("edit":"artist \"beatles\" = \"The Beatles\"")"), std::string::npos);
+    testing::ExpectJournalAgrees(data, files);
 }
 
 TEST_F(EditAndSave, WritesNothingForAnEditThatChangesNothing) {
