@@ -15,7 +15,7 @@ import sys
 LAYERS = [
     ("core", 0),
     ("stats", 1), ("trackid", 1),
-    ("charts", 2), ("prefs", 2), ("player", 2), ("import", 2),
+    ("charts", 2), ("prefs", 2), ("player", 2), ("import", 2), ("send", 2),
     ("app", 3),
     ("ui/model", 4),
     ("ui/win32", 5), ("ui/qt", 5),

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets="${FUZZ_TARGETS:-tags container_tags playlist statistics prefs region names players import_any import_tsv import_lastfm import_listenbrainz import_listenbrainz_zip import_spotify import_rockbox import_maloja import_counts ledger pending_import journal rules zip_members}"
+targets="${FUZZ_TARGETS:-tags container_tags playlist statistics prefs region names players import_any import_tsv import_lastfm import_listenbrainz import_listenbrainz_zip import_spotify import_rockbox import_maloja import_counts ledger pending_import journal rules send_answer zip_members}"
 jobs="${FUZZ_JOBS:-1}"
 build=build/fuzz
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # native build and tests
   g++ cmake ninja-build pkgconf libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libzip-dev zlib1g-dev
+  # sending plays on to a ListenBrainz-compatible server (the Linux build's HTTP)
+  libcurl4-openssl-dev
   # the year in review opened in a headless browser, with fonts for names in every script
   chromium fonts-droid-fallback
   # the oracle of the case folding tests

@@ -60,5 +60,6 @@ void RegisterHistoryCommand(CLI::App& app);
 void RegisterReportCommand(CLI::App& app);
 void RegisterPlaysCommand(CLI::App& app);
 void RegisterRulesCommands(CLI::App& app);
+void RegisterSendCommand(CLI::App& app);
 
 }  // namespace spintallies::cli

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     cli::RegisterReportCommand(app);
     cli::RegisterPlaysCommand(app);
     cli::RegisterRulesCommands(app);
+    cli::RegisterSendCommand(app);
     std::vector<std::string> commands;
     for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
     // The options every command shares (--folder, --today) may come before the
