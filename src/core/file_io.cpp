@@ -269,10 +269,33 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& bytes) {
+namespace {
+
+// The temporary file of a whole replacement, made empty; only its owner may
+// read and write it when `ownerOnly` (where the system keeps permissions).
+std::FILE* OpenTemporary(const std::string& temp, bool ownerOnly) {
+#ifndef _WIN32
+    if (ownerOnly) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return nullptr;
+        std::FILE* f = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (f == nullptr) {
+            const int code = errno;
+            ::close(fd);
+            errno = code;
+        }
+        return f;
+    }
+#else
+    (void)ownerOnly;  // the user's own folder is the user's alone; the file takes its permissions
+#endif
+    return std::fopen(temp.c_str(), "wb");
+}
+
+void ReplaceWholeOf(const std::string& path, const std::string& bytes, bool ownerOnly) {
     const std::string name = FileNameOf(path);
     const std::string temp = path + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::FILE* f = OpenTemporary(temp, ownerOnly);
     if (!f) {
         const int code = errno;
         const std::string words = std::strerror(code);
@@ -300,6 +323,16 @@ void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& by
                                ec.message(), path);
     }
     FlushFolderOf(path);
+}
+
+}  // namespace
+
+void DiskFileSystem::ReplaceWhole(const std::string& path, const std::string& bytes) {
+    ReplaceWholeOf(path, bytes, false);
+}
+
+void DiskFileSystem::ReplaceWholePrivate(const std::string& path, const std::string& bytes) {
+    ReplaceWholeOf(path, bytes, true);
 }
 
 namespace {

@@ -53,6 +53,11 @@ struct FileSystem {
     // takes the old one's place. On any failure the old file stays as it was and
     // SpinTalliesError (Io) is thrown.
     virtual void ReplaceWhole(const std::string& path, const std::string& bytes) = 0;
+    // The same for a file only its owner may read and write (a secret, such as
+    // a server's token): on disk the temporary file has those permissions from
+    // before its first byte (where the system keeps them). A file system that
+    // keeps no permissions replaces it as ReplaceWhole does.
+    virtual void ReplaceWholePrivate(const std::string& path, const std::string& bytes) { ReplaceWhole(path, bytes); }
     // Appends `bytes` at the end of the file (made when there is none) in one
     // write, and flushes them to the disk before it returns. Throws
     // SpinTalliesError (Io) naming the file when it cannot: a part of the bytes
@@ -86,6 +91,7 @@ struct DiskFileSystem : FileSystem {
     uint64_t FileSize(const std::string& path) override;
     std::string ReadRange(const std::string& path, uint64_t offset, size_t size) override;
     void ReplaceWhole(const std::string& path, const std::string& bytes) override;
+    void ReplaceWholePrivate(const std::string& path, const std::string& bytes) override;
     void Append(const std::string& path, std::string_view bytes) override;
     void CutTo(const std::string& path, uint64_t size) override;
     void Remove(const std::string& path) override;

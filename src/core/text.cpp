@@ -163,6 +163,17 @@ std::string TrimSpaces(std::string_view text) {
 
 std::string ToDecimal(long long n) { return std::to_string(n); }
 
+bool ParseDecimal(std::string_view text, int64_t& out) {
+    if (text.empty() || text.size() > 18) return false;
+    int64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    out = n;
+    return true;
+}
+
 std::string WithThousands(long long n) {
     const std::string digits = ToDecimal(n);
     const size_t sign = digits[0] == '-' ? 1 : 0;

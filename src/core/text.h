@@ -2,6 +2,7 @@
 // stand in the files. Conversions happen only at the edges.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ std::string Utf16ToCp1252(std::string_view bytes, bool bigEndian);
 std::string TrimSpaces(std::string_view text);
 
 std::string ToDecimal(long long n);
+// The number that 1 to 18 decimal digits spell (no sign, nothing else);
+// false, with `out` as it was, for any other text.
+bool ParseDecimal(std::string_view text, int64_t& out);
 
 // A number with a comma between each group of three digits: "12,345".
 std::string WithThousands(long long n);

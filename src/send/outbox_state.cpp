@@ -2,31 +2,13 @@
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "stats/journal_line.h"
 
 namespace spintallies {
 
 namespace {
 
 constexpr std::string_view kFirstLine = "spintallies send state 1";
-
-bool ParseNumber(std::string_view text, int64_t& out) {
-    if (text.empty() || text.size() > 18) return false;
-    int64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    out = n;
-    return true;
-}
-
-bool IsPlayId(std::string_view text) {
-    if (text.size() != 16) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
 
 // The first word of `rest` and what follows the space after it.
 std::string_view TakeWord(std::string_view& rest) {
@@ -89,10 +71,10 @@ OutboxState ParseOutboxState(std::string_view text, const std::string& fileName)
             if (IsPlayId(id)) state.aside[std::string(id)] = std::string(rest);
         } else if (kind == "last") {
             int64_t at = 0;
-            if (ParseNumber(TakeWord(rest), at)) state.lastAt = at, state.lastAnswer = std::string(rest);
+            if (ParseDecimal(TakeWord(rest), at)) state.lastAt = at, state.lastAnswer = std::string(rest);
         } else if (kind == "retry") {
             int64_t at = 0, failures = 0;
-            if (ParseNumber(TakeWord(rest), at) && ParseNumber(rest, failures)) {
+            if (ParseDecimal(TakeWord(rest), at) && ParseDecimal(rest, failures)) {
                 state.retryAt = at, state.failures = failures;
             }
         } else if (kind == "refused-token") {

@@ -1,35 +1,12 @@
 #include "send/send_settings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "core/errors.h"
 #include "core/file_stamp.h"
 #include "core/text.h"
 
-#ifdef _WIN32
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace spintallies {
 
 namespace {
-
-bool ParseWhole(std::string_view text, int64_t& out) {
-    if (text.empty() || text.size() > 18) return false;
-    int64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    out = n;
-    return true;
-}
 
 bool ParseYesNo(std::string_view text, bool& out) {
     if (text == "yes") return out = true, true;
@@ -76,7 +53,7 @@ SendSettings ParseSendSettings(std::string_view text, std::string& problem) {
             s.tokenFile = std::string(value);
         } else if (key == "from-save") {
             int64_t n = 0;
-            ok = ParseWhole(value, n);
+            ok = ParseDecimal(value, n);
             if (ok) s.fromSave = n;
         } else if (key == "since") {
             SerialDay day = 0;
@@ -114,41 +91,8 @@ std::string ReadToken(const std::string& path, FileSystem& files) {
     return token;
 }
 
-void WriteTokenFile(const std::string& path, const std::string& token) {
-    const std::string bytes = token + "\n";
-#ifdef _WIN32
-    // The user's own folder is the user's alone on Windows; the file takes its
-    // permissions.
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written");
-    }
-    std::remove(path.c_str());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), "cannot be written");
-    }
-#else
-    const std::string temporary = path + ".new";
-    auto fail = [&](int code) {
-        ::unlink(temporary.c_str());
-        throw SpinTalliesError(ErrorKind::Io, FileNameOf(path), std::string("cannot be written: ") + std::strerror(code));
-    };
-    // Made with the user's permissions alone from its first byte on.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail(errno);
-    if (::fchmod(fd, 0600) != 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        fail(code);
-    }
-    ::close(fd);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
-#endif
+void WriteTokenFile(const std::string& path, const std::string& token, FileSystem& files) {
+    files.ReplaceWholePrivate(path, token + "\n");
 }
 
 std::string TokenCheck(const std::string& token) {

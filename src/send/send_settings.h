@@ -50,9 +50,10 @@ std::string TokenFilePath(const std::string& folder, const SendSettings& setting
 std::string ReadToken(const std::string& path, FileSystem& files);
 
 // Writes the token to the file at `path` as its only line, replacing it in one
-// step, readable and writable by the user alone (mode 0600 on Linux). Throws
-// SpinTalliesError (Io) naming the file when it cannot.
-void WriteTokenFile(const std::string& path, const std::string& token);
+// step, readable and writable by the user alone (mode 0600 on Linux;
+// FileSystem::ReplaceWholePrivate). Throws SpinTalliesError (Io) naming the
+// file when it cannot.
+void WriteTokenFile(const std::string& path, const std::string& token, FileSystem& files);
 
 // A check of the token (FNV-1a, 16 hex digits), to remember that the server
 // refused this token without keeping it.

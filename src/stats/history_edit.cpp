@@ -60,41 +60,41 @@ std::string SongName(const SongRow& row) {
 HistoryEditPlan Run(const SongTable& table, const NameRule& rule, SongTable& edited) {
     HistoryEditPlan plan;
     if (!IsHistoryEdit(rule)) return plan;
-    NameRules one;
-    one.rules.push_back(rule);
-    PrepareRule(one.rules.back());
+    NameRule prepared = rule;  // its patterns folded once, for every row
+    PrepareRule(prepared);
+    const bool exclusion = IsExclusion(rule);
 
     edited.StartDate = table.StartDate;
     edited.rows.reserve(table.rows.size());
     std::vector<bool> renamed;  // of each row of `edited`: it holds a renamed song
     renamed.reserve(table.rows.size());
     for (const SongRow& row : table.rows) {
-        const RuledNames ruled = ApplyRules(one, NowPlaying{row.Artist, row.Title, row.Album});
-        if (ruled.excluded) {
+        NowPlaying names{row.Artist, row.Title, row.Album};
+        if (exclusion && ExcludedByRule(prepared, names)) {
             ++plan.songs;
             plan.plays += row.TotalPlays;
             continue;
         }
+        const bool changed = !exclusion && RenameByRule(prepared, names) &&
+                             (names.Artist != row.Artist || names.Title != row.Title || names.Album != row.Album);
         SongRow moved = row;
-        if (ruled.changed) {
+        if (changed) {
             ++plan.songs;
             plan.plays += row.TotalPlays;
-            moved.Artist = ruled.names.Artist;
-            moved.Title = ruled.names.Title;
-            moved.Album = ruled.names.Album;
+            moved.Artist = std::move(names.Artist);
+            moved.Title = std::move(names.Title);
+            moved.Album = std::move(names.Album);
         }
         // Only a rename can make two songs one; an exclusion keeps the rest.
-        const int32_t same = ruled.changed || !IsExclusion(rule)
-                                 ? FindSongRow(edited, moved.Artist, moved.Title, moved.Album)
-                                 : -1;
+        const int32_t same = exclusion ? -1 : FindSongRow(edited, moved.Artist, moved.Title, moved.Album);
         if (same < 0) {
             edited.rows.push_back(std::move(moved));
-            renamed.push_back(ruled.changed);
+            renamed.push_back(changed);
             continue;
         }
         SongRow& into = edited.rows[static_cast<size_t>(same)];
-        if (ruled.changed || renamed[static_cast<size_t>(same)]) ++plan.merges;
-        renamed[static_cast<size_t>(same)] = renamed[static_cast<size_t>(same)] || ruled.changed;
+        if (changed || renamed[static_cast<size_t>(same)]) ++plan.merges;
+        renamed[static_cast<size_t>(same)] = renamed[static_cast<size_t>(same)] || changed;
         const auto refuse = [&](const std::string& what) {
             plan.refusal = "the plays of " + SongName(row) + " and " + SongName(into) + " in " + what +
                            " would come to more than 32,639, what local.dat holds";
@@ -123,18 +123,6 @@ HistoryEditPlan Run(const SongTable& table, const NameRule& rule, SongTable& edi
 }
 
 }  // namespace
-
-bool IsHistoryEdit(const NameRule& rule) {
-    switch (rule.kind) {
-        case RuleKind::RenameArtist:
-        case RuleKind::RenameAlbum:
-        case RuleKind::RenameSong:
-        case RuleKind::ExcludeArtist:
-        case RuleKind::ExcludeAlbum:
-        case RuleKind::ExcludeTitle: return true;
-        default: return false;
-    }
-}
 
 HistoryEditPlan PlanHistoryEdit(const SongTable& table, const NameRule& rule) {
     SongTable edited;

@@ -13,13 +13,7 @@
 
 namespace spintallies {
 
-// True for the rules that can change the history: the renames (artist, album,
-// song) and the exclusions (artist, album, title).
-bool IsHistoryEdit(const NameRule& rule);
-inline bool IsExclusion(const NameRule& rule) {
-    return rule.kind == RuleKind::ExcludeArtist || rule.kind == RuleKind::ExcludeAlbum ||
-           rule.kind == RuleKind::ExcludeTitle;
-}
+// The edits are the rules that IsHistoryEdit (stats/name_rules.h) names.
 
 // What an edit does, or would do, to a table.
 struct HistoryEditPlan {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/name_storage.h"
-#include "stats/history_edit.h"
 #include "stats/record_play.h"
 #include "stats/rules_file.h"
 

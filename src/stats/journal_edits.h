@@ -27,7 +27,7 @@ struct EditRule {
 
 // The rule of an edit line's text (a line of the rules file); none, with
 // `problem` set to words for a person, when it is no rule of an edit kind
-// (IsHistoryEdit, stats/history_edit.h).
+// (IsHistoryEdit, stats/name_rules.h).
 std::optional<EditRule> EditRuleOf(std::string_view text, std::string& problem);
 
 // The edit lines of a journal whose save landed, oldest first: each rule, and

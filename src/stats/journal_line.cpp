@@ -102,16 +102,6 @@ ordered EditJson(const JournalEdit& edit) {
     return line;
 }
 
-bool IsPlayId(std::string_view text) {
-    if (text.size() != 16) return false;
-    bool hex = true;  // each digit looked at, without a branch each
-    for (size_t i = 0; i < 16; ++i) {
-        const char c = text[i];
-        hex &= (c >= '0' && c <= '9') | (c >= 'a' && c <= 'f');
-    }
-    return hex;
-}
-
 // The reading of one line: each accessor notes the first problem it meets and
 // gives a harmless value, so a line is read through and judged once at the end.
 struct LineReader {
@@ -512,6 +502,16 @@ bool ScanPlayLine(std::string_view text, JournalPlayView& out) {
     if (!s.Literal("}}") || !s.End()) return false;
     out = play;
     return true;
+}
+
+bool IsPlayId(std::string_view text) {
+    if (text.size() != 16) return false;
+    bool hex = true;  // each digit looked at, without a branch each
+    for (size_t i = 0; i < 16; ++i) {
+        const char c = text[i];
+        hex &= (c >= '0' && c <= '9') | (c >= 'a' && c <= 'f');
+    }
+    return hex;
 }
 
 std::string FormatJournalLine(const JournalLine& line, std::string_view clientVersion) {

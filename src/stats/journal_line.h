@@ -135,6 +135,9 @@ const char* LastOf(const char* bytes, char c, size_t size);
 std::string FormatStamp(const StatisticsStamp& stamp);
 bool ParseStamp(std::string_view text, StatisticsStamp& out);
 
+// True when `text` is a play id: 16 lowercase hex digits.
+bool IsPlayId(std::string_view text);
+
 // A new play id: 16 lowercase hex digits from the system's random source.
 std::string NewPlayId();
 

@@ -135,11 +135,6 @@ bool Matches(const std::u32string& prepared, const std::string& pattern, const s
     return MatchesPattern(FoldedOf(prepared, pattern, scratch), name);
 }
 
-bool IsExclusion(const NameRule& rule) {
-    return rule.kind == RuleKind::ExcludeArtist || rule.kind == RuleKind::ExcludeAlbum ||
-           rule.kind == RuleKind::ExcludeTitle;
-}
-
 bool Excludes(const NameRule& rule, const FoldedNames& names) {
     switch (rule.kind) {
     case RuleKind::ExcludeArtist: return Matches(rule.foldedArtist, rule.artist, names.artist);
@@ -166,6 +161,16 @@ void PrepareRule(NameRule& rule) {
         return;
     default: return;
     }
+}
+
+bool IsExclusion(const NameRule& rule) {
+    return rule.kind == RuleKind::ExcludeArtist || rule.kind == RuleKind::ExcludeAlbum ||
+           rule.kind == RuleKind::ExcludeTitle;
+}
+
+bool IsHistoryEdit(const NameRule& rule) {
+    return IsExclusion(rule) || rule.kind == RuleKind::RenameArtist || rule.kind == RuleKind::RenameAlbum ||
+           rule.kind == RuleKind::RenameSong;
 }
 
 bool RenameByRule(const NameRule& rule, NowPlaying& names) { return Rename(rule, names); }

@@ -84,6 +84,14 @@ struct RuledNames {
 // as given or as renamed. Never throws.
 RuledNames ApplyRules(const NameRules& rules, const NowPlaying& names);
 
+// True for the exclusions (artist, album, title).
+bool IsExclusion(const NameRule& rule);
+
+// True for the rules that can change the history counted so far
+// (stats/history_edit.h): the renames (artist, album, song) and the
+// exclusions.
+bool IsHistoryEdit(const NameRule& rule);
+
 // One rename alone on names already clean: gives the names it matches their
 // new ones (as ApplyRules renames); true when it matched. Any other kind of
 // rule changes nothing.

@@ -192,6 +192,20 @@ bool TakeInOutsideChange(StatisticsStore& store, SerialDay today, FileSystem& fi
 
 namespace {
 
+// Runs `change` holding the lock of the file (waiting at most `wait`); when it
+// fails, the store in memory is left as it was before.
+template <typename Change>
+auto Locked(StatisticsStore& store, FileSystem& files, std::chrono::milliseconds wait, Change&& change) {
+    const FileLock lock = files.Lock(store.disk.path, wait);
+    StatisticsStore before = store;
+    try {
+        return change();
+    } catch (...) {
+        store = std::move(before);
+        throw;
+    }
+}
+
 // RemovePlayAndSave with the lock held, changing the store as it goes.
 PlayRemoval Remove(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
                    std::string_view program) {
@@ -255,21 +269,12 @@ PlayRemoval Remove(StatisticsStore& store, std::string_view id, SerialDay today,
 
 PlayRemoval RemovePlayAndSave(StatisticsStore& store, std::string_view id, SerialDay today, FileSystem& files,
                               std::chrono::milliseconds wait, std::string_view program) {
-    const FileLock lock = files.Lock(store.disk.path, wait);
-    StatisticsStore before = store;  // what a failure leaves in memory
-    try {
-        return Remove(store, id, today, files, program);
-    } catch (...) {
-        store = std::move(before);
-        throw;
-    }
+    return Locked(store, files, wait, [&] { return Remove(store, id, today, files, program); });
 }
 
 HistoryEditPlan EditHistoryAndSave(StatisticsStore& store, const NameRule& rule, SerialDay today, FileSystem& files,
                                    std::chrono::milliseconds wait, std::string_view program) {
-    const FileLock lock = files.Lock(store.disk.path, wait);
-    StatisticsStore before = store;  // what a failure leaves in memory
-    try {
+    return Locked(store, files, wait, [&] {
         CatchUp(store, today, files);
         UpdatePeriods(store.table, store.periods, today);
         const HistoryEditPlan plan = EditHistory(store.table, store.periods, rule);
@@ -279,10 +284,7 @@ HistoryEditPlan EditHistoryAndSave(StatisticsStore& store, const NameRule& rule,
         if (plan.songs > 0) edit.push_back(JournalEdit{0, FormatRule(rule)});
         WriteTable(store, today, files, std::move(edit), program);
         return plan;
-    } catch (...) {
-        store = std::move(before);
-        throw;
-    }
+    });
 }
 
 void CommitImport(const DataFiles& data, const ImportCommit& commit, FileSystem& files) {

@@ -205,7 +205,7 @@ TEST(TokenFile, OnlyItsUserReadsIt) {
     testing::TempFolder folder;
     DiskFileSystem files;
     const std::string path = folder.File("send.token");
-    WriteTokenFile(path, "abc-123");
+    WriteTokenFile(path, "abc-123", files);
     EXPECT_EQ(ReadToken(path, files), "abc-123");
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);

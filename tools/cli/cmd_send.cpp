@@ -104,7 +104,7 @@ void RunSettingsChange(const SendOptions& options, const std::string& folder, Fi
         token = TrimSpaces(token);
         if (token.empty()) throw SpinTalliesError(ErrorKind::Format, "", "no token on standard input; nothing was saved");
         const std::string path = TokenFilePath(folder, settings);
-        WriteTokenFile(path, token);
+        WriteTokenFile(path, token, files);
         Print("The token is saved in " + path + " (readable by you alone).\n");
     }
     if (options.enable) {
