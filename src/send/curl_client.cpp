@@ -40,6 +40,13 @@ size_t TakeHeader(char* bytes, size_t size, size_t count, void* data) {
     return n;
 }
 
+// Called by libcurl about once a second and whenever bytes move: a nonzero
+// answer ends the exchange.
+int CheckStop(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* stop = static_cast<const std::atomic<bool>*>(data);
+    return stop != nullptr && stop->load() ? 1 : 0;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -73,6 +80,11 @@ HttpAnswer CurlHttpClient::Exchange(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer.headers);
+    if (request.stop != nullptr) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckStop);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.stop);
+    }
     if (request.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());

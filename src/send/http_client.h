@@ -3,6 +3,7 @@
 // (send/curl_client.h); a test gives scripted answers.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // name, value
     std::string body;                                          // POST only
     int timeoutSeconds = 30;                                   // for the whole exchange
+    // When given, the exchange gives up soon after it turns true (a program
+    // that is closing), as a failure that was not answered.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct HttpAnswer {

@@ -66,8 +66,17 @@ SendReport SendWaiting(const std::vector<JournalPlay>& waiting, OutboxState& sta
     int rateLimits = 0;
     while (!queue.empty()) {
         const ListenBatch batch = queue.front();
-        const HttpAnswer answer =
-            client.Exchange(SubmitRequest(run.root, run.token, SubmitBody(batch, run.clientVersion), run.timeoutSeconds));
+        const auto stopped = [&] {
+            report.end = SendEnd::Stopped;
+            report.why = "the program is closing";
+            return report;
+        };
+        if (run.stop != nullptr && run.stop->load()) return stopped();
+        HttpRequest request = SubmitRequest(run.root, run.token, SubmitBody(batch, run.clientVersion), run.timeoutSeconds);
+        request.stop = run.stop;
+        const HttpAnswer answer = client.Exchange(request);
+        // An exchange cut short by the program closing is no fault of the server.
+        if (!answer.answered && run.stop != nullptr && run.stop->load()) return stopped();
         ++report.requests;
         const AnswerVerdict verdict = JudgeSubmitAnswer(answer);
         state.lastAt = run.now();

@@ -9,6 +9,7 @@
 // whole run, so two programs never send the same plays at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,10 @@ struct SendRun {
     std::function<void(int64_t seconds)> sleep;
     std::function<void(size_t sent, size_t total)> progress;  // after each accepted request; may be empty
     std::function<void(const OutboxState&)> keep;        // makes the state durable (WriteOutboxState)
+    // When given and true, the run ends before its next request, and the one
+    // in flight gives up (HttpRequest::stop): the rest waits, as after a fault
+    // but without a pause.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 enum class SendEnd : uint8_t {
@@ -52,6 +57,7 @@ enum class SendEnd : uint8_t {
     Fault,        // no answer, a 5xx, an answer that is no JSON: the rest waits
     BadToken,     // the server refused the token: nothing goes until it changes
     RateLimited,  // the server asked to wait longer than the run waits
+    Stopped,      // SendRun::stop turned true: the rest waits
 };
 
 struct SendReport {
