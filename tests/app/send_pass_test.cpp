@@ -1,0 +1,299 @@
+// Sending from a tray program: one pass over a real data folder against a
+// scripted server, and the worker thread that makes the passes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/send_pass.h"
+#include "app/send_worker.h"
+#include "core/file_lock.h"
+#include "core/time_zone.h"
+#include "send/outbox.h"
+#include "send/outbox_state.h"
+#include "send/send_settings.h"
+#include "stats/periods.h"
+#include "stats/record_play.h"
+#include "stats/song_table.h"
+#include "support/temp_folder.h"
+
+namespace spintallies {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+HttpAnswer Answer(int status, std::string body) {
+    HttpAnswer answer;
+    answer.answered = true;
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+const HttpAnswer kOk = Answer(200, R"({"status":"ok"})");
+
+std::string HeaderOf(const HttpRequest& request, const std::string& name) {
+    for (const auto& [key, value] : request.headers) {
+        if (key == name) return value;
+    }
+    return "";
+}
+
+// Answers each request with `answer`; remembers every request's body. Safe to
+// use from the worker's thread.
+struct ScriptedServer : HttpClient {
+    std::mutex mutex;
+    std::function<HttpAnswer(const HttpRequest&)> answer = [](const HttpRequest&) { return kOk; };
+    std::vector<json> bodies;
+    HttpAnswer Exchange(const HttpRequest& request) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        bodies.push_back(json::parse(request.body));
+        return answer(request);
+    }
+    std::vector<std::string> TitlesOf(const std::string& type) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> titles;
+        for (const json& body : bodies) {
+            if (body["listen_type"] != type) continue;
+            for (const json& listen : body["payload"]) titles.push_back(listen["track_metadata"]["track_name"]);
+        }
+        return titles;
+    }
+    size_t Requests() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bodies.size();
+    }
+};
+
+constexpr int64_t kNow = 1797300000;
+
+struct SendFolder : ::testing::Test {
+    testing::TempFolder folder;
+    DiskFileSystem files;
+    SongTable table;
+    Periods periods;
+    ScriptedServer server;
+    int64_t clock = kNow;
+    SendPassRun run;
+
+    SendFolder() {
+        run.folder = folder.path;
+        run.clientVersion = "1.0.0";
+        run.now = [this] { return clock; };
+        run.sleep = [](int64_t) {};
+    }
+
+    void Count(const std::string& title) {
+        PlayFacts facts;
+        facts.listenedAt = clock - 100;
+        facts.player = "mpv";
+        RecordPlay(table, periods, NowPlaying{"Band", title, "Record"}, SerialFromCivil(2026, 12, 14),
+                   folder.File("local.dat"), files, facts, "spintallies");
+    }
+    void SwitchOn(bool playingNow = false) {
+        SendSettings settings;
+        settings.enabled = true;
+        settings.server = "http://127.0.0.1:1";
+        settings.fromSave = 0;
+        settings.playingNow = playingNow;
+        WriteSendSettings(folder.path, settings, files);
+        WriteTokenFile(folder.File("send.token"), "token-1", files);
+    }
+    SendPassOutcome Pass() { return RunSendPass(run, files, server); }
+};
+
+TEST_F(SendFolder, OffSendsNothing) {
+    Count("One");
+    EXPECT_EQ(Pass().end, SendPassEnd::Off);
+    EXPECT_EQ(server.Requests(), 0u);
+}
+
+TEST_F(SendFolder, WithoutATokenSaysHowToKeepOne) {
+    SwitchOn();
+    std::remove(folder.File("send.token").c_str());
+    Count("One");
+    const SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::NoToken);
+    EXPECT_NE(outcome.why.find("send.token"), std::string::npos) << outcome.why;
+    EXPECT_EQ(server.Requests(), 0u);
+}
+
+TEST_F(SendFolder, SendsEachPlayOnceAcrossPasses) {
+    SwitchOn();
+    Count("One");
+    Count("Two");
+    SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Sent);
+    EXPECT_EQ(outcome.accepted, 2u);
+    EXPECT_EQ(SendOutcomeText(outcome), "Sent 2 plays.");
+    EXPECT_EQ(Pass().end, SendPassEnd::NothingWaits);
+    Count("Three");
+    outcome = Pass();
+    EXPECT_EQ(outcome.accepted, 1u);
+    EXPECT_EQ(server.TitlesOf("import"), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(server.TitlesOf("single"), (std::vector<std::string>{"Three"}));
+    EXPECT_EQ(ReadOutboxState(folder.path, files).sent.size(), 3u);
+}
+
+TEST_F(SendFolder, AFaultPausesThenTheNextPassSendsWhatWaits) {
+    SwitchOn();
+    Count("One");
+    server.answer = [](const HttpRequest&) { return Answer(503, "busy"); };
+    SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Fault);
+    EXPECT_EQ(outcome.waiting, 1u);
+    EXPECT_EQ(outcome.nextTry, kNow + RetryPauseSeconds(1));
+    EXPECT_EQ(SendOutcomeText(outcome), "1 play waits: the server answered HTTP 503; SpinTallies tries again later.");
+
+    server.answer = [](const HttpRequest&) { return kOk; };
+    Count("Two");  // a new play does not cut the pause short
+    outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Pausing);
+    EXPECT_EQ(outcome.nextTry, kNow + RetryPauseSeconds(1));
+    EXPECT_EQ(server.Requests(), 1u);
+
+    clock = outcome.nextTry;
+    outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Sent);
+    EXPECT_EQ(outcome.accepted, 2u);
+    EXPECT_EQ(outcome.nextTry, 0);
+}
+
+TEST_F(SendFolder, ARefusedTokenIsToldOnceAndANewTokenSendsAgain) {
+    SwitchOn();
+    Count("One");
+    server.answer = [](const HttpRequest&) { return Answer(401, R"({"code":401,"error":"Invalid authorization token."})"); };
+    SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::RefusedToken);
+    EXPECT_TRUE(outcome.tokenJustRefused);
+    outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::RefusedToken);
+    EXPECT_FALSE(outcome.tokenJustRefused);
+    EXPECT_EQ(server.Requests(), 1u);
+
+    server.answer = [](const HttpRequest& request) {
+        return HeaderOf(request, "Authorization") == "Token token-2" ? kOk : Answer(401, "{}");
+    };
+    WriteTokenFile(folder.File("send.token"), "token-2", files);
+    outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Sent);
+    EXPECT_EQ(outcome.accepted, 1u);
+}
+
+TEST_F(SendFolder, AnotherSenderHoldingTheOutboxIsNoFault) {
+    SwitchOn();
+    Count("One");
+    const FileLock other = LockOutbox(folder.path, 0ms);
+    const SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Busy);
+    EXPECT_GT(outcome.nextTry, kNow);
+    EXPECT_EQ(server.Requests(), 0u);
+}
+
+TEST_F(SendFolder, ADamagedStateFileIsAFailureNotAResend) {
+    SwitchOn();
+    Count("One");
+    folder.Write("send.state", "not a state file\n");
+    const SendPassOutcome outcome = Pass();
+    EXPECT_EQ(outcome.end, SendPassEnd::Failed);
+    EXPECT_NE(outcome.why.find("send.state"), std::string::npos) << outcome.why;
+    EXPECT_EQ(server.Requests(), 0u);
+}
+
+TEST_F(SendFolder, PlayingNowOnlyWhenAskedFor) {
+    JournalPlay play;
+    play.artist = "Band";
+    play.title = "Now";
+    play.durationMs = 200000;
+    SwitchOn(false);
+    EXPECT_FALSE(SendPlayingNow(run, play, files, server));
+    EXPECT_EQ(server.Requests(), 0u);
+    SwitchOn(true);
+    EXPECT_TRUE(SendPlayingNow(run, play, files, server));
+    ASSERT_EQ(server.Requests(), 1u);
+    const json& body = server.bodies[0];
+    EXPECT_EQ(body["listen_type"], "playing_now");
+    EXPECT_FALSE(body["payload"][0].contains("listened_at"));
+    EXPECT_EQ(body["payload"][0]["track_metadata"]["track_name"], "Now");
+    EXPECT_EQ(server.TitlesOf("import").size() + server.TitlesOf("single").size(), 0u);
+}
+
+// --- The worker ------------------------------------------------------------
+
+SendWorkerSetup SetupFor(SendFolder& f, std::function<std::unique_ptr<HttpClient>()> makeClient) {
+    SendWorkerSetup setup;
+    setup.folder = f.folder.path;
+    setup.clientVersion = "1.0.0";
+    setup.makeClient = std::move(makeClient);
+    setup.now = [] { return kNow; };
+    setup.look = 100ms;
+    return setup;
+}
+
+// Hands the worker a client that forwards to the fixture's server.
+struct Forward : HttpClient {
+    ScriptedServer* server;
+    explicit Forward(ScriptedServer* s) : server(s) {}
+    HttpAnswer Exchange(const HttpRequest& request) override { return server->Exchange(request); }
+};
+
+TEST_F(SendFolder, WorkerSendsAtStartAndWhenWoken) {
+    SwitchOn();
+    Count("One");
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    std::optional<SendPassOutcome> outcome = worker.TakeOutcome(10s);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->end, SendPassEnd::Sent);
+    Count("Two");
+    worker.Wake();
+    for (int i = 0; i < 100 && server.TitlesOf("single").size() < 2; ++i) worker.TakeOutcome(100ms);
+    EXPECT_EQ(server.TitlesOf("single"), (std::vector<std::string>{"One", "Two"}));
+}
+
+TEST_F(SendFolder, WorkerFindsPlaysAnotherProgramCounted) {
+    SwitchOn();
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    ASSERT_TRUE(worker.TakeOutcome(10s));
+    Count("By the command line");  // no Wake: the journal grew
+    for (int i = 0; i < 100 && server.TitlesOf("single").empty(); ++i) worker.TakeOutcome(100ms);
+    EXPECT_EQ(server.TitlesOf("single"), (std::vector<std::string>{"By the command line"}));
+}
+
+// A server that never answers until the exchange is told to stop.
+struct Hanging : HttpClient {
+    std::atomic<bool>* entered;
+    explicit Hanging(std::atomic<bool>* e) : entered(e) {}
+    HttpAnswer Exchange(const HttpRequest& request) override {
+        *entered = true;
+        while (request.stop == nullptr || !request.stop->load()) std::this_thread::sleep_for(10ms);
+        HttpAnswer none;
+        none.failure = "stopped";
+        return none;
+    }
+};
+
+TEST_F(SendFolder, AHangingServerHoldsUpNeitherTheOwnerNorItsEnd) {
+    SwitchOn();
+    Count("One");
+    std::atomic<bool> entered{false};
+    {
+        SendWorker worker(SetupFor(*this, [&entered] { return std::make_unique<Hanging>(&entered); }));
+        while (!entered) std::this_thread::sleep_for(10ms);
+        worker.Wake();
+        worker.PlayingNow(JournalPlay{});
+        EXPECT_FALSE(worker.TakeOutcome());  // the request is in flight
+    }  // the end stops the request in flight
+    const OutboxState state = ReadOutboxState(folder.path, files);
+    EXPECT_TRUE(state.sent.empty());
+    EXPECT_EQ(state.failures, 0) << "a closing program is no fault of the server";
+}
+
+}  // namespace
+}  // namespace spintallies
