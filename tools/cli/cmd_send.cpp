@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/send_status.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
@@ -44,27 +45,6 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 std::string PlaysText(size_t n) {
     return WithThousands(static_cast<long long>(n)) + (n == 1 ? " play" : " plays");
-}
-
-// A Unix time as UTC text: "2026-12-14 23:10:05 UTC".
-std::string UtcText(int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
-    return text;
-}
-
-std::string PlayText(const JournalPlay& play) {
-    std::string text = (play.listenedAt ? UtcText(*play.listenedAt) : FormatIsoDate(play.day)) + "  " + play.artist +
-                       " \xE2\x80\x93 " + play.title;
-    if (!play.album.empty()) text += " (" + play.album + ")";
-    return text;
 }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -127,26 +107,10 @@ void RunStatus(const SendOptions& options, const std::string& folder, FileSystem
     const SendSettings settings = SettingsOfRun(options, folder, files);
     const OutboxState state = ReadOutboxState(folder, files);
     const JournalContents contents = ReadCountedPlays(folder, files, kCommandLockWait);
-    const std::vector<JournalPlay> waiting = WaitingPlays(contents.plays, settings, state);
     Print(std::string("Sending: ") + (settings.enabled ? "on" : "off") + ", to " + settings.server + ", the token in " +
           TokenFilePath(folder, settings) + (settings.since ? ", plays from " + FormatIsoDate(*settings.since) + " on" : "") +
           "\n");
-    Print("Waiting: " + PlaysText(waiting.size()) + "\n");
-    Print("Sent: " + PlaysText(state.sent.size()) + "\n");
-    Print("Set aside: " + PlaysText(state.aside.size()) + "\n");
-    for (const auto& [id, why] : state.aside) {
-        std::string what = id;
-        for (const JournalPlay& play : contents.plays) {
-            if (play.id == id) what += "  " + PlayText(play);
-        }
-        Print("  " + what + ": " + why + "\n");
-    }
-    Print("Last answer: " + (state.lastAt > 0 ? UtcText(state.lastAt) + ": " + state.lastAnswer : "none") + "\n");
-    if (!state.refusedToken.empty()) Print("The server refused the token: nothing is sent until it is changed.\n");
-    if (state.failures > 0) {
-        Print("After " + WithThousands(state.failures) + (state.failures == 1 ? " fault" : " faults in a row") +
-              ", the next try is not before " + UtcText(state.retryAt) + ".\n");
-    }
+    for (const std::string& line : SendStatusLines(settings, state, contents.plays)) Print(line + "\n");
 }
 
 void RunCheck(const SendOptions& options, const std::string& folder, FileSystem& files) {
@@ -189,7 +153,7 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
     const JournalContents contents = ReadCountedPlays(folder, files, kCommandLockWait);
     const std::vector<JournalPlay> waiting = WaitingPlays(contents.plays, settings, state);
     if (options.dryRun) {
-        for (const JournalPlay& play : waiting) Print(PlayText(play) + "  " + play.id + "\n");
+        for (const JournalPlay& play : waiting) Print(SendPlayText(play) + "  " + play.id + "\n");
         const std::vector<ListenBatch> batches = MakeBatches(waiting, kVersion, options.perRequest);
         Print(PlaysText(waiting.size()) + " would be sent to " + settings.server + " in " +
               WithThousands(static_cast<long long>(batches.size())) +
