@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "core/errors.h"
+#include "app/player_tick.h"
 #include "core/file_lock.h"
+#include "core/name_storage.h"
 #include "core/text.h"
 #include "send/listen_requests.h"
 #include "send/outbox.h"
@@ -126,6 +128,24 @@ bool SendPlayingNow(const SendPassRun& run, const JournalPlay& play, FileSystem&
     } catch (const std::exception&) {
         return false;  // only a courtesy to the server: the play itself is sent with the others
     }
+}
+
+std::optional<JournalPlay> PlayingNowOf(const SongNow& song, const std::string& player, std::string& last) {
+    if (song.Standing == SongStanding::NoSong) {
+        last.clear();
+        return std::nullopt;
+    }
+    if (song.Standing != SongStanding::Counting || song.Title.empty()) return std::nullopt;
+    std::string key = song.Artist;
+    key += '\xFF';  // never in a stored name
+    key += song.Title;
+    if (key == last) return std::nullopt;
+    last = std::move(key);
+    JournalPlay play;
+    play.artist = NameToUtf8(song.Artist);
+    play.title = NameToUtf8(song.Title);
+    play.player = player;
+    return play;
 }
 
 std::string SendOutcomeText(const SendPassOutcome& outcome) {

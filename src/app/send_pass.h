@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/player_tick.h"
 #include "core/file_io.h"
 #include "send/http_client.h"
 #include "stats/journal_line.h"
@@ -62,6 +64,11 @@ SendPassOutcome RunSendPass(const SendPassRun& run, FileSystem& files, HttpClien
 // on and the token is not known to be refused; nothing is kept, and nothing is
 // retried. True when the server took it.
 bool SendPlayingNow(const SendPassRun& run, const JournalPlay& play, FileSystem& files, HttpClient& client);
+
+// What plays now, for SendPlayingNow: the song of a tick's SongNow (names in
+// stored form) when a new song has begun counting since the last call; none
+// otherwise. `last` remembers the song told of.
+std::optional<JournalPlay> PlayingNowOf(const SongNow& song, const std::string& player, std::string& last);
 
 // The outcome in words, one line, for the options page: "Sent 3 plays.",
 // "12 plays wait: HTTP 503; SpinTallies tries again later."

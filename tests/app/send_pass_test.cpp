@@ -14,6 +14,7 @@
 #include "app/send_pass.h"
 #include "app/send_worker.h"
 #include "core/file_lock.h"
+#include "core/name_storage.h"
 #include "core/time_zone.h"
 #include "send/outbox.h"
 #include "send/outbox_state.h"
@@ -223,6 +224,30 @@ TEST_F(SendFolder, PlayingNowOnlyWhenAskedFor) {
     EXPECT_FALSE(body["payload"][0].contains("listened_at"));
     EXPECT_EQ(body["payload"][0]["track_metadata"]["track_name"], "Now");
     EXPECT_EQ(server.TitlesOf("import").size() + server.TitlesOf("single").size(), 0u);
+}
+
+TEST(PlayingNow, EachNewSongOnceWhenItBeginsCounting) {
+    std::string last;
+    SongNow song;
+    song.Standing = SongStanding::Counting;
+    song.Artist = NameFromUtf8("Bj\xC3\xB6rk");
+    song.Title = NameFromUtf8("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE");
+    const auto first = PlayingNowOf(song, "mpv", last);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->artist, "Bj\xC3\xB6rk");
+    EXPECT_EQ(first->title, "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE");
+    EXPECT_EQ(first->player, "mpv");
+    EXPECT_FALSE(PlayingNowOf(song, "mpv", last)) << "the same song again";
+    song.Standing = SongStanding::Paused;
+    EXPECT_FALSE(PlayingNowOf(song, "mpv", last));
+    song.Standing = SongStanding::Counting;
+    EXPECT_FALSE(PlayingNowOf(song, "mpv", last)) << "resumed after a pause";
+    song.Standing = SongStanding::NoSong;
+    EXPECT_FALSE(PlayingNowOf(song, "mpv", last));
+    song.Standing = SongStanding::Counting;
+    EXPECT_TRUE(PlayingNowOf(song, "mpv", last)) << "played again after a stop";
+    song.Title = "Hunter";
+    EXPECT_TRUE(PlayingNowOf(song, "mpv", last));
 }
 
 // --- The worker ------------------------------------------------------------
