@@ -14,15 +14,19 @@
 #include <QSettings>
 #include <QUrl>
 #include <QWindow>
+#include <ctime>
 
 #include "app/app_state.h"
 #include "app/player_tick.h"
+#include "core/version.h"
+#include "send/curl_client.h"
 #include "ui/model/chart_tips.h"
 #include "ui/model/close_mark.h"
 #include "ui/model/menus.h"
 #include "ui/model/player_light.h"
 #include "ui/model/recent_plays.h"
 #include "ui/model/region_file.h"
+#include "ui/model/send_page.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/window_place.h"
@@ -298,7 +302,38 @@ bool MainWindow::AddTrayIcon() {
     return true;
 }
 
-void MainWindow::StartTicking() { pacer_.Start(); }
+void MainWindow::StartTicking() {
+    if (!sender_) {
+        SendWorkerSetup setup;
+        setup.folder = state_.data.folder;
+        setup.clientVersion = kVersion;
+        setup.makeClient = makeSendClient ? makeSendClient : [] { return std::make_unique<CurlHttpClient>(); };
+        setup.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+        sender_ = std::make_unique<SendWorker>(std::move(setup));
+    }
+    pacer_.Start();
+}
+
+void MainWindow::WakeSender() {
+    if (sender_) sender_->Wake();
+}
+
+void MainWindow::PickUpSending(const TickResult& result) {
+    if (!sender_) return;
+    if (result.Saved) sender_->Wake();
+    if (auto now = PlayingNowOf(result.Song, result.PlayerIdentity, playingNowSong_)) sender_->PlayingNow(std::move(*now));
+    std::optional<SendPassOutcome> outcome = sender_->TakeOutcome();
+    if (!outcome) return;
+    lastSend_ = std::move(outcome);
+    if (const auto notice = SendNoticeOf(*lastSend_)) {
+        ++sendNotices_;
+        if (HasTray()) {
+            tray_->showMessage(QStringLiteral("SpinTallies"), QString::fromUtf8(*notice), QSystemTrayIcon::Warning);
+        } else {
+            ShowError(QString::fromUtf8(*notice));
+        }
+    }
+}
 
 void MainWindow::Tick() {
     // A resting timer ticks seldom: each of its ticks looks at local.dat for
@@ -323,6 +358,7 @@ void MainWindow::Tick() {
             if (tray_) tray_->setToolTip(tip);
         }
         saved = result.Saved;
+        PickUpSending(result);
         if (playsDialog_ && ReadPlaysAgainAfterTick(result)) {
             playsDialog_->ShowPlays(ReadRecentPlays(state_.data.folder, files_));
         }
@@ -544,6 +580,7 @@ void MainWindow::ShowOptions() {
             NoteSaveSucceeded(tickFailures_);
             RefreshChart(state_, *list_);
             pacer_.Wake();  // the play in progress may count again, or sooner
+            WakeSender();   // the settings of sending may have changed
         });
         if (addOptionsPages_) addOptionsPages_(*options_);
         AddNamesPage(*options_, state_, files_);

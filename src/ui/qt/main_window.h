@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/send_worker.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "player/player_link.h"
@@ -96,6 +97,17 @@ public:
     // The window's own settings file (QSettings, INI); empty: nothing is
     // remembered and the close mark always asks.
     QString settingsFile;
+    // The HTTP client the sender makes in its thread (libcurl), unless a test
+    // sets its own before StartTicking. It must not refer to the window.
+    std::function<std::unique_ptr<HttpClient>()> makeSendClient;
+    // The sender's thread (app/send_worker.h), from StartTicking on; none before.
+    SendWorker* Sender() const { return sender_.get(); }
+    // The last pass of the sender picked up at a tick, and the messages told
+    // of a refused token (at most one each time the server refuses it).
+    const std::optional<SendPassOutcome>& LastSend() const { return lastSend_; }
+    int SendNoticesShown() const { return sendNotices_; }
+    // Wakes the sender: a save, or a change of its settings.
+    void WakeSender();
     // Called with every options dialog the window opens, to add pages of its own.
     void SetOptionsPages(std::function<void(OptionsDialog&)> addPages) { addOptionsPages_ = std::move(addPages); }
 
@@ -146,6 +158,9 @@ private:
     void RunMenuCommand(MenuCommand command);
     void OpenReviewPage(const ReviewChoice& choice);
     void RemovePlay(const std::string& id);
+    // After a tick: wakes the sender after a save, tells it what plays now,
+    // and picks up its last pass (a refused token is told once).
+    void PickUpSending(const TickResult& result);
     // A row's rename or never-count item: its dialog, window-modal, for the
     // row's names; OK changes the names (ApplyNameDialog) and rebuilds the
     // chart on show.
@@ -186,6 +201,10 @@ private:
     QPointer<AboutDialog> about_;
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;
+    std::unique_ptr<SendWorker> sender_;
+    std::optional<SendPassOutcome> lastSend_;
+    int sendNotices_ = 0;
+    std::string playingNowSong_;  // the song last told of as playing now
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.
