@@ -5,6 +5,7 @@ only; listens on 127.0.0.1 alone.
 
     listenbrainz_standin.py --record ACCEPTED.jsonl [--control CONTROL.json]
                             [--token TOKEN]... [--port N]
+                            [--tls CERTIFICATE KEY]
 
 Prints the port it listens on (one line) and serves until killed.
 
@@ -18,6 +19,7 @@ Prints the port it listens on (one line) and serves until killed.
                            {"code": 200, "valid": false, ...}
 
 Tokens: with --token, only those are valid; without, any non-empty token.
+With --tls it speaks HTTPS with that certificate chain and key (PEM files).
 
 The control file (JSON, read again whenever it changes) tells it how to
 misbehave:
@@ -42,6 +44,7 @@ import argparse
 import json
 import os
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -269,6 +272,10 @@ class Handler(BaseHTTPRequestHandler):
 
 def serve(port, state):
     server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    if state.tls is not None:
+        # The handshake comes with each accepted connection; one that fails
+        # (a client refusing the certificate) ends that connection alone.
+        server.socket = state.tls.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     server.state = state
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
@@ -282,10 +289,15 @@ def main():
     parser.add_argument("--control", help="the control file (JSON)")
     parser.add_argument("--token", action="append", default=[], help="a valid token (any when none is given)")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"), help="speak HTTPS with these PEM files")
     args = parser.parse_args()
 
     control = Control(args.control)
     state = State(args.record, set(args.token), control)
+    state.tls = None
+    if args.tls:
+        state.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        state.tls.load_cert_chain(args.tls[0], args.tls[1])
     open(args.record, "a").close()
     server = serve(args.port, state)
     port = server.server_address[1]
