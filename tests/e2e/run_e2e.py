@@ -631,13 +631,13 @@ class Run:
                  ["--header", "Authorization: Token abc", "GET", web + "/echo?x=1"],
                  lambda a: a["answered"] and a["status"] == 200 and header(a["headers"], "X-Peer") == "two words"
                  and told(a).get("method") == "GET" and told(a).get("path") == "/echo?x=1"
-                 and header(told(a)["headers"], "User-Agent") == f"SpinTallies/{version}"
-                 and header(told(a)["headers"], "Authorization") == "Token abc"),
+                 and header(told(a).get("headers", []), "User-Agent") == f"SpinTallies/{version}"
+                 and header(told(a).get("headers", []), "Authorization") == "Token abc"),
                 ("a POST carries its body as given",
                  ["--header", "Content-Type: application/json", "--body-file", os.path.join(folder, "body.json"),
                   "POST", web + "/echo"],
                  lambda a: told(a).get("method") == "POST" and told(a).get("body") == body
-                 and header(told(a)["headers"], "Content-Type") == "application/json"),
+                 and header(told(a).get("headers", []), "Content-Type") == "application/json"),
                 ("a redirect is not followed",
                  ["GET", web + "/moved"],
                  lambda a: a["answered"] and a["status"] == 302 and header(a["headers"], "Location") == "/echo"),
