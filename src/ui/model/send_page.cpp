@@ -74,7 +74,17 @@ std::optional<std::string> ApplySendPage(SendPage& page, const std::string& fold
         const FileLock lock = LockOutbox(folder, kProgramLockWait);
         SendSettings settings = ReadSendSettings(folder, files);  // another program's change is kept
         const std::string token = TrimSpaces(page.typedToken);
-        if (!token.empty()) WriteTokenFile(TokenFilePath(folder, settings), token, files);
+        if (!token.empty()) {
+            WriteTokenFile(TokenFilePath(folder, settings), token, files);
+            // Typed again, as the tray's message asks, even the same token
+            // is tried again: the refusal may have been the server's passing
+            // trouble.
+            OutboxState state = ReadOutboxState(folder, files);
+            if (!state.refusedToken.empty()) {
+                state.refusedToken.clear();
+                WriteOutboxState(folder, state, files);
+            }
+        }
         if (page.enabled && !settings.fromSave) {
             settings.fromSave = ReadCountedPlays(folder, files, kProgramLockWait).lastSave;
         }
