@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/file_io.h"
+#include "send/outbox.h"
 #include "send/outbox_state.h"
 #include "send/send_settings.h"
 #include "stats/periods.h"
@@ -112,6 +114,28 @@ TEST_F(SendPageFolder, ATokenTypedAgainIsTriedAgain) {
     ASSERT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
     EXPECT_EQ(ReadOutboxState(folder.path, files).refusedToken, "");
     for (const std::string& line : page.status) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+}
+
+TEST_F(SendPageFolder, ApplyDoesNotWaitForASenderStuckOnTheServer) {
+    const FileLock sending = LockOutbox(folder.path, std::chrono::milliseconds(0));  // a pass in flight
+    SendPage page = ReadSendPage(folder.path, files);
+    page.enabled = true;
+    page.typedToken = "token";
+    EXPECT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_TRUE(ReadSendSettings(folder.path, files).enabled);
+    page.enabled = false;  // switched off again while it still hangs
+    EXPECT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_FALSE(ReadSendSettings(folder.path, files).enabled);
+}
+
+TEST_F(SendPageFolder, AnotherProgramChangingTheSettingsIsSaid) {
+    const FileLock other = LockSendSettings(folder.path, std::chrono::milliseconds(0));
+    SendPage page = ReadSendPage(folder.path, files);
+    page.enabled = true;
+    const auto message = ApplySendPage(page, folder.path, files);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("another program is changing the settings"), std::string::npos) << *message;
+    EXPECT_FALSE(folder.Has("send.conf"));
 }
 
 struct RootCase {

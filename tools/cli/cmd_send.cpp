@@ -81,7 +81,7 @@ std::unique_ptr<HttpClient> MakeClient() {
 }
 
 void RunSettingsChange(const SendOptions& options, const std::string& folder, FileSystem& files) {
-    FileLock lock = LockOutbox(folder, kCommandLockWait);
+    FileLock lock = LockSendSettings(folder, kCommandLockWait);
     SendSettings settings = SettingsOfRun(options, folder, files);
     if (options.setToken) {
         std::string token;
@@ -148,6 +148,7 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
     FileLock lock = LockOutbox(folder, kCommandLockWait);
     if (!options.dryRun && !options.since.empty()) {
         // The older plays stay asked for: what a killed run leaves still waits.
+        const FileLock settingsLock = LockSendSettings(folder, kCommandLockWait);
         SendSettings saved = ReadSendSettings(folder, files);
         if (!saved.since || *settings.since < *saved.since) {
             saved.since = settings.since;
