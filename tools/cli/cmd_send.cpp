@@ -20,6 +20,9 @@
 #ifdef SPINTALLIES_HAVE_CURL
 #include "send/curl_client.h"
 #endif
+#ifdef SPINTALLIES_HAVE_WINHTTP
+#include "send/winhttp_client.h"
+#endif
 
 namespace spintallies::cli {
 
@@ -70,6 +73,8 @@ std::string TokenOfRun(const std::string& folder, const SendSettings& settings, 
 std::unique_ptr<HttpClient> MakeClient() {
 #ifdef SPINTALLIES_HAVE_CURL
     return std::make_unique<CurlHttpClient>();
+#elif defined(SPINTALLIES_HAVE_WINHTTP)
+    return std::make_unique<WinHttpClient>();
 #else
     throw SpinTalliesError(ErrorKind::Io, "", "sending plays is not built into this command line yet");
 #endif
