@@ -137,7 +137,9 @@ void SetLightTip(App& app, const std::string& utf8) {
 // for the network; the message for a refused token, when a pass just found one.
 std::optional<std::string> SendingAfterTick(App& app, const TickResult& r) {
     if (!app.sender) return std::nullopt;
-    return PickUpSending(*app.sender, r, app.sending).notice;
+    SendPickUp pickUp = PickUpSending(*app.sender, r, app.sending);
+    if (pickUp.ended) RefreshSendStatus(app);
+    return std::move(pickUp.notice);
 }
 
 // The message for a refused token: a balloon at the tray icon, or a message
