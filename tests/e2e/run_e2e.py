@@ -754,8 +754,7 @@ class Run:
         page = [w for w in rows if w["parent"] == on_box["parent"]]
 
         def beside(label):
-            found = next(w for w in page if w["cls"] == "Static" and w["title"] == label)
-            return next(w["hwnd"] for w in page if w["cls"] == "Edit" and abs(w["y"] - found["y"]) < 8)
+            return edit_beside(page, label)
         edits = sorted((w for w in page if w["cls"] == "Edit"), key=lambda w: w["h"])
         token_row = next(w for w in page if w["cls"] == "Static" and w["title"] == "User token:")
         controls = dict(
@@ -1104,7 +1103,8 @@ class Run:
         os.remove(prefs)
         os.mkdir(prefs)
         dialog = self.open_options(main)
-        self.probe.run("settext", self.control(dialog, "Edit"), "1")
+        entries = edit_beside(self.program_windows(), "Number Of Entries To Show In The Chart:")
+        self.probe.run("settext", entries, "1")
         self.click_button(dialog, "OK")
         text = self.close_message("the message of the failed save")
         if "prefs.dat" not in text or "not saved" not in text:
@@ -2563,6 +2563,15 @@ def make_certificates(folder):
                 "-CAcreateserial", "-days", "2", "-extfile", name + ".ext", "-out", name + ".pem")
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "unsigned.key", "-out", "unsigned.pem",
             "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1")
+
+
+def edit_beside(rows, label):
+    """The edit box on the row of the text LABEL, on the same page, among the windows ROWS."""
+    found = next((w for w in rows if w["cls"] == "Static" and w["title"] == label), None)
+    if found is None:
+        raise Failure(f"no text {label!r} among the windows")
+    return next(w["hwnd"] for w in rows
+                if w["cls"] == "Edit" and w["parent"] == found["parent"] and abs(w["y"] - found["y"]) < 8)
 
 
 def is_inside(inner, outer):
