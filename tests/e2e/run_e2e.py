@@ -767,12 +767,12 @@ class Run:
 
     def scenario_send_plays(self):
         """Sending plays on from SpinTallies.exe to the stand-in ListenBrainz server: switched
-        on from the options' Send plays page (server, token, the box, OK), a play counted after
-        that arrives once, with its names and when it began, and the one counted before stays;
-        a server that refuses the token is told once, in a balloon at the tray icon, and the
-        page says so; Check names the token's user while the dialog goes on, and is safe to
-        leave unanswered; a new token applied sends what waited. The page's picture is kept as
-        send-page.png."""
+        on from the options' Send plays page (server, token, the box, OK; a server without its
+        scheme is told and nothing written), a play counted after that arrives once, with its
+        names and when it began, and the one counted before stays; a server that refuses the
+        token is told once, in a balloon at the tray icon, and the page says so; Check names
+        the token's user while the dialog goes on, and is safe to leave unanswered; a new
+        token applied sends what waited. The page's picture is kept as send-page.png."""
         root, accepted, control = self.listenbrainz("send-server", ["good-token", "other-token"])
         self.tell_server(control, {"mode": "ok"})
         folder = self.folder("send-plays")
@@ -794,9 +794,23 @@ class Run:
             raise Failure(f"the server box first holds {self.probe.text(page['server'])!r}")
         if self.probe.cue(page["token"]) != "":
             raise Failure("the token box says a token is kept before one is")
-        self.probe.run("settext", page["server"], root)
+        # A server without its scheme: OK says so, writes nothing and keeps what was typed.
+        wrong = root.replace("http://", "")
+        self.probe.run("settext", page["server"], wrong)
         self.probe.run("settext", page["token"], "good-token")
         self.probe.run("post", page["on"], BM_CLICK, 0, 0)
+        self.click_button(page["dialog"], "OK")
+        text = self.close_message("the message of a server without its scheme")
+        if "must be a web address that begins with https:// or http://" not in text:
+            raise Failure(f"the message of a server without its scheme says: {text!r}")
+        if (not self.options_dialog() or self.probe.text(page["server"]) != wrong
+                or self.probe.text(page["token"]) != "good-token"
+                or self.probe.run("send", page["on"], BM_GETCHECK, 0, 0).strip() != "1"):
+            raise Failure("after the failed OK the page did not keep what was typed")
+        if any(os.path.exists(os.path.join(folder, name)) for name in ("send.conf", "send.token")):
+            raise Failure("the failed OK wrote send.conf or send.token")
+        log("ok: a server without its scheme is told, nothing is written and the page keeps its changes")
+        self.probe.run("settext", page["server"], root)
         self.click_button(page["dialog"], "OK")
         poll(lambda: not self.options_dialog(), 15, "the options dialog to close after OK")
         with open(os.path.join(folder, "send.conf"), encoding="utf-8") as f:
