@@ -426,6 +426,10 @@ class Probe:
         """A window's text (a tip's too), line breaks as \\n."""
         return self.run("textw", hwnd, encoding="utf-8").rstrip("\r\n")
 
+    def cue(self, hwnd):
+        """An edit box's cue, the grey text it shows while empty."""
+        return self.run("cue", hwnd, encoding="utf-8").rstrip("\r\n")
+
     def player(self):
         out = {}
         for line in self.run("player", check=False).splitlines():

@@ -9,6 +9,8 @@
 //                                  with their image and place in the list), UTF-8
 //   e2e-probe texts HWND           print the texts of a window and its children
 //   e2e-probe textw HWND           print a window's text in UTF-8 (line breaks as \n)
+//   e2e-probe cue HWND             print an edit box's cue (its grey text while empty),
+//                                  UTF-8; an empty line when it has none
 //   e2e-probe clipboard            print the clipboard's Unicode text in UTF-8 (none:
 //                                  exit code 1)
 //   e2e-probe style HWND           print a window's style and extended style (hex), and
@@ -211,6 +213,22 @@ int TextW(HWND w) {
   return 0;
 }
 
+int Cue(HWND edit) {
+  if (!IsWindow(edit)) return 1;
+  constexpr size_t kChars = 512;
+  RemoteBuffer remote(edit, kChars * sizeof(wchar_t));
+  if (!remote.base) {
+    std::fprintf(stderr, "e2e-probe: cannot reach the edit box's process\n");
+    return 1;
+  }
+  wchar_t wide[kChars] = {};
+  remote.Write(0, wide, sizeof wide);
+  const bool has = SendMessageW(edit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(remote.base), kChars) != 0;
+  if (has) remote.Read(0, wide, sizeof wide - sizeof(wchar_t));
+  std::printf("%s\n", has ? Utf8(wide).c_str() : "");
+  return 0;
+}
+
 int Record(const char* file, const char* text) {
   FILE* f = std::fopen(file, "ab");
   if (!f) return 1;
@@ -378,7 +396,7 @@ int ClickWhen(const char* title, const char* needle, const char* button, const c
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e-probe player | windows [EXE] | post|send HWND MSG WPARAM LPARAM |"
-               " listview HWND | texts HWND | textw HWND | style HWND | settext HWND TEXT | record FILE TEXT |"
+               " listview HWND | texts HWND | textw HWND | cue HWND | style HWND | settext HWND TEXT | record FILE TEXT |"
                " clipboard\n");
   return 2;
 }
@@ -412,6 +430,8 @@ int main(int argc, char** argv) {
     for (;;) Sleep(INFINITE);
   } else if (verb == "textw" && argc == 3) {
     rc = TextW(reinterpret_cast<HWND>(Number(argv[2])));
+  } else if (verb == "cue" && argc == 3) {
+    rc = Cue(reinterpret_cast<HWND>(Number(argv[2])));
   } else if (verb == "style" && argc == 3) {
     HWND w = reinterpret_cast<HWND>(Number(argv[2]));
     RECT client{};

@@ -44,6 +44,7 @@ MENU_RECENT_PLAYS = 1007       # the window menu's "Recent plays…"
 LEFT_DOUBLE_CLICK = 0x203      # the mouse event the shell reports in lParam
 LVM_GETNEXTITEM = 0x100C
 LVNI_SELECTED = 0x0002
+TTS_BALLOON = 0x40             # a tool tip drawn as a balloon (the tray's messages)
 WS_VSCROLL = 0x00200000        # a window's vertical and horizontal scroll bars
 WS_HSCROLL = 0x00100000
 
@@ -60,6 +61,13 @@ README = "README.txt"
 LICENCE = "LICENSE.txt"
 # The player light, in pixels from the window's top-left corner.
 PLAYER_LIGHT = (333, 305)
+# The Send plays page's words (src/ui/model/send_page.h) and the tray's message for a
+# refused token.
+SEND_ON_BOX = "Send my plays to a ListenBrainz-compatible server"
+SEND_PLAYING_NOW_BOX = "Also tell the server what is playing now"
+TOKEN_KEPT = "(kept; type a new one to change it)"
+REFUSED_NOTICE = ("The server refused your token, so SpinTallies has stopped sending plays. Type the token "
+                  "again on the \"Send plays\" page of the options; the plays wait until then.")
 
 
 class Run:
@@ -685,6 +693,216 @@ class Run:
             for peer in (plain, signed, elsewhere, unsigned):
                 peer.stop()
 
+    def listenbrainz(self, name, tokens):
+        """The project's stand-in ListenBrainz server (tests/listenbrainz_standin.py) on
+        127.0.0.1 and a free port; returns its root, the file of the listens it accepted
+        and its control file."""
+        folder = os.path.join(self.work, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        accepted, control = os.path.join(folder, "accepted.jsonl"), os.path.join(folder, "control.json")
+        args = [sys.executable, os.path.join(self.args.source, "tests", "listenbrainz_standin.py"),
+                "--record", accepted, "--control", control]
+        for token in tokens:
+            args += ["--token", token]
+        server = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        self.running.append(server)
+        port = server.stdout.readline().strip()
+        if not port.isdigit():
+            raise Failure(f"the stand-in server did not start (exit code {server.poll()})")
+        return f"http://127.0.0.1:{port}", accepted, control
+
+    @staticmethod
+    def tell_server(control, settings):
+        with open(control + ".new", "w", encoding="utf-8") as f:
+            json.dump(settings, f)
+        os.replace(control + ".new", control)
+
+    @staticmethod
+    def listens(accepted):
+        with open(accepted, encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+    @staticmethod
+    def journal_plays(folder):
+        path = os.path.join(folder, "plays.jsonl")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return [p for p in map(json.loads, f) if "track_metadata" in p]
+
+    def balloon(self):
+        """The visible balloon of Wine's tray, if one shows."""
+        for w in self.probe.windows("explorer.exe"):
+            if w["cls"].lower() == "tooltips_class32" and w["visible"]:
+                style = int(self.probe.run("style", w["hwnd"]).split()[1], 16)
+                if style & TTS_BALLOON:
+                    return w
+        return None
+
+    def send_page(self, main):
+        """The options dialog opened on its Send plays page, and the page's controls."""
+        dialog = self.open_options(main)
+        rows = [w for w in self.program_windows() if is_inside(w, dialog)]
+        on_box = next((w for w in rows if w["cls"] == "Button" and w["title"] == SEND_ON_BOX), None)
+        if on_box is None:
+            raise Failure("the options dialog has no Send plays page")
+        self.session.xdotool("key", "--delay", 150, "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+        poll(lambda: next((w for w in self.program_windows() if w["hwnd"] == on_box["hwnd"] and w["visible"]), None),
+             10, "the Send plays page on show")
+        page = [w for w in rows if w["parent"] == on_box["parent"]]
+
+        def beside(label):
+            return edit_beside(page, label)
+        edits = sorted((w for w in page if w["cls"] == "Edit"), key=lambda w: w["h"])
+        token_row = next(w for w in page if w["cls"] == "Static" and w["title"] == "User token:")
+        controls = dict(
+            dialog=dialog, on=on_box["hwnd"], server=beside("Server:"), token=beside("User token:"),
+            check=next(w["hwnd"] for w in page if w["cls"] == "Button" and w["title"] == "Check"),
+            answer=next(w["hwnd"] for w in page if w["cls"] == "Static" and w["y"] > token_row["y"] + 10),
+            playing_now=next(w["hwnd"] for w in page if w["cls"] == "Button" and w["title"] == SEND_PLAYING_NOW_BOX),
+            status=edits[-1]["hwnd"], all=[w["hwnd"] for w in page])
+        return controls
+
+    def scenario_send_plays(self):
+        """Sending plays on from SpinTallies.exe to the stand-in ListenBrainz server: switched
+        on from the options' Send plays page (server, token, the box, OK; a server without its
+        scheme is told and nothing written), a play counted after that arrives once, with its
+        names and when it began, and the one counted before stays; a server that refuses the
+        token is told once, in a balloon at the tray icon, and the page says so; Check names
+        the token's user while the dialog goes on, and is safe to leave unanswered; a new
+        token applied sends what waited. The page's picture is kept as send-page.png."""
+        root, accepted, control = self.listenbrainz("send-server", ["good-token", "other-token"])
+        self.tell_server(control, {"mode": "ok"})
+        folder = self.folder("send-plays")
+        player = self.player(self.song("tagged.mp3", "Window Artist - Window Title"),
+                             self.song("second.mp3", "Second Window - Song"),
+                             self.song("skipped.mp3", "Third Window - Song"))
+        self.start_program(folder)
+        player.wait_asked(2)
+        # Counted before sending is switched on: it stays here.
+        player.send("play")
+        poll(lambda: len(self.journal_plays(folder)) == 1, 20, "the first play counted")
+        player.send("stop")
+        player.wait_line(lambda l: l.startswith("stopped"), 10, "the stop")
+
+        self.show_from_tray()
+        main, _, _ = self.window_parts()
+        page = self.send_page(main)
+        if self.probe.text(page["server"]) != "https://api.listenbrainz.org":
+            raise Failure(f"the server box first holds {self.probe.text(page['server'])!r}")
+        if self.probe.cue(page["token"]) != "":
+            raise Failure("the token box says a token is kept before one is")
+        # A server without its scheme: OK says so, writes nothing and keeps what was typed.
+        wrong = root.replace("http://", "")
+        self.probe.run("settext", page["server"], wrong)
+        self.probe.run("settext", page["token"], "good-token")
+        self.probe.run("post", page["on"], BM_CLICK, 0, 0)
+        self.click_button(page["dialog"], "OK")
+        text = self.close_message("the message of a server without its scheme")
+        if "must be a web address that begins with https:// or http://" not in text:
+            raise Failure(f"the message of a server without its scheme says: {text!r}")
+        if (not self.options_dialog() or self.probe.text(page["server"]) != wrong
+                or self.probe.text(page["token"]) != "good-token"
+                or self.probe.run("send", page["on"], BM_GETCHECK, 0, 0).strip() != "1"):
+            raise Failure("after the failed OK the page did not keep what was typed")
+        if any(os.path.exists(os.path.join(folder, name)) for name in ("send.conf", "send.token")):
+            raise Failure("the failed OK wrote send.conf or send.token")
+        log("ok: a server without its scheme is told, nothing is written and the page keeps its changes")
+        self.probe.run("settext", page["server"], root)
+        self.click_button(page["dialog"], "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close after OK")
+        with open(os.path.join(folder, "send.conf"), encoding="utf-8") as f:
+            conf = f.read()
+        if "enabled=yes" not in conf or f"server={root}\n" not in conf:
+            raise Failure(f"after OK send.conf holds:\n{conf}")
+        with open(os.path.join(folder, "send.token"), encoding="utf-8") as f:
+            if f.read().strip() != "good-token":
+                raise Failure("send.token does not hold the token typed")
+        log("ok: the Send plays page switched sending on: send.conf and send.token written")
+
+        # The next play goes to the server once, as counted.
+        player.send("play 2")
+        poll(lambda: len(self.journal_plays(folder)) == 2, 20, "the second play counted")
+        counted = self.journal_plays(folder)[1]
+        listens = poll(lambda: self.listens(accepted), 20, "the second play at the server")
+        holds(lambda: len(self.listens(accepted)) == 1, 3, "one listen at the server")
+        got = listens[0]
+        meta = got["listen"]["track_metadata"]
+        if (got["listen_type"], meta["artist_name"], meta["track_name"], got["listen"]["listened_at"]) != \
+                ("single", "Second Artist", "Second Title", counted["listened_at"]):
+            raise Failure(f"the server took {got}, not the play counted: {counted}")
+        log("ok: the play counted after the switch arrived once, with its names and time; the one before stayed")
+
+        # The server refuses the token: one balloon, and the page says why nothing goes.
+        self.tell_server(control, {"mode": "unauthorized"})
+        player.send("play 3")
+        poll(lambda: len(self.journal_plays(folder)) == 3, 20, "the third play counted")
+        balloon = poll(self.balloon, 20, "the balloon of the refused token")
+        time.sleep(0.3)
+        shot = self.session.screenshot("send-refused-balloon-screen.png")
+        text = self.probe.text(balloon["hwnd"])
+        if text != REFUSED_NOTICE:
+            raise Failure(f"the balloon says {text!r}")
+        if self.message_box():
+            raise Failure("a message box came with the balloon")
+        log("ok: the refused token is told in a balloon at the tray icon")
+        poll(lambda: not self.balloon(), 40, "the balloon to go")
+        player.send("play 1")
+        poll(lambda: len(self.journal_plays(folder)) == 4, 20, "the fourth play counted")
+        holds(lambda: not self.balloon() and not self.message_box(), 4, "no second balloon for the same refusal")
+        log("ok: a play counted after the refusal brings no second balloon")
+        player.send("stop")
+
+        page = self.send_page(main)
+        status = self.probe.text(page["status"])
+        if "The server refused the token" not in status or "Waiting: 2 plays" not in status:
+            raise Failure(f"after the refusal the page says:\n{status}")
+        if self.probe.text(page["token"]) != "" or self.probe.cue(page["token"]) != TOKEN_KEPT:
+            raise Failure(f"the token box holds {self.probe.text(page['token'])!r}, "
+                          f"its cue {self.probe.cue(page['token'])!r}")
+        if any("good-token" in self.probe.text(hwnd) for hwnd in page["all"]):
+            raise Failure("the page shows the token")
+        log(f"ok: the page tells the refusal and keeps the token out of sight:\n{status}")
+
+        # Check while the server takes its time: the page goes on meanwhile.
+        self.tell_server(control, {"mode": "ok", "delay": 3})
+        self.probe.run("post", page["check"], BM_CLICK, 0, 0)
+        poll(lambda: self.probe.text(page["answer"]) == "Checking\u2026", 5, "Checking\u2026 while the server waits")
+        poll(lambda: self.probe.text(page["answer"]) == "Valid: the token of standin.", 15, "Check's answer")
+        time.sleep(0.3)
+        shot = self.session.screenshot("send-page-screen.png")
+        d = page["dialog"]
+        subprocess.run(["convert", shot, "-crop", f"{d['w']}x{d['h']}+{d['x']}+{d['y']}", "+repage",
+                        os.path.join(self.args.artifacts, "send-page.png")], check=True)
+        log("ok: Check says Checking\u2026 while it waits, then whose token it is")
+        # A check left unanswered when the dialog closes.
+        self.probe.run("post", page["check"], BM_CLICK, 0, 0)
+        self.click_button(page["dialog"], "Cancel")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close while Check waits")
+        time.sleep(4)  # past the answer's delay
+        if not self.main_window() or self.message_box():
+            raise Failure("after a Check left unanswered the program is gone or shows a message")
+        log("ok: a Check whose dialog closed before the answer leaves the program as it was")
+
+        # A new token: what waited goes, each play once.
+        self.tell_server(control, {"mode": "ok"})
+        if len(self.listens(accepted)) != 1:
+            raise Failure("plays went with the refused token")
+        page = self.send_page(main)
+        self.probe.run("settext", page["token"], "other-token")
+        self.click_button(page["dialog"], "OK")
+        poll(lambda: not self.options_dialog(), 15, "the options dialog to close after a new token")
+        poll(lambda: len(self.listens(accepted)) == 3, 20, "the plays that waited at the server")
+        holds(lambda: len(self.listens(accepted)) == 3, 3, "each play once at the server")
+        sent = [(l["listen"]["track_metadata"]["track_name"], l["listen"]["listened_at"])
+                for l in self.listens(accepted)]
+        want = [(p["track_metadata"]["track_name"], p["listened_at"]) for p in self.journal_plays(folder)[1:]]
+        if sorted(sent) != sorted(want):
+            raise Failure(f"the server holds {sent}, not the plays counted since the switch: {want}")
+        log("ok: with a new token the plays that waited arrived, each once")
+
     def gui_data(self):
         """A local.dat whose nine charts all differ, and what each chart holds."""
         start = self.today - datetime.timedelta(days=70)
@@ -899,7 +1117,8 @@ class Run:
         os.remove(prefs)
         os.mkdir(prefs)
         dialog = self.open_options(main)
-        self.probe.run("settext", self.control(dialog, "Edit"), "1")
+        entries = edit_beside(self.program_windows(), "Number Of Entries To Show In The Chart:")
+        self.probe.run("settext", entries, "1")
         self.click_button(dialog, "OK")
         text = self.close_message("the message of the failed save")
         if "prefs.dat" not in text or "not saved" not in text:
@@ -2360,6 +2579,15 @@ def make_certificates(folder):
             "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1")
 
 
+def edit_beside(rows, label):
+    """The edit box on the row of the text LABEL, on the same page, among the windows ROWS."""
+    found = next((w for w in rows if w["cls"] == "Static" and w["title"] == label), None)
+    if found is None:
+        raise Failure(f"no text {label!r} among the windows")
+    return next(w["hwnd"] for w in rows
+                if w["cls"] == "Edit" and w["parent"] == found["parent"] and abs(w["y"] - found["y"]) < 8)
+
+
 def is_inside(inner, outer):
     return (outer is not None and outer["x"] <= inner["x"] and outer["y"] <= inner["y"]
             and inner["x"] + inner["w"] <= outer["x"] + outer["w"]
@@ -2390,7 +2618,7 @@ SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_re
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review", "recent_plays",
              "rename_artist",
              "names_in_every_script", "import", "import_cancel", "options", "close_mark",
-             "list_fit_and_about_escape", "past_periods", "send", "send_winhttp"]
+             "list_fit_and_about_escape", "past_periods", "send", "send_winhttp", "send_plays"]
 
 
 def main():

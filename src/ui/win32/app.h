@@ -11,6 +11,7 @@
 
 #include "chart_list_view.h"
 #include "app/app_state.h"
+#include "app/send_worker.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "gdi_owners.h"
@@ -19,6 +20,7 @@
 #include "tray.h"
 #include "ui/model/chart_view.h"
 #include "ui/model/name_edit_dialog.h"
+#include "ui/model/send_window.h"
 #include "ui/model/tick_failure.h"
 
 namespace spintallies::win32 {
@@ -49,6 +51,11 @@ struct App {
     bool tickRunning = false;
     TickFailureReport tickFailures;
 
+    // sending plays on: the worker (its own thread) from the first tick on;
+    // the outcome of its last pass, for the options' Send plays page
+    std::unique_ptr<SendWorker> sender;
+    SendWindowState sending;
+
     // dialogs (0 when not open)
     HWND options = nullptr;
     HWND about = nullptr;
@@ -73,7 +80,12 @@ void RenewChartCaption(App& app);
 // A key of the chart window (ui/model/keys.h) pressed in the window or its
 // list runs its command; true when the message was one.
 bool ChartKeyMessage(App& app, const MSG& msg);
+// The timer and the sender of plays.
 void StartTicking(App& app);
+// A pass of the sender soon: the settings of sending may have changed.
+void WakeSender(App& app);
+// The HTTP client of the Windows build (WinHTTP), for the sender and Check.
+std::unique_ptr<HttpClient> MakeSendClient();
 void ShowFromTray(App& app);
 void HideToTray(App& app);
 [[noreturn]] void ExitProgram(App& app);
@@ -108,6 +120,9 @@ bool RegisterOptionsClasses(HINSTANCE instance);
 void ShowOptionsDialog(App& app);
 void CloseOptionsDialog(App& app);
 bool OptionsDialogMessage(App& app, MSG& msg);
+// The open options dialog's Send plays page tells how sending stands afresh
+// (nothing when it is not open).
+void RefreshSendStatus(App& app);
 bool RegisterAboutClass(HINSTANCE instance);
 void ShowAboutDialog(App& app);
 void CloseAboutDialog(App& app);

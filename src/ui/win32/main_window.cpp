@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,12 +14,15 @@
 #include "app/player_tick.h"
 #include "chart_columns.h"
 #include "chart_rows.h"
+#include "core/version.h"
 #include "key_press.h"
 #include "resource.h"
 #include "row_menu.h"
+#include "send/winhttp_client.h"
 #include "ui/model/chart_tips.h"
 #include "ui/model/player_light.h"
 #include "ui/model/recent_plays.h"
+#include "ui/model/send_window.h"
 #include "ui/model/tray_tip.h"
 #include "window_state.h"
 
@@ -129,10 +133,28 @@ void SetLightTip(App& app, const std::string& utf8) {
     SendMessageW(app.lightTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+// After a tick: the sender's part (ui/model/send_window.h), which never waits
+// for the network; the message for a refused token, when a pass just found one.
+std::optional<std::string> SendingAfterTick(App& app, const TickResult& r) {
+    if (!app.sender) return std::nullopt;
+    SendPickUp pickUp = PickUpSending(*app.sender, r, app.sending);
+    if (pickUp.ended) RefreshSendStatus(app);
+    return std::move(pickUp.notice);
+}
+
+// The message for a refused token: a balloon at the tray icon, or a message
+// box when there is no tray.
+void TellSendNotice(App& app, const std::string& text) {
+    if (ShowTrayBalloon(app.tray, text.c_str())) return;
+    MessageBoxW(app.main && IsWindowVisible(app.main) ? app.main : nullptr, WideText(text).c_str(), L"SpinTallies",
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
 void OnTickTimer(App& app) {
     if (app.tickRunning) return;  // a tick never runs inside another
     app.tickRunning = true;
     std::optional<std::string> failure;
+    std::optional<std::string> notice;
     bool saved = false;
     try {
         TickResult r = PlayerTick(app.state, *app.player, app.clock, app.files, app.list.chart);
@@ -141,6 +163,7 @@ void OnTickTimer(App& app) {
             SetPieceVisible(app.skin, app.main, SkinPart::PlayerIndicator, r.PlayerPresent);
             SetLightTip(app, PlayerLightTip(PlayerHost::Winamp, r.PlayerPresent, r.PlayerIdentity));
             SetTrayTip(app, TrayTipText(r.Song, r.NotSaved));
+            notice = SendingAfterTick(app, r);
         }
         app.list.chart.Refresh();
         if (ReadPlaysAgainAfterTick(r)) RefreshPlaysDialog(app);
@@ -151,7 +174,8 @@ void OnTickTimer(App& app) {
         failure = e.what();
     }
     app.tickRunning = false;
-    // The message box runs its own message loop: ticks go on counting while it is open.
+    // The message boxes run their own message loops: ticks go on counting while one is open.
+    if (notice) TellSendNotice(app, *notice);
     if (const auto text = TickFailureToShow(app.tickFailures, failure, saved)) ShowFailure(app.main, *text);
 }
 
@@ -238,7 +262,10 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         HideToTray(app);  // Alt+F4 puts the window away; Exit ends the program
         return 0;
     case WM_ENDSESSION:
-        if (wParam) RemoveTrayIcon(app.tray);
+        if (wParam) {
+            RemoveTrayIcon(app.tray);
+            app.sender.reset();  // the request in flight gives up; what waits is sent next time
+        }
         return 0;
     default:
         break;
@@ -336,7 +363,23 @@ bool ChartKeyMessage(App& app, const MSG& msg) {
     return true;
 }
 
-void StartTicking(App& app) { SetTimer(app.main, kTickTimer, kTickMs, nullptr); }
+std::unique_ptr<HttpClient> MakeSendClient() { return std::make_unique<WinHttpClient>(); }
+
+void StartTicking(App& app) {
+    if (!app.sender) {
+        SendWorkerSetup setup;
+        setup.folder = app.state.data.folder;
+        setup.clientVersion = kVersion;
+        setup.makeClient = MakeSendClient;
+        setup.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+        app.sender = std::make_unique<SendWorker>(std::move(setup));
+    }
+    SetTimer(app.main, kTickTimer, kTickMs, nullptr);
+}
+
+void WakeSender(App& app) {
+    if (app.sender) app.sender->Wake();
+}
 
 void ShowFromTray(App& app) {
     ShowWindow(app.main, SW_SHOW);
@@ -365,6 +408,7 @@ void HideToTray(App& app) {
 
 void ExitProgram(App& app) {
     RemoveTrayIcon(app.tray);
+    app.sender.reset();  // its pass ends before the next request, the request in flight gives up
     ExitProcess(0);
 }
 

@@ -1,13 +1,18 @@
-// The options dialog, modeless. What its buttons and boxes mean
-// lives in prefs/options_logic; this file only shows it.
+// The options dialog, modeless. What its buttons and boxes mean lives in
+// prefs/options_logic and ui/model (the Names and Send plays pages); this file
+// only shows it.
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app.h"
@@ -17,6 +22,8 @@
 #include "start_with_windows.h"
 #include "ui/model/apply_outcome.h"
 #include "ui/model/name_edit_dialog.h"
+#include "ui/model/send_page.h"
+#include "ui/model/send_window.h"
 #include "window_state.h"
 
 namespace spintallies::win32 {
@@ -25,7 +32,9 @@ namespace {
 constexpr char kOptionsClass[] = "SpinTalliesOptions";
 constexpr char kPanelClass[] = "SpinTalliesPanel";
 constexpr int kClientWidth = 330, kClientHeight = 250;
-constexpr int kTabCount = 4;
+constexpr int kTabCount = 5;
+// The answer of the Send plays page's Check, posted from its thread.
+constexpr UINT kMsgTokenChecked = WM_APP + 1;
 
 // Each tab's caption and tool tip.
 struct TabSpec {
@@ -38,15 +47,27 @@ constexpr TabSpec kTabs[kTabCount] = {
     {"Display", "Display Options", L"Display Options"},
     {"Start", "Start With Windows", L"Start With Windows"},
     {kNamesPageTitle, kNamesPageTip, L"Names Of New Plays"},
+    {kSendPageTitle, kSendPageTip, L"Send Plays On"},
 };
 
 enum : int {
-    kTabControl = 100, kLoggingPanel, kDisplayPanel, kStartPanel, kNamesPanel,
+    kTabControl = 100, kLoggingPanel, kDisplayPanel, kStartPanel, kNamesPanel, kSendPanel,
     kTargetFrame = 110, kSecondsLabel, kSecondsButton, kPercentageLabel, kPercentageButton, kTargetSlider, kOnlyTaggedLabel, kOnlyTaggedCheck, kSliderValue,
     kEntriesFrame = 120, kEntriesLabel, kEntriesBox, kEntriesHintLabel,
     kOkButton = IDOK, kCancelButton = IDCANCEL, kApplyButton = 130,
     kStartFrame = 140, kStartCheck, kStartNote,
     kRulesList = 150, kRemoveRule, kRuleProblems, kFirstPresetBox,  // + NamePreset
+    kSendOnCheck = 170, kServerLabel, kServerEdit, kTokenLabel, kTokenEdit, kCheckButton, kCheckText,
+    kPlayingNowCheck, kSendStatus,
+};
+
+// Check's exchange runs in a thread of its own, which may outlive the dialog:
+// what it shares with the dialog lives as long as either holds it.
+struct TokenCheck {
+    std::mutex mutex;
+    HWND dialog = nullptr;  // to post the answer to; cleared when the dialog goes
+    std::string answer;     // CheckTokenText
+    std::atomic<bool> stop{false};
 };
 
 // The dialog's own state, made when it opens and freed when it goes.
@@ -61,10 +82,14 @@ struct OptionsWindow {
     HWND rulesList = nullptr, removeRule = nullptr, ruleProblems = nullptr;
     HWND presetBoxes[kNamePresetCount] = {};
     NamesPage names;  // the Names page's rules and changes, written by Apply
+    HWND sendOnCheck = nullptr, serverEdit = nullptr, tokenEdit = nullptr, checkButton = nullptr;
+    HWND checkText = nullptr, playingNowCheck = nullptr, sendStatus = nullptr;
+    SendPage send;  // the Send plays page, written by Apply
+    std::shared_ptr<TokenCheck> check;  // the check in flight, if any
 };
 
 // Where a control stands: on the dialog, or on the panel of a tab.
-enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1, kOnStart = 2, kOnNames = 3 };
+enum Parent : int { kOnDialog = -1, kOnLogging = 0, kOnDisplay = 1, kOnStart = 2, kOnNames = 3, kOnSend = 4 };
 
 // Every control below the tabs, in tab order, and the field that keeps the
 // ones the dialog reads or sets.
@@ -113,6 +138,23 @@ constexpr ControlSpec kControls[] = {
     {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 102, 286, 18, kFirstPresetBox, 0, nullptr},
     {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 122, 286, 18, kFirstPresetBox + 1, 0, nullptr},
     {kOnNames, "BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 142, 286, 18, kFirstPresetBox + 2, 0, nullptr},
+    // Tab 5, "Send plays": sending on or off, the server, the token (masked; never shown once kept),
+    // Check and its answer, playing now, and how sending stands.
+    {kOnSend, "BUTTON", kSendOnBox, BS_AUTOCHECKBOX | WS_TABSTOP, 6, 2, 294, 18, kSendOnCheck, 0,
+     &OptionsWindow::sendOnCheck},
+    {kOnSend, "STATIC", kSendServerLabel, SS_LEFT, 6, 27, 58, 16, kServerLabel, 0, nullptr},
+    {kOnSend, "EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 66, 24, 234, 21, kServerEdit, WS_EX_CLIENTEDGE,
+     &OptionsWindow::serverEdit},
+    {kOnSend, "STATIC", kSendTokenLabel, SS_LEFT, 6, 52, 58, 16, kTokenLabel, 0, nullptr},
+    {kOnSend, "EDIT", "", ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, 66, 49, 190, 21, kTokenEdit, WS_EX_CLIENTEDGE,
+     &OptionsWindow::tokenEdit},
+    {kOnSend, "BUTTON", kSendCheckButton, BS_PUSHBUTTON | WS_TABSTOP, 260, 48, 40, 23, kCheckButton, 0,
+     &OptionsWindow::checkButton},
+    {kOnSend, "STATIC", "", SS_LEFT | SS_NOPREFIX, 66, 73, 234, 28, kCheckText, 0, &OptionsWindow::checkText},
+    {kOnSend, "BUTTON", kSendPlayingNowBox, BS_AUTOCHECKBOX | WS_TABSTOP, 6, 100, 294, 18, kPlayingNowCheck, 0,
+     &OptionsWindow::playingNowCheck},
+    {kOnSend, "EDIT", "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, 6, 120, 294, 50,
+     kSendStatus, WS_EX_CLIENTEDGE, &OptionsWindow::sendStatus},
     // Below the tabs.
     {kOnDialog, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 86, 214, 75, 25, kOkButton, 0, nullptr},
     {kOnDialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 166, 214, 75, 25, kCancelButton, 0, nullptr},
@@ -239,6 +281,100 @@ void ShowNames(const OptionsWindow& w) {
     SetWindowTextW(w.ruleProblems, WideOf(problems).c_str());
 }
 
+bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::string WideWindowText(HWND h) {
+    const int n = GetWindowTextLengthW(h);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(h, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return Utf8Of(s);
+}
+
+// How the sender's last pass ended, then how sending stands.
+void ShowSendStatus(const OptionsWindow& w) {
+    std::string text;
+    for (const std::string& line : SendStatusBoxLines(w.send.status, w.app->sending.last)) {
+        text += (text.empty() ? "" : "\r\n") + line;
+    }
+    SetWindowTextW(w.sendStatus, WideOf(text).c_str());
+}
+
+// The Send plays page as read or applied: the token box empty, saying so when
+// a token is kept.
+void ShowSendPage(const OptionsWindow& w) {
+    SendMessageW(w.sendOnCheck, BM_SETCHECK, w.send.enabled ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetWindowTextW(w.serverEdit, WideOf(w.send.server).c_str());
+    SetWindowTextW(w.tokenEdit, L"");
+    const std::wstring cue = w.send.tokenKept ? WideOf(kSendTokenKept) : std::wstring();
+    SendMessageW(w.tokenEdit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(cue.c_str()));
+    SendMessageW(w.playingNowCheck, BM_SETCHECK, w.send.playingNow ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowSendStatus(w);
+}
+
+// What the page's controls hold, into the page.
+void ReadSendControls(OptionsWindow& w) {
+    w.send.enabled = Ticked(w.sendOnCheck);
+    w.send.server = WideWindowText(w.serverEdit);
+    w.send.typedToken = WideWindowText(w.tokenEdit);
+    w.send.playingNow = Ticked(w.playingNowCheck);
+}
+
+// Check: whose token it is, asked in a thread of its own; the dialog goes on
+// meanwhile and takes the answer when it is posted back (kMsgTokenChecked).
+void StartTokenCheck(OptionsWindow& w) {
+    if (w.check) return;  // one at a time
+    ReadSendControls(w);
+    std::string problem;
+    std::optional<HttpRequest> request = CheckTokenRequest(w.send, w.app->state.data.folder, w.app->files, problem);
+    if (!request) {
+        SetWindowTextW(w.checkText, WideOf(problem).c_str());
+        return;
+    }
+    auto check = std::make_shared<TokenCheck>();
+    check->dialog = w.dlg;
+    try {
+        std::thread([check, request = std::move(*request)]() mutable {
+            request.stop = &check->stop;
+            std::string answer;
+            try {
+                answer = CheckTokenText(MakeSendClient()->Exchange(request));
+            } catch (const std::exception& e) {
+                answer = e.what();
+            }
+            std::lock_guard<std::mutex> lock(check->mutex);
+            check->answer = std::move(answer);
+            if (check->dialog) PostMessageW(check->dialog, kMsgTokenChecked, 0, 0);
+        }).detach();
+    } catch (const std::exception& e) {
+        SetWindowTextW(w.checkText, WideOf(e.what()).c_str());
+        return;
+    }
+    w.check = std::move(check);
+    EnableWindow(w.checkButton, FALSE);
+    SetWindowTextW(w.checkText, WideOf(kSendChecking).c_str());
+}
+
+void TakeTokenCheck(OptionsWindow& w) {
+    if (!w.check) return;
+    std::string answer;
+    {
+        std::lock_guard<std::mutex> lock(w.check->mutex);
+        answer = w.check->answer;
+    }
+    w.check.reset();
+    EnableWindow(w.checkButton, TRUE);
+    SetWindowTextW(w.checkText, WideOf(answer).c_str());
+}
+
+// The dialog goes: a check in flight posts to no one and gives up soon.
+void LetGoOfTokenCheck(OptionsWindow& w) {
+    if (!w.check) return;
+    std::lock_guard<std::mutex> lock(w.check->mutex);
+    w.check->dialog = nullptr;
+    w.check->stop = true;
+}
+
 // Apply: prefs.dat first; once it holds them, the settings, the play in
 // progress and the chart. A failed save changes nothing and says so.
 bool Apply(OptionsWindow& w) {
@@ -266,6 +402,15 @@ bool Apply(OptionsWindow& w) {
         ShowFailure(w.dlg, *rulesProblem);
         return false;
     }
+    // The Send plays page: send.conf and the token file; on a failure the page
+    // keeps what was typed, to be applied again.
+    ReadSendControls(w);
+    if (const std::optional<std::string> sendProblem = ApplySendPage(w.send, app.state.data.folder, app.files)) {
+        ShowFailure(w.dlg, *sendProblem);
+        return false;
+    }
+    ShowSendPage(w);
+    WakeSender(app);
     if (outcome.entriesText) SetWindowTextA(w.entriesBox, outcome.entriesText->c_str());
     if (outcome.refreshChart) {
         try {
@@ -340,6 +485,8 @@ void LoadFromSettings(OptionsWindow& w) {
     SetWindowTextA(w.entriesBox, std::to_string(app.state.settings.Entries).c_str());
     w.names = ReadNamesPage(app.state, app.files);
     ShowNames(w);
+    w.send = ReadSendPage(app.state.data.folder, app.files);
+    ShowSendPage(w);
     SendMessageA(w.tabs, TCM_SETCURSEL, 0, 0);
     ShowPanelOfTab(w);
 }
@@ -377,6 +524,7 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             TickPreset(w.names, static_cast<NamePreset>(p), SendMessageW(w.presetBoxes[p], BM_GETCHECK, 0, 0) == BST_CHECKED);
             ShowNames(w);
         }
+        else if (id == kCheckButton && code == BN_CLICKED) StartTokenCheck(w);
         else if (id == kOkButton && code == BN_CLICKED) {
             if (Apply(w)) DestroyWindow(hwnd);
         } else if (id == kCancelButton && code == BN_CLICKED) DestroyWindow(hwnd);
@@ -384,6 +532,9 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lParam) == w.slider) ShowSliderValue(w);
+        return 0;
+    case kMsgTokenChecked:
+        TakeTokenCheck(w);
         return 0;
     case WM_NOTIFY: {
         const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
@@ -408,6 +559,7 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         DestroyWindow(hwnd);  // the close box is Cancel
         return 0;
     case WM_DESTROY:
+        LetGoOfTokenCheck(w);
         if (w.app->options == hwnd) w.app->options = nullptr;
         return 0;
     case WM_NCDESTROY:
@@ -434,6 +586,14 @@ void ShowOptionsDialog(App& app) {
 void CloseOptionsDialog(App& app) {
     if (app.options) DestroyWindow(app.options);
     app.options = nullptr;
+}
+
+void RefreshSendStatus(App& app) {
+    if (!app.options) return;
+    auto* w = reinterpret_cast<OptionsWindow*>(GetWindowLongPtrA(app.options, GWLP_USERDATA));
+    if (!w) return;
+    w->send.status = ReadSendPage(app.state.data.folder, app.files).status;
+    ShowSendStatus(*w);
 }
 
 // The dialog sees key presses before its controls: Ctrl+Tab moves to the next

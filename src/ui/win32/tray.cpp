@@ -127,16 +127,35 @@ void AddTrayIcon(App& app) {
     d.uCallbackMessage = WM_MOUSEMOVE;
     d.hIcon = app.smallIcon ? app.smallIcon.get() : app.icon.get();
     SetTipText(d, "SpinTallies");
-    Shell_NotifyIconW(NIM_ADD, &d);
+    app.tray.shown = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
 }
 
 void RemoveTrayIcon(Tray& tray) {
     if (tray.TrayIconData.cbSize) Shell_NotifyIconW(NIM_DELETE, &tray.TrayIconData);
+    tray.shown = false;
+}
+
+bool ShowTrayBalloon(Tray& tray, const char* utf8) {
+    if (!tray.shown) return false;
+    // A copy of the icon's record: the balloon's flag must not go with the
+    // tip's later changes, or each of them would show the balloon again.
+    NOTIFYICONDATAW d = tray.TrayIconData;
+    d.uFlags = NIF_INFO;
+    std::wstring text = Wide(utf8);
+    constexpr size_t kRoom = sizeof d.szInfo / sizeof d.szInfo[0] - 1;
+    if (text.size() > kRoom) text.resize(kRoom);
+    std::memset(d.szInfo, 0, sizeof d.szInfo);
+    std::memcpy(d.szInfo, text.c_str(), text.size() * sizeof(wchar_t));
+    std::memset(d.szInfoTitle, 0, sizeof d.szInfoTitle);
+    std::memcpy(d.szInfoTitle, L"SpinTallies", sizeof L"SpinTallies");
+    d.dwInfoFlags = NIIF_WARNING;
+    d.uTimeout = 10000;  // ms, the shortest; newer systems take the user's setting instead
+    return Shell_NotifyIconW(NIM_MODIFY, &d) != FALSE;
 }
 
 bool OnTaskbarCreated(Tray& tray, UINT msg) {
     if (!tray.taskbarCreatedMessage || msg != tray.taskbarCreatedMessage) return false;
-    Shell_NotifyIconW(NIM_ADD, &tray.TrayIconData);
+    tray.shown = Shell_NotifyIconW(NIM_ADD, &tray.TrayIconData) != FALSE;
     return true;
 }
 

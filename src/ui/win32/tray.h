@@ -17,6 +17,7 @@ struct App;
 struct Tray {
     HWND hook = nullptr;
     NOTIFYICONDATAW TrayIconData{};
+    bool shown = false;  // the shell took the icon (a system without a tray does not)
     UINT taskbarCreatedMessage = 0;
     int TrayEventCode = 0;
     bool InTrayEvent = false;
@@ -33,6 +34,9 @@ bool RegisterHookClass(HINSTANCE instance);
 bool CreateTray(App& app);
 void AddTrayIcon(App& app);
 void RemoveTrayIcon(Tray& tray);
+// A balloon beside the icon with a warning's sign, a UTF-8 text cut to its
+// room; false when there is no icon to show it beside.
+bool ShowTrayBalloon(Tray& tray, const char* utf8);
 // The taskbar was restarted: the icon is gone with it, so it is added again.
 bool OnTaskbarCreated(Tray& tray, UINT msg);
 
