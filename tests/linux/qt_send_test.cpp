@@ -358,7 +358,7 @@ private slots:
 
         // The sender, woken by Apply, makes a pass with the new settings.
         QTRY_VERIFY(window->LastSend() && window->LastSend()->end == SendPassEnd::NothingWaits);
-        QTRY_VERIFY2(page->Status()->toPlainText().endsWith(QStringLiteral("Nothing waits to be sent.")),
+        QTRY_VERIFY2(page->Status()->toPlainText().startsWith(QStringLiteral("Nothing waits to be sent.\n")),
                      qPrintable(page->Status()->toPlainText()));
         QVERIFY(server->Requests().empty());
 
@@ -557,9 +557,10 @@ private slots:
         QVERIFY(page->TokenBox()->text().isEmpty());
         QCOMPARE(page->TokenBox()->placeholderText(), QString::fromUtf8(kSendTokenKept));
         const QString status = page->Status()->toPlainText();
-        QVERIFY2(status.startsWith(QStringLiteral("Waiting: 0 plays\nSent: 1 play\n")), qPrintable(status));
+        // How the last pass ended first, then how sending stands.
+        QVERIFY2(status.startsWith(QStringLiteral("Nothing waits to be sent.\nWaiting: 0 plays\nSent: 1 play\n")),
+                 qPrintable(status));
         QVERIFY2(status.contains(QStringLiteral("accepted 1 listen")), qPrintable(status));
-        QVERIFY2(status.endsWith(QStringLiteral("\nNothing waits to be sent.")), qPrintable(status));
         QTest::mouseClick(page->CheckButton(), Qt::LeftButton);  // the kept token, through libcurl
         QTRY_COMPARE_WITH_TIMEOUT(page->CheckResult()->text(), QStringLiteral("Valid: the token of standin."), 15000);
         for (const QString& text : TextsOnShow()) QVERIFY2(!text.contains(QStringLiteral("good-token")), qPrintable(text));

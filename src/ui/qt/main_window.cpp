@@ -27,6 +27,7 @@
 #include "ui/model/recent_plays.h"
 #include "ui/model/region_file.h"
 #include "ui/model/send_page.h"
+#include "ui/model/send_window.h"
 #include "ui/model/skin_layout.h"
 #include "ui/model/tray_tip.h"
 #include "ui/model/window_place.h"
@@ -326,20 +327,16 @@ void MainWindow::WakeSender() {
 
 void MainWindow::PickUpSending(const TickResult& result) {
     if (!sender_) return;
-    if (result.Saved) sender_->Wake();
-    if (auto now = PlayingNowOf(result.Song, result.PlayerIdentity, playingNowSong_)) sender_->PlayingNow(std::move(*now));
-    std::optional<SendPassOutcome> outcome = sender_->TakeOutcome();
-    if (!outcome) return;
-    lastSend_ = std::move(outcome);
-    if (options_) {
+    const SendPickUp picked = spintallies::PickUpSending(*sender_, result, sendWindow_);
+    if (picked.ended && options_) {
         if (auto* page = options_->findChild<SendPageWidget*>()) page->ShowStatus();
     }
-    if (const auto notice = SendNoticeOf(*lastSend_)) {
+    if (picked.notice) {
         ++sendNotices_;
         if (HasTray()) {
-            tray_->showMessage(QStringLiteral("SpinTallies"), QString::fromUtf8(*notice), QSystemTrayIcon::Warning);
+            tray_->showMessage(QStringLiteral("SpinTallies"), QString::fromUtf8(*picked.notice), QSystemTrayIcon::Warning);
         } else {
-            ShowError(QString::fromUtf8(*notice));
+            ShowError(QString::fromUtf8(*picked.notice));
         }
     }
 }
@@ -595,10 +592,7 @@ void MainWindow::ShowOptions() {
         AddNamesPage(*options_, state_, files_);
         SendPageLinks links;
         links.makeClient = SendClientMaker();
-        links.lastSend = [this]() -> std::optional<std::string> {
-            if (!lastSend_) return std::nullopt;
-            return SendOutcomeText(*lastSend_);
-        };
+        links.lastSend = [this] { return sendWindow_.last; };
         // The options' own Apply wakes the sender before this page writes
         // send.conf: the page wakes it again once the settings are written.
         links.applied = [this] { WakeSender(); };

@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/send_worker.h"
+#include "ui/model/send_window.h"
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "player/player_link.h"
@@ -104,7 +105,7 @@ public:
     SendWorker* Sender() const { return sender_.get(); }
     // The last pass of the sender picked up at a tick, and the messages told
     // of a refused token (at most one each time the server refuses it).
-    const std::optional<SendPassOutcome>& LastSend() const { return lastSend_; }
+    const std::optional<SendPassOutcome>& LastSend() const { return sendWindow_.last; }
     int SendNoticesShown() const { return sendNotices_; }
     // Wakes the sender: a save, or a change of its settings.
     void WakeSender();
@@ -204,9 +205,8 @@ private:
     QPointer<OptionsDialog> options_;
     std::function<void(OptionsDialog&)> addOptionsPages_;
     std::unique_ptr<SendWorker> sender_;
-    std::optional<SendPassOutcome> lastSend_;
+    SendWindowState sendWindow_;  // the sender's last pass and the song told of as playing now
     int sendNotices_ = 0;
-    std::string playingNowSong_;  // the song last told of as playing now
 
     // A move of the window by a button other than the left one, or where the
     // desktop does not move it itself.

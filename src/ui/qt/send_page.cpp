@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ui/model/send_window.h"
 #include "ui/qt/options_dialog.h"
 
 namespace spintallies {
@@ -133,10 +134,8 @@ void SendPageWidget::Show() {
 
 void SendPageWidget::ShowStatusText() {
     QStringList lines;
-    for (const std::string& line : page_.status) lines << FromUtf8(line);
-    if (links_.lastSend) {
-        if (const std::optional<std::string> last = links_.lastSend()) lines << FromUtf8(*last);
-    }
+    const std::optional<SendPassOutcome> last = links_.lastSend ? links_.lastSend() : std::nullopt;
+    for (const std::string& line : SendStatusBoxLines(page_.status, last)) lines << FromUtf8(line);
     const QString text = lines.join(QLatin1Char('\n'));
     if (status_->toPlainText() != text) status_->setPlainText(text);
 }

@@ -20,6 +20,7 @@
 
 #include "core/file_io.h"
 #include "send/http_client.h"
+#include "app/send_pass.h"
 #include "ui/model/send_page.h"
 
 namespace spintallies {
@@ -31,9 +32,9 @@ struct SendPageLinks {
     // The HTTP client "Check" uses, made in Check's own thread; it must not
     // refer to the window or the page (the thread may outlive both).
     std::function<std::unique_ptr<HttpClient>()> makeClient;
-    // The window's last pass of the sender in words (SendOutcomeText); none
-    // before the first. May be empty.
-    std::function<std::optional<std::string>()> lastSend;
+    // The window's last pass of the sender; none before the first. May be
+    // empty.
+    std::function<std::optional<SendPassOutcome>()> lastSend;
     // Run after an Apply that changed the settings: wakes the sender.
     std::function<void()> applied;
 };
