@@ -22,7 +22,7 @@
 #include "stats/periods.h"
 #include "stats/record_play.h"
 #include "stats/song_table.h"
-#include "support/temp_folder.h"
+#include "support/send_folder.h"
 
 namespace spintallies {
 namespace {
@@ -30,15 +30,12 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-HttpAnswer Answer(int status, std::string body) {
-    HttpAnswer answer;
-    answer.answered = true;
-    answer.status = status;
-    answer.body = std::move(body);
-    return answer;
-}
+using testing::AnsweredWith;
+using testing::kSendNow;
+constexpr int64_t kNow = kSendNow;
 
-const HttpAnswer kOk = Answer(200, R"({"status":"ok"})");
+const HttpAnswer kOk = testing::Accepted();
+HttpAnswer Answer(int status, std::string body) { return AnsweredWith(status, std::move(body)); }
 
 std::string HeaderOf(const HttpRequest& request, const std::string& name) {
     for (const auto& [key, value] : request.headers) {
@@ -47,40 +44,8 @@ std::string HeaderOf(const HttpRequest& request, const std::string& name) {
     return "";
 }
 
-// Answers each request with `answer`; remembers every request's body. Safe to
-// use from the worker's thread.
-struct ScriptedServer : HttpClient {
-    std::mutex mutex;
-    std::function<HttpAnswer(const HttpRequest&)> answer = [](const HttpRequest&) { return kOk; };
-    std::vector<json> bodies;
-    HttpAnswer Exchange(const HttpRequest& request) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        bodies.push_back(json::parse(request.body));
-        return answer(request);
-    }
-    std::vector<std::string> TitlesOf(const std::string& type) {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<std::string> titles;
-        for (const json& body : bodies) {
-            if (body["listen_type"] != type) continue;
-            for (const json& listen : body["payload"]) titles.push_back(listen["track_metadata"]["track_name"]);
-        }
-        return titles;
-    }
-    size_t Requests() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies.size();
-    }
-};
-
-constexpr int64_t kNow = 1797300000;
-
-struct SendFolder : ::testing::Test {
-    testing::TempFolder folder;
-    DiskFileSystem files;
-    SongTable table;
-    Periods periods;
-    ScriptedServer server;
+struct SendFolder : ::testing::Test, testing::SendFolder {
+    testing::ScriptedSendServer server;
     int64_t clock = kNow;
     SendPassRun run;
 
@@ -89,23 +54,6 @@ struct SendFolder : ::testing::Test {
         run.clientVersion = "1.0.0";
         run.now = [this] { return clock; };
         run.sleep = [](int64_t) {};
-    }
-
-    void Count(const std::string& title) {
-        PlayFacts facts;
-        facts.listenedAt = clock - 100;
-        facts.player = "mpv";
-        RecordPlay(table, periods, NowPlaying{"Band", title, "Record"}, SerialFromCivil(2026, 12, 14),
-                   folder.File("local.dat"), files, facts, "spintallies");
-    }
-    void SwitchOn(bool playingNow = false) {
-        SendSettings settings;
-        settings.enabled = true;
-        settings.server = "http://127.0.0.1:1";
-        settings.fromSave = 0;
-        settings.playingNow = playingNow;
-        WriteSendSettings(folder.path, settings, files);
-        WriteTokenFile(folder.File("send.token"), "token-1", files);
     }
     SendPassOutcome Pass() { return RunSendPass(run, files, server); }
 };
@@ -262,17 +210,12 @@ SendWorkerSetup SetupFor(SendFolder& f, std::function<std::unique_ptr<HttpClient
     return setup;
 }
 
-// Hands the worker a client that forwards to the fixture's server.
-struct Forward : HttpClient {
-    ScriptedServer* server;
-    explicit Forward(ScriptedServer* s) : server(s) {}
-    HttpAnswer Exchange(const HttpRequest& request) override { return server->Exchange(request); }
-};
+using testing::ForwardToServer;
 
 TEST_F(SendFolder, WorkerSendsAtStartAndWhenWoken) {
     SwitchOn();
     Count("One");
-    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<ForwardToServer>(&server); }));
     std::optional<SendPassOutcome> outcome = worker.TakeOutcome(10s);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->end, SendPassEnd::Sent);
@@ -284,7 +227,7 @@ TEST_F(SendFolder, WorkerSendsAtStartAndWhenWoken) {
 
 TEST_F(SendFolder, WorkerFindsPlaysAnotherProgramCounted) {
     SwitchOn();
-    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<ForwardToServer>(&server); }));
     ASSERT_TRUE(worker.TakeOutcome(10s));
     Count("By the command line");  // no Wake: the journal grew
     for (int i = 0; i < 100 && server.TitlesOf("single").empty(); ++i) worker.TakeOutcome(100ms);

@@ -17,7 +17,7 @@
 #include "stats/periods.h"
 #include "stats/record_play.h"
 #include "stats/song_table.h"
-#include "support/temp_folder.h"
+#include "support/send_folder.h"
 #include "ui/model/send_page.h"
 #include "ui/model/send_window.h"
 
@@ -27,66 +27,29 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-constexpr int64_t kNow = 1797300000;
+constexpr int64_t kNow = testing::kSendNow;
 
-// Takes every request (or refuses the token, with a status of 401); keeps the
-// listen type and titles of each. Used from the worker's thread.
-struct Server : HttpClient {
-    std::mutex mutex;
-    int status = 200;
-    std::vector<std::pair<std::string, std::string>> listens;  // listen type, title
-    size_t requests = 0;
-    HttpAnswer Exchange(const HttpRequest& request) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++requests;
-        const json body = json::parse(request.body);
-        for (const json& listen : body["payload"]) {
-            listens.emplace_back(body["listen_type"], listen["track_metadata"]["track_name"]);
-        }
-        HttpAnswer answer;
-        answer.answered = true;
-        answer.status = status;
-        answer.body = status == 200 ? R"({"status":"ok"})" : R"({"code":401,"error":"Invalid authorization token."})";
-        return answer;
-    }
-    std::vector<std::pair<std::string, std::string>> Listens() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return listens;
-    }
-    size_t Requests() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return requests;
-    }
-};
-
-struct Forward : HttpClient {
-    Server* server;
-    explicit Forward(Server* s) : server(s) {}
-    HttpAnswer Exchange(const HttpRequest& request) override { return server->Exchange(request); }
-};
-
-struct SendWindowFolder : ::testing::Test {
-    testing::TempFolder folder;
-    DiskFileSystem files;
-    SongTable table;
-    Periods periods;
-    Server server;
+struct SendWindowFolder : ::testing::Test, testing::SendFolder {
+    testing::ScriptedSendServer server;
     SendWindowState state;
+    bool refuseToken = false;
 
-    void Count(const std::string& title) {
-        PlayFacts facts;
-        facts.listenedAt = kNow - 100;
-        RecordPlay(table, periods, NowPlaying{"Band", title, ""}, SerialFromCivil(2026, 12, 14),
-                   folder.File("local.dat"), files, facts, "spintallies");
+    SendWindowFolder() {
+        server.answer = [this](const HttpRequest&) {
+            return refuseToken ? testing::AnsweredWith(401, R"({"code":401,"error":"Invalid authorization token."})")
+                               : testing::Accepted();
+        };
     }
-    void SwitchOn(bool playingNow) {
-        SendSettings settings;
-        settings.enabled = true;
-        settings.server = "http://127.0.0.1:1";
-        settings.fromSave = 0;
-        settings.playingNow = playingNow;
-        WriteSendSettings(folder.path, settings, files);
-        WriteTokenFile(folder.File("send.token"), "token-1", files);
+    // The listen type and title of each listen the server was sent.
+    std::vector<std::pair<std::string, std::string>> Listens() {
+        std::lock_guard<std::mutex> lock(server.mutex);
+        std::vector<std::pair<std::string, std::string>> listens;
+        for (const json& body : server.bodies) {
+            for (const json& listen : body["payload"]) {
+                listens.emplace_back(body["listen_type"], listen["track_metadata"]["track_name"]);
+            }
+        }
+        return listens;
     }
     // A worker that makes a pass only at its start and when woken: it looks
     // at the journal's size seldom.
@@ -94,7 +57,7 @@ struct SendWindowFolder : ::testing::Test {
         SendWorkerSetup setup;
         setup.folder = folder.path;
         setup.clientVersion = "1.0.0";
-        setup.makeClient = [this] { return std::make_unique<Forward>(&server); };
+        setup.makeClient = [this] { return std::make_unique<testing::ForwardToServer>(&server); };
         setup.now = [] { return kNow; };
         setup.look = 1h;
         return std::make_unique<SendWorker>(std::move(setup));
@@ -129,13 +92,13 @@ TEST_F(SendWindowFolder, ATickThatSavedWakesAPassWhoseOutcomeIsKept) {
     Count("One");
     TickUntilAPassEnds(*worker, Saved());
     EXPECT_EQ(state.last->end, SendPassEnd::Sent);
-    EXPECT_EQ(server.Listens(), (std::vector<std::pair<std::string, std::string>>{{"single", "One"}}));
+    EXPECT_EQ(Listens(), (std::vector<std::pair<std::string, std::string>>{{"single", "One"}}));
     EXPECT_FALSE(PickUpSending(*worker, TickResult{}, state).ended) << "an outcome is picked up once";
     EXPECT_EQ(state.last->end, SendPassEnd::Sent) << "and kept for the page";
 }
 
 TEST_F(SendWindowFolder, ARefusedTokenIsToldOnce) {
-    server.status = 401;
+    refuseToken = true;
     SwitchOn(false);
     Count("One");
     const std::unique_ptr<SendWorker> worker = Worker();
@@ -166,7 +129,7 @@ TEST_F(SendWindowFolder, ASongThatBeginsCountingIsToldAsPlayingNowOnce) {
     }
     for (int i = 0; i < 500 && server.Requests() == 0; ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(server.Listens(), (std::vector<std::pair<std::string, std::string>>{{"playing_now", "Now"}}));
+    EXPECT_EQ(Listens(), (std::vector<std::pair<std::string, std::string>>{{"playing_now", "Now"}}));
 }
 
 TEST(SendStatusBox, TheLastPassFirstAndNoLineTwice) {
