@@ -13,6 +13,7 @@
 #include "stats/periods.h"
 #include "stats/record_play.h"
 #include "stats/song_table.h"
+#include "support/send_folder.h"
 #include "support/temp_folder.h"
 #include "ui/model/send_page.h"
 
@@ -172,13 +173,8 @@ TEST_F(SendPageFolder, CheckUsesTheTypedTokenElseTheKeptOne) {
     EXPECT_EQ(request->headers[0].second, "Token typed-token");
 }
 
-HttpAnswer Answered(int status, std::string body) {
-    HttpAnswer answer;
-    answer.answered = true;
-    answer.status = status;
-    answer.body = std::move(body);
-    return answer;
-}
+using testing::AnsweredWith;
+HttpAnswer Answered(int status, std::string body) { return AnsweredWith(status, std::move(body)); }
 
 TEST(CheckToken, AnswersInWords) {
     EXPECT_EQ(CheckTokenText(Answered(200, R"({"code":200,"valid":true,"user_name":"rob"})")), "Valid: the token of rob.");
