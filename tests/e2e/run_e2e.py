@@ -503,21 +503,13 @@ class Run:
         arrive once each; a 5xx, a refused connection, an answer that is not HTTP and a
         server that hangs leave the plays waiting, with one line and exit code 1, until
         the server is well again; a refused token is reported."""
+        root, accepted, control = self.listenbrainz("send-server", ["good-token"])
         folder = os.path.join(self.work, "send")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        accepted, control = os.path.join(folder, "accepted.jsonl"), os.path.join(folder, "control.json")
-        standin = os.path.join(self.args.source, "tests", "listenbrainz_standin.py")
-        with open(os.path.join(folder, "port"), "w") as port, open(os.path.join(folder, "server.err"), "w") as err:
-            server = subprocess.Popen([sys.executable, standin, "--record", accepted, "--control", control,
-                                       "--token", "good-token"], stdin=subprocess.DEVNULL, stdout=port, stderr=err)
-        self.running.append(server)
-        port = poll(lambda: open(os.path.join(folder, "port")).read().strip(), 30, "the stand-in server's port")
 
         def set_mode(settings):
-            with open(control + ".new", "w") as f:
-                json.dump(settings, f)
-            os.replace(control + ".new", control)
+            self.tell_server(control, settings)
             time.sleep(0.3)  # the stand-in stops or starts listening within 0.05 s
         set_mode({"mode": "ok"})
 
@@ -536,7 +528,7 @@ class Run:
                 expect("record", self.cli(folder, "record", "--artist", "Standin Band", "--title", titles[-1]), 0)
 
         expect("send --set-token", self.cli(folder, "send", "--set-token", stdin_text="good-token\n"), 0)
-        expect("send --enable", self.cli(folder, "send", "--enable", "--server", f"http://127.0.0.1:{port}"), 0)
+        expect("send --enable", self.cli(folder, "send", "--enable", "--server", root), 0)
         expect("send --check", self.cli(folder, "send", "--check"), 0, "standin")
         record(3)
         expect("send", self.cli(folder, "send"), 0, "Sent 3 plays")
