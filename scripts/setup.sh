@@ -18,6 +18,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   # Windows build and running it under Wine on a virtual display
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 wine xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  # the Windows build's HTTPS under Wine (Wine's TLS is GnuTLS), and the test
+  # authority and certificates its checks make
+  libgnutls30 openssl
   # the faces Wine draws the window's texts in, and the one its Chinese, Japanese
   # and Korean letters come from (linked in the end-to-end tests' prefix)
   fonts-liberation fonts-droid-fallback

@@ -5,6 +5,7 @@ only; listens on 127.0.0.1 alone.
 
     listenbrainz_standin.py --record ACCEPTED.jsonl [--control CONTROL.json]
                             [--token TOKEN]... [--log REQUESTS.jsonl] [--port N]
+                            [--tls CERTIFICATE KEY]
 
 Prints the port it listens on (one line) and serves until killed.
 
@@ -19,6 +20,7 @@ Prints the port it listens on (one line) and serves until killed.
 
 Tokens: with --token, only those are valid; without, any non-empty token.
 The control file's "tokens" (below) overrides --token while it stands.
+With --tls it speaks HTTPS with that certificate chain and key (PEM files).
 
 With --log, every request it meets is appended to REQUESTS.jsonl as it ends:
   {"n": N, "method": ..., "path": ..., "listen_type": ..., "listens": COUNT,
@@ -53,6 +55,7 @@ import argparse
 import json
 import os
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -324,6 +327,10 @@ class Handler(BaseHTTPRequestHandler):
 
 def serve(port, state):
     server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    if state.tls is not None:
+        # The handshake comes with each accepted connection; one that fails
+        # (a client refusing the certificate) ends that connection alone.
+        server.socket = state.tls.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     server.state = state
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
@@ -338,10 +345,15 @@ def main():
     parser.add_argument("--token", action="append", default=[], help="a valid token (any when none is given)")
     parser.add_argument("--log", help="the JSON-lines file of every request met")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"), help="speak HTTPS with these PEM files")
     args = parser.parse_args()
 
     control = Control(args.control)
     state = State(args.record, set(args.token), control, args.log)
+    state.tls = None
+    if args.tls:
+        state.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        state.tls.load_cert_chain(args.tls[0], args.tls[1])
     open(args.record, "a").close()
     if args.log:
         open(args.log, "a").close()

@@ -1,6 +1,7 @@
 // The one way the sending of plays reaches a server: a request in, an answer
 // or a transport failure out. libcurl stands behind it in the Linux build
-// (send/curl_client.h); a test gives scripted answers.
+// (send/curl_client.h), WinHTTP in the Windows build (send/winhttp_client.h);
+// a test gives scripted answers.
 #pragma once
 
 #include <atomic>

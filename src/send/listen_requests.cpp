@@ -23,14 +23,7 @@ const char* TypeWord(ListenType type) {
 // A header's whole-number value; false when it is none.
 bool HeaderSeconds(const HttpAnswer& answer, const char* name, int64_t& out) {
     const std::string value = TrimSpaces(HeaderValue(answer, name));
-    if (value.empty() || value.size() > 9) return false;
-    int64_t n = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    out = n;
-    return true;
+    return value.size() <= 9 && ParseDecimal(value, out);
 }
 
 // The server's own words in a JSON answer ("error", else "message"), or the

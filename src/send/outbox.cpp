@@ -24,7 +24,9 @@ JournalContents ReadCountedPlays(const std::string& folder, FileSystem& files, s
     if (!files.Exists(data.journal)) return {};
     FileLock lock = files.LockToRead(data.statistics, wait);
     const StatisticsStamp now = StampStatisticsOnDisk(data.statistics, files);
-    return ReadJournal(files.ReadAll(data.journal), now);
+    const std::string journal = files.ReadAll(data.journal);
+    lock.Release();  // the bytes are read: a writer need not wait while they are judged
+    return ReadJournal(journal, now);
 }
 
 FileLock LockOutbox(const std::string& folder, std::chrono::milliseconds wait) {

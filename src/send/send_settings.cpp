@@ -1,5 +1,6 @@
 #include "send/send_settings.h"
 
+#include "core/data_files.h"
 #include "core/errors.h"
 #include "core/file_stamp.h"
 #include "core/text.h"
@@ -82,6 +83,16 @@ void WriteSendSettings(const std::string& folder, const SendSettings& settings, 
 
 std::string TokenFilePath(const std::string& folder, const SendSettings& settings) {
     return settings.tokenFile.empty() ? PathInFolder(folder, kSendTokenFileName) : settings.tokenFile;
+}
+
+FileLock LockSendSettings(const std::string& folder, std::chrono::milliseconds wait) {
+    try {
+        return LockDataFile(PathInFolder(folder, kSendSettingsFileName), wait);
+    } catch (const SpinTalliesError& e) {
+        if (e.kind != ErrorKind::Busy) throw;
+        throw SpinTalliesError(ErrorKind::Busy, kSendSettingsFileName,
+                               "another program is changing the settings of sending plays");
+    }
 }
 
 std::string ReadToken(const std::string& path, FileSystem& files) {

@@ -5,12 +5,14 @@
 // settings name another file). The token is never printed or logged.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/clock.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 
 namespace spintallies {
 
@@ -40,6 +42,12 @@ SendSettings ParseSendSettings(std::string_view text, std::string& problem);
 // Throws SpinTalliesError (Io) when the file is there but cannot be read.
 SendSettings ReadSendSettings(const std::string& folder, FileSystem& files);
 void WriteSendSettings(const std::string& folder, const SendSettings& settings, FileSystem& files);
+
+// Takes the lock of send.conf (send.conf.lock), held by whoever changes the
+// settings or the token, trying for `wait`. It is not the sender's lock of
+// send.state, so the settings can be changed while a request hangs. Throws
+// SpinTalliesError (Busy) when another program keeps it past the wait.
+FileLock LockSendSettings(const std::string& folder, std::chrono::milliseconds wait);
 
 // The token file the settings name, or send.token in the data folder.
 std::string TokenFilePath(const std::string& folder, const SendSettings& settings);

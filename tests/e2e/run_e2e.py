@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -25,6 +26,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_lib import (WINE, Failure, Picture, Probe, Session, StandIn, holds, local_dat, log, make_song,
                      month_index, poll, prefs_bytes, stored_name, week_index, windows_path)
+import http_peer  # noqa: E402
 
 PROGRAM = "SpinTallies.exe"
 TRAY_CALLBACK = 0x200          # the callback message the program gives the shell
@@ -467,6 +469,221 @@ class Run:
         log("ok: local.dat and prefs.dat unchanged")
 
     # ------------------------------------------------------------ the window
+
+    # ------------------------------------------------------------ sending plays
+
+    def cli(self, folder, *args, stdin_text=None):
+        """spintallies-cli.exe of the build, run in FOLDER: its exit code, standard output and error."""
+        exe = os.path.abspath(os.path.join(self.args.build, "tools", "cli", "spintallies-cli.exe"))
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
+            given.write((stdin_text or "").encode())
+            given.seek(0)
+            process = self.session.wine(exe, args, cwd=folder, stdin=given, stdout=out, stderr=err)
+            try:
+                process.wait(120)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                raise Failure(f"spintallies-cli.exe {' '.join(args)} did not end within 120 s")
+            out.seek(0)
+            err.seek(0)
+            return (process.returncode, out.read().decode("utf-8", "replace").replace("\r\n", "\n"),
+                    err.read().decode("utf-8", "replace").replace("\r\n", "\n"))
+
+    def scenario_send(self):
+        """spintallies-cli.exe send, through WinHTTP, to the stand-in ListenBrainz server
+        (tests/listenbrainz_standin.py) on 127.0.0.1: the token is checked, recorded plays
+        arrive once each; a 5xx, a refused connection, an answer that is not HTTP and a
+        server that hangs leave the plays waiting, with one line and exit code 1, until
+        the server is well again; a refused token is reported."""
+        folder = os.path.join(self.work, "send")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        accepted, control = os.path.join(folder, "accepted.jsonl"), os.path.join(folder, "control.json")
+        standin = os.path.join(self.args.source, "tests", "listenbrainz_standin.py")
+        with open(os.path.join(folder, "port"), "w") as port, open(os.path.join(folder, "server.err"), "w") as err:
+            server = subprocess.Popen([sys.executable, standin, "--record", accepted, "--control", control,
+                                       "--token", "good-token"], stdin=subprocess.DEVNULL, stdout=port, stderr=err)
+        self.running.append(server)
+        port = poll(lambda: open(os.path.join(folder, "port")).read().strip(), 30, "the stand-in server's port")
+
+        def set_mode(settings):
+            with open(control + ".new", "w") as f:
+                json.dump(settings, f)
+            os.replace(control + ".new", control)
+            time.sleep(0.3)  # the stand-in stops or starts listening within 0.05 s
+        set_mode({"mode": "ok"})
+
+        def expect(what, result, code, *words):
+            rc, out, err = result
+            if rc != code or any(w not in out + err for w in words):
+                raise Failure(f"{what}: exit code {rc} (expected {code}), expected {words} in\n"
+                              f"  stdout {out!r}\n  stderr {err!r}")
+            return out, err
+
+        titles = []
+
+        def record(n):
+            for _ in range(n):
+                titles.append(f"Song {len(titles) + 1}")
+                expect("record", self.cli(folder, "record", "--artist", "Standin Band", "--title", titles[-1]), 0)
+
+        expect("send --set-token", self.cli(folder, "send", "--set-token", stdin_text="good-token\n"), 0)
+        expect("send --enable", self.cli(folder, "send", "--enable", "--server", f"http://127.0.0.1:{port}"), 0)
+        expect("send --check", self.cli(folder, "send", "--check"), 0, "standin")
+        record(3)
+        expect("send", self.cli(folder, "send"), 0, "Sent 3 plays")
+        expect("a second send", self.cli(folder, "send"), 0, "Nothing waits")
+        log("ok: spintallies-cli.exe checks the token and sends the recorded plays")
+
+        faults = [({"mode": "error", "status": 503}, "HTTP 503"),
+                  ({"mode": "refuse"}, "could not connect to the server"),
+                  ({"mode": "not-http"}, "the server's answer is not HTTP"),
+                  ({"mode": "hang"}, "no answer within 1 s")]
+        for settings, words in faults:
+            record(2)
+            set_mode(settings)
+            _, line = expect(f"send against {settings}", self.cli(folder, "send", "--timeout", "1"), 1,
+                             "2 plays still wait", words)
+            if len(line.strip().splitlines()) != 1:
+                raise Failure(f"send against {settings}: more than one line: {line!r}")
+            set_mode({"mode": "ok"})
+            for attempt in range(3):
+                rc, out, err = self.cli(folder, "send", "--timeout", "5")
+                if rc == 0:
+                    break
+            else:
+                raise Failure(f"after {settings} the plays still wait with the server well: {out!r} {err!r}")
+            log(f"ok: {settings['mode']}: the plays wait, one line: {line.strip()}")
+
+        record(1)
+        set_mode({"mode": "unauthorized"})
+        _, err = expect("send with a refused token", self.cli(folder, "send"), 1, "refused the token")
+        if len(err.strip().splitlines()) != 1:
+            raise Failure(f"a refused token: more than one line: {err!r}")
+        set_mode({"mode": "ok"})
+        log("ok: a refused token is reported")
+
+        with open(accepted, encoding="utf-8") as f:
+            arrived = [json.loads(line)["listen"]["track_metadata"]["track_name"] for line in f]
+        sent = titles[:-1]  # the last one waits behind the refused token
+        if sorted(arrived) != sorted(sent):
+            twice = sorted({t for t in arrived if arrived.count(t) > 1})
+            raise Failure(f"{len(arrived)} listens arrived for {len(sent)} plays; twice: {twice}; "
+                          f"missing: {sorted(set(sent) - set(arrived))}")
+        log(f"ok: each of the {len(sent)} plays arrived once")
+
+    def scenario_send_winhttp(self):
+        """WinHttpClient on its own (tests/e2e/http_exchange.cpp) against a server of this
+        driver on 127.0.0.1 (tests/e2e/http_peer.py): its User-Agent, the headers and body
+        as given, the answer's status, headers and body; a redirect is not followed; the
+        body is read up to 1 MiB; https works with a certificate that an authority the
+        system trusts signed for the server; an answer that is not HTTP, a refused
+        connection, a timeout, an address that is not http or https, and a certificate
+        for another name or of no trusted authority are failures; a stop flag ends a
+        pending exchange long before its timeout."""
+        folder = os.path.join(self.work, "winhttp")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        make_certificates(folder)
+        with open(os.path.join(self.args.build, "CMakeCache.txt")) as f:
+            version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M).group(1)
+        exe = os.path.abspath(os.path.join(self.args.build, "tests", "e2e", "http-exchange.exe"))
+        trusting = self.session.wine(exe, ["--trust", os.path.join(folder, "authority.der")], cwd=folder,
+                                     stdin=subprocess.DEVNULL)
+        if trusting.wait(120) != 0:
+            raise Failure("the test authority could not be made trusted in the prefix")
+        plain = http_peer.Peer()
+        signed, elsewhere, unsigned = (http_peer.Peer(os.path.join(folder, name + ".pem"),
+                                                      os.path.join(folder, name + ".key"))
+                                       for name in ("signed", "elsewhere", "unsigned"))
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))  # a port that nothing listens on
+        try:
+            web = f"http://127.0.0.1:{plain.port}"
+
+            def exchange(*args):
+                with tempfile.TemporaryFile() as out:
+                    process = self.session.wine(exe, args, cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
+                                                stderr=subprocess.DEVNULL)
+                    try:
+                        process.wait(120)
+                    except subprocess.TimeoutExpired:
+                        process.kill()
+                        raise Failure(f"http-exchange.exe {' '.join(args)} did not end within 120 s")
+                    out.seek(0)
+                    text = out.read().decode("utf-8", "replace")
+                try:
+                    return json.loads(text)
+                except ValueError:
+                    raise Failure(f"http-exchange.exe {' '.join(args)} printed {text!r}")
+
+            def told(a):
+                return json.loads(a["body"]) if a["answered"] and a["status"] == 200 else {}
+
+            def header(pairs, name):
+                return next((v for k, v in pairs if k.lower() == name.lower()), None)
+
+            body = '{"listen_type": "single", "name": "Café 東京"}'
+            with open(os.path.join(folder, "body.json"), "w", encoding="utf-8") as f:
+                f.write(body)
+            cases = [
+                ("a GET carries the User-Agent and the headers given; the answer's headers come back",
+                 ["--header", "Authorization: Token abc", "GET", web + "/echo?x=1"],
+                 lambda a: a["answered"] and a["status"] == 200 and header(a["headers"], "X-Peer") == "two words"
+                 and told(a).get("method") == "GET" and told(a).get("path") == "/echo?x=1"
+                 and header(told(a).get("headers", []), "User-Agent") == f"SpinTallies/{version}"
+                 and header(told(a).get("headers", []), "Authorization") == "Token abc"),
+                ("a POST carries its body as given",
+                 ["--header", "Content-Type: application/json", "--body-file", os.path.join(folder, "body.json"),
+                  "POST", web + "/echo"],
+                 lambda a: told(a).get("method") == "POST" and told(a).get("body") == body
+                 and header(told(a).get("headers", []), "Content-Type") == "application/json"),
+                ("a redirect is not followed",
+                 ["GET", web + "/moved"],
+                 lambda a: a["answered"] and a["status"] == 302 and header(a["headers"], "Location") == "/echo"),
+                ("a long body is read up to 1 MiB",
+                 ["GET", web + "/big"],
+                 lambda a: a["answered"] and a["status"] == 200 and a["body_length"] == 1 << 20),
+                ("a status line that is not of HTTP is a failure",
+                 ["GET", web + "/no-http"],
+                 lambda a: not a["answered"] and "not HTTP" in a["failure"]),
+                ("a refused connection is a failure",
+                 ["GET", f"http://127.0.0.1:{closed.getsockname()[1]}/echo"],
+                 lambda a: not a["answered"] and "could not connect" in a["failure"]),
+                ("a server that does not answer is a failure at the timeout",
+                 ["--timeout", "1", "GET", web + "/hang"],
+                 lambda a: not a["answered"] and "no answer within 1 s" in a["failure"]),
+                ("the stop flag ends a pending exchange long before its 60 s timeout",
+                 ["--timeout", "60", "--stop-after", "300", "GET", web + "/hang"],
+                 lambda a: not a["answered"] and a["failure"] and a["elapsed_ms"] < 20000),
+                ("https to a server whose certificate a trusted authority signed",
+                 ["GET", f"https://127.0.0.1:{signed.port}/echo"],
+                 lambda a: a["answered"] and a["status"] == 200 and told(a).get("method") == "GET"),
+                ("a certificate for another server name is refused",
+                 ["GET", f"https://127.0.0.1:{elsewhere.port}/echo"],
+                 lambda a: not a["answered"] and "certificate" in a["failure"]),
+                ("a certificate that no trusted authority signed is refused",
+                 ["GET", f"https://127.0.0.1:{unsigned.port}/echo"],
+                 lambda a: not a["answered"] and "certificate" in a["failure"]),
+                ("an address that is not http or https is a failure",
+                 ["GET", "ftp://127.0.0.1/echo"],
+                 lambda a: not a["answered"] and "not an http or https address" in a["failure"]),
+            ]
+            failed = []
+            for what, args, holds_for in cases:
+                answer = exchange(*args)
+                if holds_for(answer):
+                    log(f"ok: {what}")
+                else:
+                    shown = dict(answer, body=answer["body"][:300])
+                    log(f"FAILED: {what}: {shown}")
+                    failed.append(what)
+            if failed:
+                raise Failure(f"{len(failed)} of the WinHTTP client's checks failed: {'; '.join(failed)}")
+        finally:
+            closed.close()
+            for peer in (plain, signed, elsewhere, unsigned):
+                peer.stop()
 
     def gui_data(self):
         """A local.dat whose nine charts all differ, and what each chart holds."""
@@ -2119,6 +2336,30 @@ class Run:
         raise Failure("the tray callback does not show the window")
 
 
+def make_certificates(folder):
+    """In FOLDER: a test authority (authority.der), a certificate it signed for
+    127.0.0.1 (signed.pem, signed.key), one it signed for another name
+    (elsewhere.*), and one signed by itself (unsigned.*). The name 127.0.0.1
+    stands in the alternative names both as an address and as a name: Wine
+    compares only the names."""
+    def openssl(*args):
+        subprocess.run(["openssl", *args], cwd=folder, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "authority.key", "-out", "authority.pem",
+            "-days", "2", "-subj", "/CN=SpinTallies test authority",
+            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign")
+    openssl("x509", "-in", "authority.pem", "-outform", "der", "-out", "authority.der")
+    for name, names in (("signed", "DNS:127.0.0.1,IP:127.0.0.1"), ("elsewhere", "DNS:elsewhere.invalid")):
+        with open(os.path.join(folder, name + ".ext"), "w") as f:
+            f.write(f"subjectAltName={names}\nextendedKeyUsage=serverAuth\n")
+        openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
+                "-subj", "/CN=" + name)
+        openssl("x509", "-req", "-in", name + ".csr", "-CA", "authority.pem", "-CAkey", "authority.key",
+                "-CAcreateserial", "-days", "2", "-extfile", name + ".ext", "-out", name + ".pem")
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "unsigned.key", "-out", "unsigned.pem",
+            "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1")
+
+
 def is_inside(inner, outer):
     return (outer is not None and outer["x"] <= inner["x"] and outer["y"] <= inner["y"]
             and inner["x"] + inner["w"] <= outer["x"] + outer["w"]
@@ -2149,7 +2390,7 @@ SCENARIOS = ["winamp_link", "standin", "window", "tagged", "pause", "skip_and_re
              "missing_region", "failures", "long_names_and_keys", "row_menu", "year_in_review", "recent_plays",
              "rename_artist",
              "names_in_every_script", "import", "import_cancel", "options", "close_mark",
-             "list_fit_and_about_escape", "past_periods"]
+             "list_fit_and_about_escape", "past_periods", "send", "send_winhttp"]
 
 
 def main():

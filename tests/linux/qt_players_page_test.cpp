@@ -50,7 +50,7 @@ private slots:
         window.ShowOptions();
         OptionsDialog* d = window.Options();
         QVERIFY(d);
-        QCOMPARE(d->Tabs()->count(), 4);  // the Names page last
+        QCOMPARE(d->Tabs()->count(), 5);  // the Names and Send plays pages last
         QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Players"));
         QVERIFY(!d->Panel(2)->isVisible());
         d->Tabs()->setCurrentIndex(2);
@@ -115,15 +115,15 @@ private slots:
         window.ShowOptions();
         OptionsDialog* d = window.Options();
         QVERIFY(d);
-        QCOMPARE(d->Tabs()->count(), 5);  // the Names page last
+        QCOMPARE(d->Tabs()->count(), 6);  // the Names and Send plays pages last
         QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Players"));
         QCOMPARE(d->Tabs()->tabText(3), QStringLiteral("Start"));
         auto* list = d->findChild<QListWidget*>(QStringLiteral("lstPlayers"));
         auto* atLogin = d->findChild<QCheckBox*>(QStringLiteral("chkStartAtLogin"));
         QVERIFY(list && atLogin);
-        for (int shown = 0; shown < 5; ++shown) {
+        for (int shown = 0; shown < 6; ++shown) {
             d->Tabs()->setCurrentIndex(shown);
-            for (int i = 0; i < 5; ++i) QCOMPARE(d->Panel(i)->isVisible(), i == shown);
+            for (int i = 0; i < 6; ++i) QCOMPARE(d->Panel(i)->isVisible(), i == shown);
         }
         QVERIFY(list->isVisibleTo(d->Panel(2)) && atLogin->isVisibleTo(d->Panel(3)));
         QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);  // from the last tab to the first

@@ -821,7 +821,7 @@ private slots:
         window->SetOptionsPages([](OptionsDialog& dialog) { AddStartPage(dialog); });
         window->ShowOptions();
         OptionsDialog* d = window->Options();
-        QCOMPARE(d->Tabs()->count(), 4);  // the Names page after it
+        QCOMPARE(d->Tabs()->count(), 5);  // the Names and Send plays pages after it
         QCOMPARE(d->Tabs()->tabText(2), QStringLiteral("Start"));
         d->Tabs()->setCurrentIndex(2);
         QVERIFY(d->Panel(2)->isVisible());
@@ -904,6 +904,8 @@ private slots:
         QVERIFY(!d->Panel(0)->isVisible() && d->Panel(1)->isVisible());
         QTest::keyClick(d->EntriesBox(), Qt::Key_Tab, Qt::ControlModifier);  // from a control too
         QCOMPARE(d->Tabs()->currentIndex(), 2);  // Names
+        QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(d->Tabs()->currentIndex(), 3);  // Send plays
         QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(d->Tabs()->currentIndex(), 0);
         QTest::keyClick(d, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
@@ -1898,7 +1900,7 @@ private slots:
         QVERIFY(options);
         auto* page = static_cast<NamesPageWidget*>(options->findChild<QWidget*>(QStringLiteral("picOptionsNames")));
         QVERIFY(page);
-        options->Tabs()->setCurrentIndex(options->Tabs()->count() - 1);
+        options->Tabs()->setCurrentIndex(options->Tabs()->count() - 2);  // Send plays comes last
         QCOMPARE(options->Tabs()->tabText(options->Tabs()->currentIndex()), QStringLiteral("Names"));
         QTRY_VERIFY(page->isVisible());
         QCOMPARE(page->Rules()->count(), 1);

@@ -2,9 +2,12 @@
 // "Check" request and its answer in words, and the tray's one message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/file_io.h"
+#include "send/outbox.h"
 #include "send/outbox_state.h"
 #include "send/send_settings.h"
 #include "stats/periods.h"
@@ -85,6 +88,54 @@ TEST_F(SendPageFolder, AServerThatWillNotDoIsSaidAndNothingIsWritten) {
     EXPECT_FALSE(folder.Has("send.conf"));
     EXPECT_FALSE(folder.Has("send.token"));
     EXPECT_EQ(page.typedToken, "t");  // kept, to be applied again
+}
+
+// The tray's message asks for the token to be typed again: typed, even the
+// same one is tried again; Apply without a token typed leaves the refusal.
+TEST_F(SendPageFolder, ATokenTypedAgainIsTriedAgain) {
+    SendPage page = ReadSendPage(folder.path, files);
+    page.enabled = true;
+    page.server = "http://127.0.0.1:9";
+    page.typedToken = "refused-token";
+    ASSERT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    OutboxState state;
+    state.refusedToken = TokenCheck("refused-token");
+    WriteOutboxState(folder.path, state, files);
+
+    page = ReadSendPage(folder.path, files);
+    page.playingNow = true;
+    ASSERT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_EQ(ReadOutboxState(folder.path, files).refusedToken, TokenCheck("refused-token"));
+    EXPECT_NE(std::find(page.status.begin(), page.status.end(),
+                        "The server refused the token: nothing is sent until it is changed."),
+              page.status.end());
+
+    page.typedToken = "refused-token";
+    ASSERT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_EQ(ReadOutboxState(folder.path, files).refusedToken, "");
+    for (const std::string& line : page.status) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+}
+
+TEST_F(SendPageFolder, ApplyDoesNotWaitForASenderStuckOnTheServer) {
+    const FileLock sending = LockOutbox(folder.path, std::chrono::milliseconds(0));  // a pass in flight
+    SendPage page = ReadSendPage(folder.path, files);
+    page.enabled = true;
+    page.typedToken = "token";
+    EXPECT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_TRUE(ReadSendSettings(folder.path, files).enabled);
+    page.enabled = false;  // switched off again while it still hangs
+    EXPECT_EQ(ApplySendPage(page, folder.path, files), std::nullopt);
+    EXPECT_FALSE(ReadSendSettings(folder.path, files).enabled);
+}
+
+TEST_F(SendPageFolder, AnotherProgramChangingTheSettingsIsSaid) {
+    const FileLock other = LockSendSettings(folder.path, std::chrono::milliseconds(0));
+    SendPage page = ReadSendPage(folder.path, files);
+    page.enabled = true;
+    const auto message = ApplySendPage(page, folder.path, files);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("another program is changing the settings"), std::string::npos) << *message;
+    EXPECT_FALSE(folder.Has("send.conf"));
 }
 
 struct RootCase {

@@ -20,6 +20,9 @@
 #ifdef SPINTALLIES_HAVE_CURL
 #include "send/curl_client.h"
 #endif
+#ifdef SPINTALLIES_HAVE_WINHTTP
+#include "send/winhttp_client.h"
+#endif
 
 namespace spintallies::cli {
 
@@ -70,13 +73,15 @@ std::string TokenOfRun(const std::string& folder, const SendSettings& settings, 
 std::unique_ptr<HttpClient> MakeClient() {
 #ifdef SPINTALLIES_HAVE_CURL
     return std::make_unique<CurlHttpClient>();
+#elif defined(SPINTALLIES_HAVE_WINHTTP)
+    return std::make_unique<WinHttpClient>();
 #else
     throw SpinTalliesError(ErrorKind::Io, "", "sending plays is not built into this command line yet");
 #endif
 }
 
 void RunSettingsChange(const SendOptions& options, const std::string& folder, FileSystem& files) {
-    FileLock lock = LockOutbox(folder, kCommandLockWait);
+    FileLock lock = LockSendSettings(folder, kCommandLockWait);
     SendSettings settings = SettingsOfRun(options, folder, files);
     if (options.setToken) {
         std::string token;
@@ -143,6 +148,7 @@ void RunSend(const SendOptions& options, const std::string& folder, FileSystem& 
     FileLock lock = LockOutbox(folder, kCommandLockWait);
     if (!options.dryRun && !options.since.empty()) {
         // The older plays stay asked for: what a killed run leaves still waits.
+        const FileLock settingsLock = LockSendSettings(folder, kCommandLockWait);
         SendSettings saved = ReadSendSettings(folder, files);
         if (!saved.since || *settings.since < *saved.since) {
             saved.since = settings.since;

@@ -70,10 +70,10 @@ bool SendPageChanged(const SendPage& page) {
 std::optional<std::string> ApplySendPage(SendPage& page, const std::string& folder, FileSystem& files) {
     if (!SendPageChanged(page)) return std::nullopt;
     if (const auto problem = ServerRootProblem(page.server)) return problem;
+    const std::string token = TrimSpaces(page.typedToken);
     try {
-        const FileLock lock = LockOutbox(folder, kProgramLockWait);
+        const FileLock lock = LockSendSettings(folder, kProgramLockWait);
         SendSettings settings = ReadSendSettings(folder, files);  // another program's change is kept
-        const std::string token = TrimSpaces(page.typedToken);
         if (!token.empty()) WriteTokenFile(TokenFilePath(folder, settings), token, files);
         if (page.enabled && !settings.fromSave) {
             settings.fromSave = ReadCountedPlays(folder, files, kProgramLockWait).lastSave;
@@ -84,6 +84,21 @@ std::optional<std::string> ApplySendPage(SendPage& page, const std::string& fold
         WriteSendSettings(folder, settings, files);
     } catch (const SpinTalliesError& e) {
         return std::string("The settings of sending plays were not saved: ") + e.what();
+    }
+    if (!token.empty()) {
+        // Typed again, as the tray's message asks, even the same token is
+        // tried again: the refusal may have been the server's passing trouble.
+        // A sender holding send.state is sending, so no refusal stands then.
+        try {
+            const FileLock lock = LockOutbox(folder, std::chrono::milliseconds(0));
+            OutboxState state = ReadOutboxState(folder, files);
+            if (!state.refusedToken.empty()) {
+                state.refusedToken.clear();
+                WriteOutboxState(folder, state, files);
+            }
+        } catch (const SpinTalliesError&) {
+            // Busy, or send.state unreadable: the token's check tells a new token anyway.
+        }
     }
     page = ReadSendPage(folder, files);
     return std::nullopt;

@@ -51,7 +51,8 @@ std::optional<std::string> ServerRootProblem(const std::string& root);
 // True when Apply would change something.
 bool SendPageChanged(const SendPage& page);
 
-// Apply: the token file first (when a token was typed), then send.conf. The
+// Apply: the token file first (when a token was typed; a token typed, even
+// the one the server refused, is tried again), then send.conf. The
 // first switch on marks the journal's last save: the plays counted after it
 // wait to be sent. Then the page is read again. The failure's message when a
 // file could not be written or the server's root will not do; the page then

@@ -40,6 +40,7 @@
 #include "ui/qt/plays_dialog.h"
 #include "ui/qt/qt_keys.h"
 #include "ui/qt/row_menu.h"
+#include "ui/qt/send_page.h"
 #include "ui/qt/year_dialog.h"
 
 namespace spintallies {
@@ -307,11 +308,16 @@ void MainWindow::StartTicking() {
         SendWorkerSetup setup;
         setup.folder = state_.data.folder;
         setup.clientVersion = kVersion;
-        setup.makeClient = makeSendClient ? makeSendClient : [] { return std::make_unique<CurlHttpClient>(); };
+        setup.makeClient = SendClientMaker();
         setup.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
         sender_ = std::make_unique<SendWorker>(std::move(setup));
     }
     pacer_.Start();
+}
+
+std::function<std::unique_ptr<HttpClient>()> MainWindow::SendClientMaker() const {
+    if (makeSendClient) return makeSendClient;
+    return []() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(); };
 }
 
 void MainWindow::WakeSender() {
@@ -325,6 +331,9 @@ void MainWindow::PickUpSending(const TickResult& result) {
     std::optional<SendPassOutcome> outcome = sender_->TakeOutcome();
     if (!outcome) return;
     lastSend_ = std::move(outcome);
+    if (options_) {
+        if (auto* page = options_->findChild<SendPageWidget*>()) page->ShowStatus();
+    }
     if (const auto notice = SendNoticeOf(*lastSend_)) {
         ++sendNotices_;
         if (HasTray()) {
@@ -584,6 +593,16 @@ void MainWindow::ShowOptions() {
         });
         if (addOptionsPages_) addOptionsPages_(*options_);
         AddNamesPage(*options_, state_, files_);
+        SendPageLinks links;
+        links.makeClient = SendClientMaker();
+        links.lastSend = [this]() -> std::optional<std::string> {
+            if (!lastSend_) return std::nullopt;
+            return SendOutcomeText(*lastSend_);
+        };
+        // The options' own Apply wakes the sender before this page writes
+        // send.conf: the page wakes it again once the settings are written.
+        links.applied = [this] { WakeSender(); };
+        AddSendPage(*options_, state_.data.folder, files_, std::move(links));
     }
     options_->show();
     options_->raise();

@@ -161,6 +161,8 @@ private:
     // After a tick: wakes the sender after a save, tells it what plays now,
     // and picks up its last pass (a refused token is told once).
     void PickUpSending(const TickResult& result);
+    // makeSendClient, or libcurl's.
+    std::function<std::unique_ptr<HttpClient>()> SendClientMaker() const;
     // A row's rename or never-count item: its dialog, window-modal, for the
     // row's names; OK changes the names (ApplyNameDialog) and rebuilds the
     // chart on show.
