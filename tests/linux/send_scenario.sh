@@ -145,6 +145,18 @@ wait_no_fault() {
   done
   return 1
 }
+# A connection to the stand-in is open: the program makes a new one for each
+# request, so one is in flight.
+connected_to_standin() { python3 - "$port" <<'PY'
+import sys
+port = "%04X" % int(sys.argv[1])
+for line in open("/proc/net/tcp").readlines()[1:]:
+    fields = line.split()
+    if fields[2].endswith(":" + port) and fields[3] == "01":  # to the port, established
+        sys.exit(0)
+sys.exit(1)
+PY
+}
 # When the next try after the fault that send --status reports is due (Unix seconds).
 retry_at() { date -u -d "$(status | sed -n 's/.*the next try is not before \(.*\) UTC\.$/\1/p')" +%s; }
 
@@ -235,7 +247,7 @@ for fault in "${faults[@]}"; do
   if [ "$setting" = '{"mode": "hang"}' ]; then
     # While the request hangs, the program counts another song: its ticks are
     # not held up by the sender.
-    sleep 1
+    for _ in $(seq 100); do connected_to_standin && break; sleep 0.1; done
     hung_at=$EPOCHREALTIME
     play_song
     counted_at=$EPOCHREALTIME
