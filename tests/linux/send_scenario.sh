@@ -21,8 +21,8 @@
 #
 # usage: send_scenario.sh SPINTALLIES SPINTALLIES_CLI
 # Registered in ctest (linux_send_scenario); exits 77 (skipped) without mpv,
-# its MPRIS plugin or the tools that make the songs. About three and a half
-# minutes, most of it the program's pauses after the faults.
+# its MPRIS plugin or the tools that make the songs. About 3 min 20 s, 150 s
+# of it the program's five pauses of 30 s after the faults.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/check.bash"
@@ -396,8 +396,9 @@ for k, got in arrivals.items():
             wrong.append((k, [g["request"] for g in got]))
 verdict(not wrong, "a listen came twice only when the request that brought it was in flight at a kill", wrong[:5])
 verdict(len(again) <= len(kills), "at most one request sent again for each kill", sorted(again))
-print("note\t%d kills: %d listens arrived twice, from %d requests in flight at a kill (%s)" %
-      (len(kills), sum(again.values()), len(again), ", ".join("request %d: %d" % kv for kv in sorted(again.items()))))
+print("note\t%d kills: %d listens arrived twice, from %d request%s in flight at a kill%s" %
+      (len(kills), sum(again.values()), len(again), "" if len(again) == 1 else "s",
+       " (" + ", ".join("request %d: %d" % kv for kv in sorted(again.items())) + ")" if again else ""))
 verdict(all(a["listen"]["track_metadata"]["additional_info"].get("media_player") == "mpv"
             for k, got in arrivals.items() if journal.get(k, {}).get("source") == "player" for a in got),
         "the mpv plays arrived as mpv's")
