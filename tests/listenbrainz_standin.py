@@ -4,7 +4,7 @@ sending plays. Written from the API's published description; standard library
 only; listens on 127.0.0.1 alone.
 
     listenbrainz_standin.py --record ACCEPTED.jsonl [--control CONTROL.json]
-                            [--token TOKEN]... [--port N]
+                            [--token TOKEN]... [--log REQUESTS.jsonl] [--port N]
                             [--tls CERTIFICATE KEY]
 
 Prints the port it listens on (one line) and serves until killed.
@@ -19,7 +19,16 @@ Prints the port it listens on (one line) and serves until killed.
                            {"code": 200, "valid": false, ...}
 
 Tokens: with --token, only those are valid; without, any non-empty token.
+The control file's "tokens" (below) overrides --token while it stands.
 With --tls it speaks HTTPS with that certificate chain and key (PEM files).
+
+With --log, every request it meets is appended to REQUESTS.jsonl as it ends:
+  {"n": N, "method": ..., "path": ..., "listen_type": ..., "listens": COUNT,
+   "mode": MODE MET, "token_valid": BOOL, "status": HTTP STATUS or null (no
+   answer: hang, not-http), "request": the number in ACCEPTED.jsonl or null,
+   "start": UNIX SECONDS, "end": UNIX SECONDS}
+"start" is when its headers were read, "end" when its answer was written (or
+the connection dropped). A refused connection meets no request.
 
 The control file (JSON, read again whenever it changes) tells it how to
 misbehave:
@@ -39,6 +48,8 @@ Any mode may add:
                         track_names is answered 400 naming it (in every mode
                         that answers)
   "delay": SECONDS      wait before answering
+  "tokens": [..]        only these tokens are valid (a token revoked, another
+                        made), whatever --token said
 """
 import argparse
 import json
@@ -104,17 +115,31 @@ class Control:
 
 
 class State:
-    def __init__(self, record_path, tokens, control):
+    def __init__(self, record_path, tokens, control, log_path=None):
         self.record_path = record_path
         self.tokens = tokens
         self.control = control
+        self.log_path = log_path
         self.lock = threading.Lock()
         self.requests = 0
+        self.met = 0
 
-    def token_valid(self, token):
+    def token_valid(self, token, settings):
         if not token:
             return False
-        return token in self.tokens if self.tokens else True
+        tokens = settings.get("tokens")
+        tokens = set(tokens) if isinstance(tokens, list) else self.tokens
+        return token in tokens if tokens else True
+
+    def log(self, entry):
+        if not self.log_path:
+            return
+        with self.lock:
+            self.met += 1
+            entry = dict(entry, n=self.met)
+            with open(self.log_path, "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+                f.flush()
 
     def record(self, listen_type, payload):
         with self.lock:
@@ -125,6 +150,7 @@ class State:
                     f.write(json.dumps({"request": number, "listen_type": listen_type, "listen": listen},
                                        ensure_ascii=False) + "\n")
                 f.flush()
+            return number
 
 
 def check_listen(listen, listen_type):
@@ -160,6 +186,7 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, status, body, extra_headers=()):
+        self.entry["status"] = status
         data = body if isinstance(body, bytes) else json.dumps(body).encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", "application/json" if not isinstance(body, bytes) else "text/html")
@@ -213,32 +240,60 @@ class Handler(BaseHTTPRequestHandler):
         return value[len("Token "):].strip() if value.startswith("Token ") else ""
 
     def do_GET(self):
+        self.met(self.validate_token)
+
+    def do_POST(self):
+        self.met(self.submit_listens)
+
+    def met(self, handle):
+        """Handles the request, then logs it (--log) however it ended."""
+        self.entry = {"method": self.command, "path": self.path.split("?")[0], "listen_type": None, "listens": 0,
+                      "mode": None, "token_valid": None, "status": None, "request": None, "start": time.time()}
+        try:
+            handle()
+        finally:
+            self.entry["end"] = time.time()
+            self.server.state.log(self.entry)
+
+    def take_settings(self):
         settings = self.server.state.control.take()
+        self.entry["mode"] = settings.get("mode", "ok")
+        self.entry["token_valid"] = self.server.state.token_valid(self.token(), settings)
+        return settings
+
+    def validate_token(self):
+        settings = self.take_settings()
         if self.path.split("?")[0] != "/1/validate-token":
             self.answer(404, {"code": 404, "error": "Not found."})
             return
         if self.misbehave(settings):
             return
-        if self.server.state.token_valid(self.token()):
+        if self.entry["token_valid"]:
             self.answer(200, {"code": 200, "message": "Token valid.", "valid": True, "user_name": "standin"})
         else:
             self.answer(200, {"code": 200, "message": "Token invalid.", "valid": False})
 
-    def do_POST(self):
+    def submit_listens(self):
         length = int(self.headers.get("Content-Length", "0") or 0)
         raw = self.rfile.read(length) if length > 0 else b""
-        settings = self.server.state.control.take()
+        try:
+            body = json.loads(raw.decode("utf-8"))
+        except (ValueError, UnicodeDecodeError):
+            body = None
+        if isinstance(body, dict):
+            self.entry["listen_type"] = body.get("listen_type")
+            if isinstance(body.get("payload"), list):
+                self.entry["listens"] = len(body["payload"])
+        settings = self.take_settings()
         if self.path.split("?")[0] != "/1/submit-listens":
             self.answer(404, {"code": 404, "error": "Not found."})
             return
         if self.misbehave(settings):
             return
-        if not self.server.state.token_valid(self.token()):
+        if not self.entry["token_valid"]:
             self.answer(401, {"code": 401, "error": "Invalid authorization token."})
             return
-        try:
-            body = json.loads(raw.decode("utf-8"))
-        except (ValueError, UnicodeDecodeError):
+        if body is None:
             self.answer(400, {"code": 400, "error": "Cannot parse JSON document."})
             return
         if not isinstance(body, dict) or body.get("listen_type") not in LISTEN_TYPES:
@@ -266,7 +321,7 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(400, {"code": 400, "error": problem})
                 return
         if listen_type != "playing_now":
-            self.server.state.record(listen_type, payload)
+            self.entry["request"] = self.server.state.record(listen_type, payload)
         self.answer(200, {"status": "ok"})
 
 
@@ -288,17 +343,20 @@ def main():
     parser.add_argument("--record", required=True, help="the JSON-lines file of accepted listens")
     parser.add_argument("--control", help="the control file (JSON)")
     parser.add_argument("--token", action="append", default=[], help="a valid token (any when none is given)")
+    parser.add_argument("--log", help="the JSON-lines file of every request met")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"), help="speak HTTPS with these PEM files")
     args = parser.parse_args()
 
     control = Control(args.control)
-    state = State(args.record, set(args.token), control)
+    state = State(args.record, set(args.token), control, args.log)
     state.tls = None
     if args.tls:
         state.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         state.tls.load_cert_chain(args.tls[0], args.tls[1])
     open(args.record, "a").close()
+    if args.log:
+        open(args.log, "a").close()
     server = serve(args.port, state)
     port = server.server_address[1]
     print(port, flush=True)

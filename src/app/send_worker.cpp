@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/data_files.h"
+#include "send/send_settings.h"
 
 namespace spintallies {
 
@@ -32,6 +33,22 @@ uint64_t JournalSize(FileSystem& files, const std::string& path) {
     }
 }
 
+// What send.conf and the token file hold, as one number: another program
+// changing them (send --set-token, send --enable --server) may let what waits
+// go, a token refused before included. Both are a few bytes.
+size_t SettingsPrint(FileSystem& files, const std::string& folder) {
+    try {
+        const std::string conf = PathInFolder(folder, kSendSettingsFileName);
+        std::string bytes = files.Exists(conf) ? files.ReadAll(conf) : std::string();
+        const std::string token = TokenFilePath(folder, ReadSendSettings(folder, files));
+        bytes += '\0';
+        if (files.Exists(token)) bytes += files.ReadAll(token);
+        return std::hash<std::string>{}(bytes);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 void Work(const std::shared_ptr<SendWorkerShared>& shared) {
     const SendWorkerSetup& setup = shared->setup;
     DiskFileSystem files;
@@ -50,7 +67,8 @@ void Work(const std::shared_ptr<SendWorkerShared>& shared) {
     };
 
     uint64_t sizeAtPass = 0;
-    int64_t nextTry = 0;  // Unix seconds; 0: only when woken or the journal grows
+    size_t settingsAtPass = 0;
+    int64_t nextTry = 0;  // Unix seconds; 0: only when woken, the journal grows or the settings change
     for (;;) {
         std::optional<JournalPlay> now;
         bool woken = false;
@@ -72,9 +90,11 @@ void Work(const std::shared_ptr<SendWorkerShared>& shared) {
         }
         if (now) SendPlayingNow(run, *now, files, *client);
         const uint64_t size = JournalSize(files, journal);
+        const size_t settings = SettingsPrint(files, setup.folder);
         const bool due = nextTry > 0 && setup.now() >= nextTry;
-        if (!woken && !due && size == sizeAtPass) continue;
+        if (!woken && !due && size == sizeAtPass && settings == settingsAtPass) continue;
         sizeAtPass = size;
+        settingsAtPass = settings;
         SendPassOutcome outcome = RunSendPass(run, files, *client);
         nextTry = outcome.nextTry;
         {

@@ -3,8 +3,9 @@
 // window wakes the worker after a save and after a change of the settings,
 // hands it what plays now, and picks up the outcome of its last pass at a
 // tick (TakeOutcome). Between passes the worker waits for the pause the
-// outbox asks for, and looks at the journal once a minute for plays another
-// program counted.
+// outbox asks for, and looks once a minute at the journal for plays another
+// program counted and at send.conf and the token file for another program's
+// change of them (send --set-token after a refused token).
 #pragma once
 
 #include <chrono>
@@ -28,7 +29,8 @@ struct SendWorkerSetup {
     // refer to the owner: the thread may outlive it (see ~SendWorker).
     std::function<std::unique_ptr<HttpClient>()> makeClient;
     std::function<int64_t()> now;  // Unix seconds
-    // How often the worker looks at the journal's size between passes.
+    // How often the worker looks at the journal's size, the settings and the
+    // token between passes.
     std::chrono::milliseconds look{60'000};
 };
 

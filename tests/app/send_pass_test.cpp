@@ -234,6 +234,25 @@ TEST_F(SendFolder, WorkerFindsPlaysAnotherProgramCounted) {
     EXPECT_EQ(server.TitlesOf("single"), (std::vector<std::string>{"By the command line"}));
 }
 
+TEST_F(SendFolder, WorkerTriesANewTokenAnotherProgramKept) {
+    SwitchOn();
+    Count("One");
+    server.answer = [](const HttpRequest& request) {
+        return HeaderOf(request, "Authorization") == "Token token-2" ? kOk : Answer(401, "{}");
+    };
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    std::optional<SendPassOutcome> outcome = worker.TakeOutcome(10s);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->end, SendPassEnd::RefusedToken);
+    // send --set-token: no play counted, no Wake, the journal as it was.
+    WriteTokenFile(folder.File("send.token"), "token-2", files);
+    for (int i = 0; i < 100 && server.Requests() < 2; ++i) worker.TakeOutcome(100ms);
+    EXPECT_EQ(server.TitlesOf("single"), (std::vector<std::string>{"One", "One"})) << "refused, then sent again";
+    for (int i = 0; i < 100 && ReadOutboxState(folder.path, files).sent.empty(); ++i) worker.TakeOutcome(100ms);
+    EXPECT_EQ(ReadOutboxState(folder.path, files).sent.size(), 1u);
+    EXPECT_TRUE(ReadOutboxState(folder.path, files).refusedToken.empty());
+}
+
 // A server that never answers until the exchange is told to stop.
 struct Hanging : HttpClient {
     std::atomic<bool>* entered;
