@@ -240,7 +240,7 @@ TEST_F(SendFolder, WorkerTriesANewTokenAnotherProgramKept) {
     server.answer = [](const HttpRequest& request) {
         return HeaderOf(request, "Authorization") == "Token token-2" ? kOk : Answer(401, "{}");
     };
-    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<Forward>(&server); }));
+    SendWorker worker(SetupFor(*this, [this] { return std::make_unique<ForwardToServer>(&server); }));
     std::optional<SendPassOutcome> outcome = worker.TakeOutcome(10s);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->end, SendPassEnd::RefusedToken);
