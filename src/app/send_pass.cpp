@@ -5,12 +5,14 @@
 #include "core/errors.h"
 #include "app/player_tick.h"
 #include "core/file_lock.h"
+#include "core/data_files.h"
 #include "core/name_storage.h"
 #include "core/text.h"
 #include "send/listen_requests.h"
 #include "send/outbox.h"
 #include "send/outbox_state.h"
 #include "send/send_settings.h"
+#include "stats/rules_file.h"
 
 namespace spintallies {
 
@@ -121,8 +123,18 @@ bool SendPlayingNow(const SendPassRun& run, const JournalPlay& play, FileSystem&
         const std::string token = ReadToken(TokenFilePath(run.folder, settings), files);
         const OutboxState state = ReadOutboxState(run.folder, files);
         if (!state.refusedToken.empty() && state.refusedToken == TokenCheck(token)) return false;
+        // Named as it will be counted: a song the rules of rules.txt never
+        // count is not told of, and a renamed one goes under its new names.
+        const RulesFile rules = LoadRules(DataFilesIn(run.folder).rules, files);
+        const RuledNames ruled =
+            ApplyRules(rules.rules, NowPlaying{NameFromUtf8(play.artist), NameFromUtf8(play.title), NameFromUtf8(play.album)});
+        if (ruled.excluded) return false;
+        JournalPlay named = play;
+        named.artist = NameToUtf8(ruled.names.Artist);
+        named.title = NameToUtf8(ruled.names.Title);
+        named.album = NameToUtf8(ruled.names.Album);
         HttpRequest request =
-            SubmitRequest(settings.server, token, PlayingNowBody(play, run.clientVersion), run.timeoutSeconds);
+            SubmitRequest(settings.server, token, PlayingNowBody(named, run.clientVersion), run.timeoutSeconds);
         request.stop = run.stop;
         return JudgeSubmitAnswer(client.Exchange(request)).kind == AnswerKind::Accepted;
     } catch (const std::exception&) {

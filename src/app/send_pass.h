@@ -61,8 +61,9 @@ struct SendPassRun {
 SendPassOutcome RunSendPass(const SendPassRun& run, FileSystem& files, HttpClient& client);
 
 // Tells the server what plays now, when sending and "playing now" are switched
-// on and the token is not known to be refused; nothing is kept, and nothing is
-// retried. True when the server took it.
+// on and the token is not known to be refused, named by the rules of
+// rules.txt as it will be counted (a song they never count is not told of);
+// nothing is kept, and nothing is retried. True when the server took it.
 bool SendPlayingNow(const SendPassRun& run, const JournalPlay& play, FileSystem& files, HttpClient& client);
 
 // What plays now, for SendPlayingNow: the song of a tick's SongNow (names in

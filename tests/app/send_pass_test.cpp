@@ -174,6 +174,20 @@ TEST_F(SendFolder, PlayingNowOnlyWhenAskedFor) {
     EXPECT_EQ(server.TitlesOf("import").size() + server.TitlesOf("single").size(), 0u);
 }
 
+TEST_F(SendFolder, PlayingNowIsNamedByTheRulesAndNeverToldOfAnExcludedSong) {
+    SwitchOn(true);
+    folder.Write("rules.txt", "artist \"Band\" = \"The Band\"\nexclude title \"*lullaby*\"\n");
+    JournalPlay play;
+    play.artist = "band";
+    play.title = "Now";
+    EXPECT_TRUE(SendPlayingNow(run, play, files, server));
+    play.title = "Evening Lullaby";
+    EXPECT_FALSE(SendPlayingNow(run, play, files, server));
+    ASSERT_EQ(server.Requests(), 1u);
+    EXPECT_EQ(server.bodies[0]["payload"][0]["track_metadata"]["artist_name"], "The Band");
+    EXPECT_EQ(server.TitlesOf("playing_now"), std::vector<std::string>{"Now"});
+}
+
 TEST(PlayingNow, EachNewSongOnceWhenItBeginsCounting) {
     std::string last;
     SongNow song;
