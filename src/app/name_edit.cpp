@@ -1,5 +1,6 @@
 #include "app/name_edit.h"
 
+#include "app/play_text.h"
 #include "core/file_lock.h"
 #include "core/name_storage.h"
 #include "core/text.h"
@@ -9,7 +10,6 @@ namespace spintallies {
 namespace {
 
 std::string Songs(int64_t n) { return WithThousands(n) + (n == 1 ? " song" : " songs"); }
-std::string Plays(int64_t n) { return WithThousands(n) + (n == 1 ? " play" : " plays"); }
 
 // The name the renamed songs are called afterwards, in quotes.
 std::string NewName(const NameRule& rule) {
@@ -28,7 +28,7 @@ std::string NameEditSummary(const NameRule& rule, const HistoryEditPlan& plan) {
     if (!plan.refusal.empty()) return "Cannot be done: " + plan.refusal + ".";
     if (IsExclusion(rule)) {
         if (plan.songs == 0) return "No song counted so far matches; the history stays as it is.";
-        return "Takes " + Songs(plan.songs) + " and " + Plays(plan.plays) + " out of the history.";
+        return "Takes " + Songs(plan.songs) + " and " + PlaysText(plan.plays) + " out of the history.";
     }
     if (plan.songs == 0) return "No song counted so far has these names; the history stays as it is.";
     std::string text = "Renames " + Songs(plan.songs);
@@ -36,7 +36,7 @@ std::string NameEditSummary(const NameRule& rule, const HistoryEditPlan& plan) {
         text += "; " + WithThousands(plan.merges) + (plan.merges == 1 ? " of them merges" : " of them merge") +
                 " with " + (plan.merges == 1 ? "a song" : "songs") + " already called " + NewName(rule);
     }
-    return text + ": " + Plays(plan.plays) + " in all.";
+    return text + ": " + PlaysText(plan.plays) + " in all.";
 }
 
 NameEditOutcome ApplyNameEdit(StatisticsStore& store, const DataFiles& data, const NameEditRequest& request,

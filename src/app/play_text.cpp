@@ -1,5 +1,7 @@
 #include "app/play_text.h"
 
+#include "core/text.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -38,6 +40,8 @@ std::string ListenedText(const JournalPlay& play) {
     if (play.durationMs) return "? of " + MinutesText(*play.durationMs);
     return "";
 }
+
+std::string PlaysText(long long n) { return WithThousands(n) + (n == 1 ? " play" : " plays"); }
 
 std::string PlaySourceText(const JournalPlay& play) {
     switch (play.source) {

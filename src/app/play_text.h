@@ -20,6 +20,9 @@ std::string MinutesText(int64_t ms);
 // "? of 4:47", or nothing.
 std::string ListenedText(const JournalPlay& play);
 
+// A number of plays: "1 play", "12,345 plays".
+std::string PlaysText(long long n);
+
 // Where it came from: the player's name ("player" when it has none),
 // "record", or "import" and the import's file.
 std::string PlaySourceText(const JournalPlay& play);

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "app/player_tick.h"
+#include "app/play_text.h"
 #include "core/file_lock.h"
 #include "core/data_files.h"
 #include "core/name_storage.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr std::chrono::milliseconds kReadWait{5000};
 // Another program sending from the folder: look again after this long.
 constexpr int64_t kBusyPause = 60;
-
-std::string PlaysText(size_t n) {
-    return WithThousands(static_cast<long long>(n)) + (n == 1 ? " play" : " plays");
-}
 
 SendPassOutcome Pass(const SendPassRun& run, FileSystem& files, HttpClient& client) {
     SendPassOutcome outcome;

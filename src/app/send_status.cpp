@@ -1,5 +1,7 @@
 #include "app/send_status.h"
 
+#include "app/play_text.h"
+
 #include <ctime>
 #include <unordered_map>
 
@@ -9,10 +11,6 @@
 namespace spintallies {
 
 namespace {
-
-std::string PlaysText(size_t n) {
-    return WithThousands(static_cast<long long>(n)) + (n == 1 ? " play" : " plays");
-}
 
 }  // namespace
 

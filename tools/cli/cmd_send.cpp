@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/send_status.h"
+#include "app/play_text.h"
 #include "cli_common.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
@@ -45,10 +46,6 @@ struct SendOptions {
 };
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-std::string PlaysText(size_t n) {
-    return WithThousands(static_cast<long long>(n)) + (n == 1 ? " play" : " plays");
-}
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 

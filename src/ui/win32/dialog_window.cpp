@@ -39,4 +39,14 @@ std::string Utf8Of(const std::wstring& wide) {
     return NameToUtf8(NameFromUtf16(std::u16string(wide.begin(), wide.end())));
 }
 
+std::string TextOf(HWND control) {
+    const int n = GetWindowTextLengthW(control);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    GetWindowTextW(control, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return Utf8Of(s);
+}
+
+bool Ticked(HWND box) { return box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
 }  // namespace spintallies::win32

@@ -22,4 +22,8 @@ void OpenDialog(HWND& open, HINSTANCE instance, const char* cls, const char* tit
 std::wstring WideOf(const std::string& utf8);
 std::string Utf8Of(const std::wstring& wide);
 
+// A control's text, as UTF-8; whether a check box is ticked (none: not).
+std::string TextOf(HWND control);
+bool Ticked(HWND box);
+
 }  // namespace spintallies::win32

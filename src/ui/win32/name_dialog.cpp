@@ -97,15 +97,6 @@ HWND Make(HWND parent, const wchar_t* cls, const std::string& text, DWORD style,
     return c;
 }
 
-std::string TextOf(HWND h) {
-    const int n = GetWindowTextLengthW(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return Utf8Of(s);
-}
-
-bool Ticked(HWND box) { return box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // Takes in the controls and shows what follows from them.
 void Renew(NameWindow& w) {

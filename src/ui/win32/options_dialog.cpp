@@ -186,8 +186,8 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TargetChoice SelectedChoice(const OptionsWindow& w) {
-    if (SendMessageA(w.percentageButton, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Percentage;
-    if (SendMessageA(w.secondsButton, BM_GETCHECK, 0, 0) == BST_CHECKED) return TargetChoice::Seconds;
+    if (Ticked(w.percentageButton)) return TargetChoice::Percentage;
+    if (Ticked(w.secondsButton)) return TargetChoice::Seconds;
     return TargetChoice::None;
 }
 
@@ -281,15 +281,6 @@ void ShowNames(const OptionsWindow& w) {
     SetWindowTextW(w.ruleProblems, WideOf(problems).c_str());
 }
 
-bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::string WideWindowText(HWND h) {
-    const int n = GetWindowTextLengthW(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    GetWindowTextW(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return Utf8Of(s);
-}
 
 // How the sender's last pass ended, then how sending stands.
 void ShowSendStatus(const OptionsWindow& w) {
@@ -315,8 +306,8 @@ void ShowSendPage(const OptionsWindow& w) {
 // What the page's controls hold, into the page.
 void ReadSendControls(OptionsWindow& w) {
     w.send.enabled = Ticked(w.sendOnCheck);
-    w.send.server = WideWindowText(w.serverEdit);
-    w.send.typedToken = WideWindowText(w.tokenEdit);
+    w.send.server = TextOf(w.serverEdit);
+    w.send.typedToken = TextOf(w.tokenEdit);
     w.send.playingNow = Ticked(w.playingNowCheck);
 }
 
@@ -382,7 +373,7 @@ bool Apply(OptionsWindow& w) {
     OptionsInput input;
     input.Choice = SelectedChoice(w);
     input.SliderValue = static_cast<int>(SendMessageA(w.slider, TBM_GETPOS, 0, 0));
-    input.LogChecked = SendMessageA(w.onlyTaggedCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    input.LogChecked = Ticked(w.onlyTaggedCheck);
     input.EntriesText = WindowText(w.entriesBox);
     const ApplyOutcome outcome = SaveThenApplyOptions(app.state, input, app.files);
     if (!outcome.saved) {
@@ -391,7 +382,7 @@ bool Apply(OptionsWindow& w) {
     }
     NoteSaveSucceeded(app.tickFailures);
     const std::string startProblem =
-        SetStartWithWindows(SendMessageA(w.startCheck, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        SetStartWithWindows(Ticked(w.startCheck));
     if (!startProblem.empty()) {
         ShowFailure(w.dlg, startProblem);
         return false;
@@ -521,7 +512,7 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         } else if (id >= kFirstPresetBox && id < kFirstPresetBox + static_cast<int>(kNamePresetCount) &&
                    code == BN_CLICKED) {
             const size_t p = static_cast<size_t>(id - kFirstPresetBox);
-            TickPreset(w.names, static_cast<NamePreset>(p), SendMessageW(w.presetBoxes[p], BM_GETCHECK, 0, 0) == BST_CHECKED);
+            TickPreset(w.names, static_cast<NamePreset>(p), Ticked(w.presetBoxes[p]));
             ShowNames(w);
         }
         else if (id == kCheckButton && code == BN_CLICKED) StartTokenCheck(w);
