@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "app/player_tick.h"
 #include "app/play_text.h"
+#include "app/send_status.h"
 #include "core/file_lock.h"
 #include "core/data_files.h"
 #include "core/name_storage.h"
@@ -64,6 +65,7 @@ SendPassOutcome Pass(const SendPassRun& run, FileSystem& files, HttpClient& clie
     const std::vector<JournalPlay> waiting = WaitingPlays(contents.plays, settings, state);
     if (waiting.empty()) {
         outcome.end = SendPassEnd::NothingWaits;
+        outcome.status = SendStatusLines(settings, state, contents.plays);
         return outcome;
     }
     SendRun send;
@@ -80,6 +82,7 @@ SendPassOutcome Pass(const SendPassRun& run, FileSystem& files, HttpClient& clie
     outcome.setAside = report.setAside;
     outcome.waiting = waiting.size() - report.accepted - report.setAside;
     outcome.why = report.why;
+    outcome.status = SendStatusLines(settings, state, contents.plays);
     switch (report.end) {
         case SendEnd::Done: outcome.end = SendPassEnd::Sent; break;
         case SendEnd::Fault:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/player_tick.h"
 #include "core/file_io.h"
@@ -43,6 +44,10 @@ struct SendPassOutcome {
     // When another pass is worth making without a new play or a change of
     // the settings (Unix seconds); 0: not before then.
     int64_t nextTry = 0;
+    // How sending stands after the pass (SendStatusLines), when the pass read
+    // the journal; empty otherwise. A window shows it without reading the
+    // journal itself.
+    std::vector<std::string> status;
 };
 
 struct SendPassRun {

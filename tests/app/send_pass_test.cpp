@@ -91,6 +91,24 @@ TEST_F(SendFolder, SendsEachPlayOnceAcrossPasses) {
     EXPECT_EQ(ReadOutboxState(folder.path, files).sent.size(), 3u);
 }
 
+TEST_F(SendFolder, APassThatReadTheJournalTellsHowSendingStands) {
+    EXPECT_TRUE(Pass().status.empty()) << "off: nothing read";
+    SwitchOn();
+    Count("One");
+    server.answer = [](const HttpRequest&) { return Answer(503, "busy"); };
+    SendPassOutcome outcome = Pass();
+    ASSERT_FALSE(outcome.status.empty());
+    EXPECT_EQ(outcome.status[0], "Waiting: 1 play");
+    EXPECT_TRUE(Pass().status.empty()) << "pausing: the journal is not read";
+    server.answer = [](const HttpRequest&) { return kOk; };
+    clock += RetryPauseSeconds(1);
+    outcome = Pass();
+    ASSERT_GE(outcome.status.size(), 2u);
+    EXPECT_EQ(outcome.status[0], "Waiting: 0 plays");
+    EXPECT_EQ(outcome.status[1], "Sent: 1 play");
+    EXPECT_EQ(Pass().status[1], "Sent: 1 play") << "nothing waits";
+}
+
 TEST_F(SendFolder, AFaultPausesThenTheNextPassSendsWhatWaits) {
     SwitchOn();
     Count("One");

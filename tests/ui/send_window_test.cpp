@@ -132,6 +132,19 @@ TEST_F(SendWindowFolder, ASongThatBeginsCountingIsToldAsPlayingNowOnce) {
     EXPECT_EQ(Listens(), (std::vector<std::pair<std::string, std::string>>{{"playing_now", "Now"}}));
 }
 
+TEST(SendStatusBox, APassThatToldHowSendingStandsReplacesThePagesLines) {
+    std::vector<std::string> status = {"Waiting: 1 play", "Sent: 0 plays"};
+    SendPassOutcome pausing;
+    pausing.end = SendPassEnd::Pausing;
+    TakeStatusOfPass(status, pausing);
+    EXPECT_EQ(status, (std::vector<std::string>{"Waiting: 1 play", "Sent: 0 plays"})) << "a pass that read nothing";
+    SendPassOutcome sent;
+    sent.end = SendPassEnd::Sent;
+    sent.status = {"Waiting: 0 plays", "Sent: 1 play"};
+    TakeStatusOfPass(status, sent);
+    EXPECT_EQ(status, sent.status);
+}
+
 TEST(SendStatusBox, TheLastPassFirstAndNoLineTwice) {
     SendPassOutcome sent;
     sent.end = SendPassEnd::Sent;

@@ -18,6 +18,10 @@ SendPickUp PickUpSending(SendWorker& sender, const TickResult& tick, SendWindowS
     return pickUp;
 }
 
+void TakeStatusOfPass(std::vector<std::string>& status, const SendPassOutcome& pass) {
+    if (!pass.status.empty()) status = pass.status;
+}
+
 std::vector<std::string> SendStatusBoxLines(const std::vector<std::string>& status,
                                             const std::optional<SendPassOutcome>& last) {
     std::vector<std::string> lines;

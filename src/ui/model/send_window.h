@@ -28,6 +28,10 @@ struct SendPickUp {
 // After a tick that ran (not TickResult::Skipped).
 SendPickUp PickUpSending(SendWorker& sender, const TickResult& tick, SendWindowState& state);
 
+// The page's lines of how sending stands (SendPage::status) after a pass
+// that told them (SendPassOutcome::status); as they were otherwise.
+void TakeStatusOfPass(std::vector<std::string>& status, const SendPassOutcome& pass);
+
 // The lines of the page's box: how the last pass ended (none yet: left out),
 // then how sending stands (SendPage::status), without the same line twice.
 std::vector<std::string> SendStatusBoxLines(const std::vector<std::string>& status,

@@ -148,11 +148,11 @@ void SendPageWidget::TakeControls() {
 }
 
 void SendPageWidget::ShowStatus() {
-    // The controls are left alone: the person may be typing in one.
-    const SendPage now = ReadSendPage(folder_, files_);
-    page_.status = now.status;
-    page_.tokenKept = now.tokenKept;
-    ShowTokenKept();
+    // The controls are left alone: the person may be typing in one. How
+    // sending stands comes with the pass, read in the sender's thread.
+    if (links_.lastSend) {
+        if (const std::optional<SendPassOutcome> last = links_.lastSend()) TakeStatusOfPass(page_.status, *last);
+    }
     ShowStatusText();
 }
 

@@ -52,8 +52,8 @@ public:
     // Writes the changes; false when that failed (the user has been told and
     // the page keeps its changes).
     bool Apply();
-    // Reads how sending stands again, keeping what the controls hold (after
-    // a pass of the sender).
+    // After a pass of the sender: how sending stands as the pass told it,
+    // keeping what the controls hold.
     void ShowStatus();
     // A Check is on its way.
     bool Checking() const { return checking_; }

@@ -120,8 +120,8 @@ bool RegisterOptionsClasses(HINSTANCE instance);
 void ShowOptionsDialog(App& app);
 void CloseOptionsDialog(App& app);
 bool OptionsDialogMessage(App& app, MSG& msg);
-// The open options dialog's Send plays page tells how sending stands afresh
-// (nothing when it is not open).
+// After a pass of the sender: the open options dialog's Send plays page tells
+// how sending stands as the pass told it (nothing when it is not open).
 void RefreshSendStatus(App& app);
 bool RegisterAboutClass(HINSTANCE instance);
 void ShowAboutDialog(App& app);

@@ -583,7 +583,7 @@ void RefreshSendStatus(App& app) {
     if (!app.options) return;
     auto* w = reinterpret_cast<OptionsWindow*>(GetWindowLongPtrA(app.options, GWLP_USERDATA));
     if (!w) return;
-    w->send.status = ReadSendPage(app.state.data.folder, app.files).status;
+    if (app.sending.last) TakeStatusOfPass(w->send.status, *app.sending.last);  // read in the sender's thread
     ShowSendStatus(*w);
 }
 
