@@ -728,8 +728,9 @@ class Run:
         """The visible balloon of Wine's tray, if one shows."""
         for w in self.probe.windows("explorer.exe"):
             if w["cls"].lower() == "tooltips_class32" and w["visible"]:
-                style = int(self.probe.run("style", w["hwnd"]).split()[1], 16)
-                if style & TTS_BALLOON:
+                # A tip that went between the listing and this look has no style.
+                answer = self.probe.run("style", w["hwnd"], check=False).split()
+                if len(answer) > 1 and int(answer[1], 16) & TTS_BALLOON:
                     return w
         return None
 
